@@ -1,0 +1,13 @@
+// What the shared platform code asks of the backend that is linked with it.
+#pragma once
+
+#include <cstddef>
+
+// The program is busy with something other than input (reading a file, say).
+// The terminal backend presents video memory when a clock tick has passed
+// since it last did, so a long load shows its first page as it is painted.
+void backend_busy();
+
+// Standard output was written (after the teletype has put it into video
+// memory). The sim records it; the terminal has nothing more to do.
+void backend_stdout_written(const char* text, size_t length);

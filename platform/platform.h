@@ -1,0 +1,150 @@
+// The PC services the programs are written against: BIOS video, the
+// keyboard and clock services of DOS, the mouse driver, the DOS directory,
+// file and printer services, the command interpreter and program end.
+//
+// Everything above platform/ talks to the machine through this header only.
+// Two backends implement it and each executable links exactly one:
+// platform/terminal/ (a real terminal) and platform/sim/ (a scripted machine
+// for tests). platform/common/ holds what both share (files, directory).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// ---- Program entry ---------------------------------------------------------
+
+// Each program defines its entry; the backend's main() prepares the machine
+// and calls it. Whatever it returns is passed to dos_exit().
+int program_main(int argc, char** argv);
+
+// DOS function 4Ch: ends the program with the status. The backend gives the
+// terminal back first (or, in the sim, records the final state). Every end of
+// every program goes through here.
+[[noreturn]] void dos_exit(int status);
+
+// ---- BIOS video (interrupt 10h) and the equipment word ----------------------
+
+constexpr uint16_t colour_video_segment = 0xB800;
+constexpr uint16_t mono_video_segment = 0xB000;
+constexpr int screen_columns = 80;
+constexpr int screen_rows = 25;
+constexpr int screen_cells = screen_columns * screen_rows;
+
+// Text video memory at segment:0000, 2000 cells of character (low byte) and
+// attribute (high byte). Stores into it appear on the screen.
+uint16_t* bios_video_memory(uint16_t segment);
+
+// The BIOS equipment word (0040:0010). Bits 4-5 give the initial video mode:
+// 2 = 80x25 colour, 3 = 80x25 monochrome.
+uint16_t bios_equipment_word();
+
+// Function 00h: sets text mode 3 (colour) or 7 (monochrome); clears the
+// screen. The first mode set takes the terminal into full-screen mode.
+void bios_set_video_mode(uint8_t mode);
+
+// Function 0Fh: the current video mode.
+uint8_t bios_get_video_mode();
+
+// Function 01h: cursor shape; a start line with bit 5 set (20h) hides it.
+void bios_set_cursor_shape(uint8_t start_line, uint8_t end_line);
+
+// Function 02h, page 0.
+void bios_set_cursor_position(uint8_t row, uint8_t column);
+
+// Function 03h, page 0: the cursor position and shape.
+void bios_get_cursor(uint8_t* row, uint8_t* column, uint8_t* start_line, uint8_t* end_line);
+
+// ---- DOS keyboard (interrupt 21h functions 0Bh and 08h) ---------------------
+
+// Function 0Bh: whether a byte is waiting, without taking it. When nothing
+// waits the call may block until input arrives or the next clock tick.
+bool dos_key_waiting();
+
+// Function 08h: console input without echo. Waits for and returns the next
+// byte: a plain byte, or 00h followed (next call) by the PC scan code.
+uint8_t dos_read_key();
+
+// ---- DOS clock (function 2Ch) -----------------------------------------------
+
+struct DosTime {
+    uint8_t hour;        // 0-23
+    uint8_t minute;      // 0-59
+    uint8_t second;      // 0-59
+    uint8_t hundredths;  // 0-99, advancing in timer ticks (about 18.2 a second)
+};
+
+DosTime dos_get_time();
+
+// ---- Mouse driver (interrupt 33h) -------------------------------------------
+// Positions are in the driver's pixels: 8 per text cell in both directions.
+
+// Function 35h for vector 33h: whether a driver is installed (non-zero segment).
+bool dos_mouse_vector_set();
+
+// Function 00h: reset; FFFFh when a mouse is present, else 0.
+uint16_t int33_reset();
+
+// Functions 01h and 02h: show and hide the pointer. The driver keeps the
+// usual counter: show raises it up to 0 (visible), hide lowers it.
+void int33_show_pointer();
+void int33_hide_pointer();
+
+// Function 03h: button bits (1 left, 2 right) and pointer position in pixels.
+void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y);
+
+// Function 04h: moves the pointer, in pixels.
+void int33_set_position(uint16_t x, uint16_t y);
+
+// Functions 07h and 08h: the pointer's range, in pixels (inclusive limits).
+void int33_set_horizontal_range(uint16_t minimum, uint16_t maximum);
+void int33_set_vertical_range(uint16_t minimum, uint16_t maximum);
+
+// Function 0Ah with the software text pointer: the cell under the pointer is
+// shown as (cell AND screen_mask) XOR pointer_mask, without changing video
+// memory.
+void int33_set_text_pointer(uint16_t screen_mask, uint16_t pointer_mask);
+
+// ---- DOS directory ----------------------------------------------------------
+
+constexpr uint8_t dos_attribute_directory = 0x10;
+
+struct DosFindData {
+    uint8_t attribute;  // 10h for a directory, 00h for a file
+    uint32_t size;      // bytes, for a file
+    char name[256];     // as the file system has it
+};
+
+// Functions 4Eh and 4Fh over the current directory. "*.*" and "*.***" match
+// every name; a name without wildcards matches exactly that name. Attribute
+// 10h includes directories. Return 0 when an entry was found.
+int dos_find_first(const char* pattern, uint8_t attributes, DosFindData* found);
+int dos_find_next(DosFindData* found);
+
+// Functions 19h and 47h together: the absolute path of the current directory.
+// Returns 0 on success.
+int dos_current_directory(char* buffer, size_t size);
+
+// ---- DOS files and devices --------------------------------------------------
+
+// A C stream on the real file system. A mode with "b" reads and writes bytes
+// as they are; without it, output line ends become CR LF and input accepts
+// CR LF and LF, as DOS text streams do.
+FILE* dos_fopen(const char* name, const char* mode);
+
+// Standard output (functions 02h/40h on handle 1): teletype output at the
+// BIOS cursor into video memory, as DOS writes to the console.
+void dos_write_stdout(const char* text, size_t length);
+
+// The printer device PRN as a DOS text stream, opened when printing starts
+// and closed when it ends. Never null: with no printer every write fails.
+FILE* dos_printer_open();
+void dos_printer_close(FILE* printer);
+
+// ---- Command interpreter ----------------------------------------------------
+
+// The standard library's command call. "CD name", "PAUSE", "ECHO text" and
+// "COMMAND" are done as DOS's interpreter does them; anything else goes to
+// the interpreter as written. The terminal is in its normal mode meanwhile.
+// Returns the command's status, which callers do not examine.
+int dos_system(const char* command);
