@@ -129,7 +129,8 @@ int dos_current_directory(char* buffer, size_t size);
 
 // A C stream on the real file system. A mode with "b" reads and writes bytes
 // as they are; without it, output line ends become CR LF and input accepts
-// CR LF and LF, as DOS text streams do.
+// CR LF and LF, as DOS text streams do. A stream opened only to read is
+// given for a regular file alone (never a directory, FIFO or device).
 FILE* dos_fopen(const char* name, const char* mode);
 
 // Standard output (functions 02h/40h on handle 1): teletype output at the

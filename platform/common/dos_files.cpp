@@ -2,6 +2,10 @@
 // bytes as they are; text streams write every line end as CR LF and read
 // CR LF and LF alike. Every stream is a C stream (fopencookie), so the
 // programs use the standard stream calls on it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -85,9 +89,30 @@ FILE* dos_fopen(const char* name, const char* mode) {
     binary_mode[length++] = 'b';
     binary_mode[length] = 0;
 
-    FILE* file = fopen(name, binary_mode);
-    if (!file)
-        return nullptr;
+    FILE* file = nullptr;
+    if (binary_mode[0] == 'r' && binary_mode[1] != '+') {
+        // A stream to read is a regular file only: opening a FIFO or a
+        // device could block, and a directory reads as nothing.
+        int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        struct stat info;
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            close(fd);
+            errno = EISDIR;
+            return nullptr;
+        }
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        file = fdopen(fd, binary_mode);
+        if (!file) {
+            close(fd);
+            return nullptr;
+        }
+    } else {
+        file = fopen(name, binary_mode);
+        if (!file)
+            return nullptr;
+    }
     DosStream* stream = static_cast<DosStream*>(malloc(sizeof(DosStream)));
     if (!stream) {
         fclose(file);

@@ -1,0 +1,4 @@
+// The highlight title menu. (Not built yet: opens nothing.)
+#include "features/features.h"
+
+void highlight_menu() {}

@@ -1,0 +1,84 @@
+// Mouse and keyboard input: the mouse driver calls, click detection, the
+// idle wait with its clock text and screen saver, and the keyboard
+// protocol all programs share.
+//
+// Keys are read a byte at a time without echo; a 0 byte means an extended
+// key whose scan code is the next byte. Pixel positions are 8 per text cell.
+#pragma once
+
+#include <cstdint>
+
+// ---- mouse state ----------------------------------------------------------------
+
+struct MouseStatus {
+    uint16_t row;      // text row of the pointer
+    uint16_t column;   // text column of the pointer
+    uint16_t buttons;  // 1 left, 2 right
+};
+
+extern uint16_t mouse_present;      // 1 once a driver answered the reset
+extern uint16_t pointer_shown;      // 1 while the pointer is shown
+extern uint16_t button_state;       // 0 none held, 1 left held, 2 right held
+extern uint16_t left_click;         // set by the poll that saw a left press
+extern uint16_t right_click;        // set by the poll that saw a right press
+extern uint16_t click_col;          // column of the last click (0-79)
+extern uint16_t click_row;          // row of the last click (0-24)
+extern uint16_t pointer_row;        // pointer row at the last poll
+extern uint16_t pointer_col;        // pointer column at the last poll
+extern uint16_t pointer_shape_set;  // 1 while a zone character is the pointer
+extern uint16_t modal_open;         // 1 while a feature keeps menu and saver away
+extern MouseStatus mouse_reading;   // the driver status the last poll read
+
+// ---- clock and idle state -------------------------------------------------------
+
+struct ClockReading {
+    uint16_t hour;
+    uint16_t minute;
+    uint16_t second;
+    uint16_t hundredths;
+};
+
+extern ClockReading clock_reading;  // as the last read_clock left it
+extern char clock_text[6];          // "hh:mm" on a twelve-hour dial
+extern uint16_t refresh_clock;      // 1: next wait_event rebuilds clock_text and returns
+extern uint16_t key_waiting;        // set by wait_event when a key waits
+extern uint16_t idle_minutes;       // minute changes since the last event
+extern uint16_t repeat_throttle;    // set once a click lands in columns 77-79
+
+// ---- mouse driver ---------------------------------------------------------------
+
+// Detects and resets the driver; with one, centres the pointer, shows it and
+// gives it the whole screen.
+void mouse_init();
+void mouse_hide();
+void mouse_show();
+// Moves the pointer to the 1-based column and row and records them as
+// click_col and click_row.
+void mouse_set_position(uint16_t column, uint16_t row);
+// Limits the pointer to text columns left..right-1 and rows top..bottom-1.
+void mouse_set_range(uint16_t left, uint16_t right, uint16_t top, uint16_t bottom);
+MouseStatus mouse_status();
+// Character 0 is the default pointer (the cell in inverted colours); any
+// other character is shown as the pointer in 0Fh.
+void mouse_set_pointer_char(uint16_t character);
+
+// ---- clock, keyboard, idle ----------------------------------------------------
+
+void read_clock();
+// Builds clock_text from the last clock reading.
+void format_clock_text();
+// Whether a key byte is waiting (does not take it).
+bool key_is_waiting();
+// The next key byte; waits for one.
+uint8_t read_key_byte();
+// Runs until a key is pressed; that key does nothing else.
+void screen_saver();
+
+// Each program links its own variant of the two below.
+
+// One poll of the mouse: click detection, zone pointers, mouse menu hover.
+void mouse_poll();
+// Waits until a key is waiting or a button has just gone down (or once, when
+// refresh_clock is set); keeps the clock text current and starts the screen
+// saver after more than five idle minutes. Does not read the key.
+void wait_event();

@@ -1,0 +1,58 @@
+// The full reader's boxes: a framed box with a right and a bottom shadow,
+// and the recolouring of a span that the shadows and marks use.
+#include <cstdio>
+
+#include "input/input.h"
+#include "screen/screen.h"
+
+void paint_attr(uint16_t column, uint16_t count, uint16_t row, uint16_t attribute) {
+    if (attribute == 0)
+        attribute = shadow_colour;
+    uint16_t was_shown = pointer_shown;
+    mouse_hide();
+    uint16_t* cell = video_base + row * 80 + column;
+    for (uint16_t i = 0; i < count; i++)
+        cell[i] = static_cast<uint16_t>((attribute << 8) | (cell[i] & 0xFF));
+    if (was_shown)
+        mouse_show();
+}
+
+// The shadows change attributes only, so the page under them stays
+// readable; the bottom shadow never reaches the status line.
+void draw_box(uint16_t top, uint16_t height, uint16_t left, uint16_t right, const char* title,
+              uint16_t interior_attribute) {
+    if (interior_attribute == 0)
+        interior_attribute = text_body_colour;
+    uint16_t shadow_limit = right + 4 > 79 ? 79 : static_cast<uint16_t>(right + 4);
+    uint16_t right_shadow = static_cast<uint16_t>(shadow_limit - right);
+    uint16_t was_shown = pointer_shown;
+    mouse_hide();
+
+    char text[128];
+    snprintf(text, sizeof text, "%s", title ? title : "");
+    put_text(left, right, static_cast<uint16_t>(top - 1), text, frame_colour, 0xC4);
+    char empty[1] = {0};
+    uint16_t bottom = static_cast<uint16_t>(top + height);
+    put_text(static_cast<uint16_t>(left - 1), right, bottom, empty, frame_colour, 0xC4);
+
+    for (uint16_t row = top; row < bottom; row++) {
+        for (uint16_t column = left; column < right; column++)
+            put_char(column, row, ' ', interior_attribute);
+        put_char(static_cast<uint16_t>(left - 1), row, 0xBA, frame_colour);
+        put_char(right, row, 0xBA, frame_colour);
+        paint_attr(static_cast<uint16_t>(right + 1), right_shadow, row, shadow_colour);
+    }
+
+    put_char(right, static_cast<uint16_t>(top - 1), 0xB7, frame_colour);
+    paint_attr(static_cast<uint16_t>(right + 1), right_shadow, bottom, shadow_colour);
+    put_char(right, bottom, 0xBD, frame_colour);
+    put_char(static_cast<uint16_t>(left - 1), bottom, 0xD3, frame_colour);
+    put_char(static_cast<uint16_t>(left - 1), static_cast<uint16_t>(top - 1), 0xD6, frame_colour);
+
+    if (bottom < 23)
+        paint_attr(static_cast<uint16_t>(left + 1), static_cast<uint16_t>(shadow_limit - left), bottom + 1,
+                   shadow_colour);
+
+    if (was_shown)
+        mouse_show();
+}

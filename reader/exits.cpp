@@ -1,0 +1,58 @@
+// The ways out that are not the normal end (the fatal path), the name test
+// for refused files, and running another program from inside a reader.
+#include <cstring>
+
+#include "features/features.h"
+#include "input/input.h"
+#include "platform/platform.h"
+#include "reader/reader.h"
+#include "screen/screen.h"
+
+void fatal_error(const char* message) {
+    fill_cells(0x07, 0, 2000);
+    mouse_hide();
+    // The span is widened for a message longer than 29 characters, so that
+    // no message is shown cut.
+    char text[96];
+    snprintf(text, sizeof text, "%s", message);
+    uint16_t end = static_cast<uint16_t>(strlen(text) > 29 ? strlen(text) : 29);
+    put_text(0, end, 0, text, 0x0E, 0);
+    if (document_file) {
+        fclose(document_file);
+        document_file = nullptr;
+    }
+    show_cursor();
+    dos_exit(0);
+}
+
+uint16_t has_extension(const char* extension, const char* name) {
+    size_t length = strlen(name);
+    if (length < 3)
+        return 0;
+    const char* tail = name + length - 3;
+    for (int i = 0; i < 3; i++) {
+        char c = tail[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != extension[i])
+            return 0;
+    }
+    return 1;
+}
+
+// Whether the command starts or fails is not examined: the reader's screen
+// comes back either way.
+void run_program(const char* command) {
+    mouse_hide();
+    save_screen();
+    show_cursor();
+    set_cursor(0, 0);
+    fill_cells(0x07, 0, 2000);
+    dos_system(command);
+    detect_video();
+    hide_cursor();
+    restore_screen();
+    mouse_show();
+    mouse_menu_shown = 0;
+    mouse_set_range(0, 80, 0, 25);
+}

@@ -1,0 +1,108 @@
+// The full reader's document store: every line of the document copied into
+// memory once, the title index, the loader that paints the first page while
+// it reads, and the formatter of display lines.
+#include <cstdlib>
+#include <cstring>
+
+#include "input/input.h"
+#include "reader/reader.h"
+#include "screen/screen.h"
+
+char* line_table[max_lines];
+uint16_t title_index[max_titles];
+uint16_t title_count;
+uint16_t colouring_off;
+uint16_t first_page_done;
+
+namespace {
+
+// Whether a byte shows as a blank on the page.
+bool blank_byte(unsigned char c) {
+    return c == '\t' || c == '\r' || c == '\n' || c == 0x1A;
+}
+
+// Paints screen row n from the line just read, by the first page's colour
+// rule (21h-DFh at the start of the line makes it a title).
+void paint_loaded_row(uint16_t n) {
+    unsigned char first = static_cast<unsigned char>(line_buffer[0]);
+    uint16_t attribute = text_body_colour;
+    if (!colouring_off && first >= 0x21 && first <= 0xDF)
+        attribute = highlight_colour;
+    uint16_t* row = video_base + n * 80;
+    uint16_t high = static_cast<uint16_t>(attribute << 8);
+    row[0] = static_cast<uint16_t>(high | ' ');
+    size_t length = strlen(line_buffer);
+    for (size_t i = 0; i < 79; i++) {
+        unsigned char c;
+        if (i < length)
+            c = static_cast<unsigned char>(line_buffer[i]);
+        else if (i == length)
+            c = 0;
+        else
+            c = ' ';
+        if (blank_byte(c))
+            c = ' ';
+        row[1 + i] = static_cast<uint16_t>(high | c);
+    }
+}
+
+}  // namespace
+
+// A physical line longer than 127 bytes becomes several entries, each judged
+// by the title rule on its own.
+uint16_t load_document() {
+    uint16_t failed = 0;
+    int16_t n = 0;
+    line_count = 0;
+
+    mouse_hide();
+    char loading[] = "Loading...";
+    put_text(39, 80, 24, loading, 0x9F, 0);
+
+    fseek(document_file, 0, SEEK_END);
+    if (ftell(document_file) <= 0)
+        failed = 1;
+    fseek(document_file, 0, SEEK_SET);
+
+    while (!failed && n < max_lines) {
+        if (!fgets(line_buffer, 128, document_file))
+            break;
+        size_t length = strlen(line_buffer);
+        char* copy = static_cast<char*>(malloc(length + 1));
+        if (!copy) {
+            failed = 1;
+            break;
+        }
+        memcpy(copy, line_buffer, length + 1);
+        line_table[n] = copy;
+        if (static_cast<signed char>(line_buffer[0]) > 0x20 && !colouring_off && title_count < max_titles)
+            title_index[title_count++] = static_cast<uint16_t>(n);
+        if (!first_page_done) {
+            paint_loaded_row(static_cast<uint16_t>(n));
+            if (n == 23)
+                first_page_done = 1;
+        }
+        n++;
+    }
+
+    mouse_show();
+    line_count = n;
+    if (n >= 1)
+        first_page_done = 1;
+    return failed;
+}
+
+// A line past the end of the document gives 128 blanks; there is no tab
+// expansion, a tab is one blank.
+void format_line(uint16_t row, int32_t top) {
+    memset(line_buffer, ' ', 128);
+    line_buffer[128] = 0;
+    int32_t line = top + row;
+    if (line < 0 || line >= line_count)
+        return;
+    const char* text = line_table[line];
+    for (size_t i = 0; i < 128 && text[i]; i++) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        line_buffer[i] = blank_byte(c) ? ' ' : static_cast<char>(c);
+    }
+}

@@ -1,0 +1,66 @@
+// The reader core: start-up and exit, the document store and the viewer.
+// State shared by all three programs (the viewer state, the line count, the
+// shared line buffer, the command line) and the full reader's own store.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// ---- start-up and exit ----------------------------------------------------------
+
+extern char* document_name;          // the document file name, shown on the status line
+extern FILE* document_file;          // the open document, binary read
+extern char* shell_program;          // the program named on the command line, or null
+extern uint16_t shell_program_given; // 1 when shell_program was given
+extern const char* const program_title;  // the program's own name on the status line and boxes
+extern uint16_t start_video_mode;    // the video mode found at start, set back at the end
+
+// The common fatal path: a cleared screen, the message in yellow at the top
+// left, the cursor shown, exit status 0. Does not return.
+[[noreturn]] void fatal_error(const char* message);
+
+// 1 when the last three characters of the name, in upper case, are the
+// extension; there is no test for a dot, and shorter names never match.
+uint16_t has_extension(const char* extension, const char* name);
+
+// Runs a command through the command interpreter with the screen saved and
+// restored around it.
+void run_program(const char* command);
+
+// ---- the document store ----------------------------------------------------------
+
+constexpr int max_lines = 10000;
+constexpr int max_titles = 1000;
+
+extern char* line_table[max_lines];        // each entry a heap copy of one stored line
+extern int16_t line_count;                 // valid entries of the line table or index
+extern uint16_t title_index[max_titles];   // line numbers of the title lines, in order
+extern uint16_t title_count;               // valid entries of title_index
+extern char line_buffer[256];              // shared: read buffer, formatted line
+extern uint16_t colouring_off;             // 1: every line in the text body colour
+extern uint16_t first_page_done;           // 1 once rows 0-23 have been painted
+
+// Each program links its own variant of the two below.
+
+// Reads the open document into the store while painting the first page.
+// Returns 0 when loaded, non-zero when it failed (empty, out of memory).
+uint16_t load_document();
+
+// Builds the display line of document line top + row in line_buffer.
+void format_line(uint16_t row, int32_t top);
+
+// ---- the viewer ------------------------------------------------------------------
+
+extern int32_t top_line;         // document line on screen row 0
+extern uint16_t repaint_from;    // first row to repaint: 0 all, 1 rows 1-23, 25 none
+extern uint16_t quit_requested;  // non-zero ends the viewer loop
+extern char line_label[10];      // "LIN#" and five digits
+extern char count_text[7];       // a blank and five digits
+
+// Writes the five lowest decimal digits of n into line_label and count_text.
+void format_line_number(int32_t n);
+
+// Each program links its own variant.
+// One step: target >= 0 shows that line at the top; target < 0 waits for an
+// event, handles it and repaints.
+void viewer_step(int32_t target);

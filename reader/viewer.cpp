@@ -1,0 +1,246 @@
+// The full reader's viewer: one step waits for a key or a click, moves
+// through the document or hands the event to a feature, and repaints the
+// page rows that changed and the status line.
+#include <cstdio>
+
+#include "features/features.h"
+#include "input/input.h"
+#include "reader/reader.h"
+#include "screen/screen.h"
+
+namespace {
+
+// Page down: the line on row 23 becomes the new row 0, which is written at
+// once, so only rows 1-23 are repainted.
+void page_down() {
+    if (top_line >= line_count - 24)
+        return;
+    format_line(23, top_line);
+    top_line += 23;
+    if (top_line > line_count)
+        top_line = line_count;
+    repaint_from = 1;
+    char first = line_buffer[0];
+    uint16_t attribute = (!colouring_off && first != ' ' && first != '\n') ? highlight_colour : text_body_colour;
+    put_text(1, 80, 0, line_buffer, attribute, 0);
+    put_char(0, 0, ' ', attribute);
+}
+
+void page_up() {
+    top_line -= 23;
+    if (top_line < 0)
+        top_line = 0;
+}
+
+// End stops at line 1, not 0, in a document shorter than a page.
+void go_to_end() {
+    top_line = line_count - 24;
+    if (top_line < 1)
+        top_line = 1;
+}
+
+void run_named_program() {
+    if (shell_program_given)
+        run_program(shell_program);
+}
+
+void open_highlight_menu_by_key() {
+    mouse_hide();
+    save_screen();
+    mouse_menu_armed = 0;
+    highlight_menu();
+    mouse_hide();
+    restore_screen();
+    mouse_show();
+    mouse_set_position(40, 12);
+    mouse_menu_armed = 1;
+}
+
+void start_find() {
+    find_prompt(6, 24, 44, find_text);
+}
+
+// The extended keys, searched in this order.
+void extended_key(uint8_t scan) {
+    switch (scan) {
+    case 0x49: page_up(); break;
+    case 0x51: page_down(); break;
+    case 0x48:
+        if (top_line > 0)
+            top_line--;
+        break;
+    case 0x50:
+        // Down stops at line_count - 2, by design.
+        if (top_line < line_count - 2)
+            top_line++;
+        break;
+    case 0x47:
+    case 0x77: top_line = 0; break;
+    case 0x4F:
+    case 0x75: go_to_end(); break;
+    case 0x44: open_highlight_menu_by_key(); break;
+    case 0x23: colouring_off = !colouring_off; break;
+    case 0x41: colour_dialog(); break;
+    case 0x3B: help_about_screens(0); break;
+    case 0x43:
+    case 0x1E: help_about_screens(1); break;
+    case 0x40: run_named_program(); break;
+    default: repaint_from = 25; break;
+    }
+}
+
+void handle_key() {
+    uint8_t key = read_key_byte();
+    if (key == 0) {
+        extended_key(read_key_byte());
+    } else if (key == 'f' || key == 'F') {
+        start_find();
+    } else if (key == 0x1B) {
+        quit_requested = 1;
+        repaint_from = 25;
+    } else {
+        repaint_from = 25;
+    }
+}
+
+// Puts rows 22-23 back from under the mouse menu strip.
+void put_back_menu_rows() {
+    for (int i = 0; i < 160; i++)
+        video_base[22 * 80 + i] = menu_rows_save[i];
+}
+
+void mouse_menu_item(uint16_t column) {
+    if (column <= 4) {
+        help_about_screens(0);
+    } else if (column <= 9) {
+        run_named_program();
+    } else if (column <= 14) {
+        mouse_menu_shown = 0;
+        mouse_menu_armed = 0;
+        mouse_set_position(40, 12);
+        put_back_menu_rows();
+        colour_dialog();
+        mouse_menu_armed = 1;
+    } else if (column <= 19) {
+        mouse_menu_shown = 0;
+        mouse_menu_armed = 0;
+        start_find();
+    } else if (column >= 22 && column <= 28) {
+        mouse_menu_shown = 0;
+        mouse_menu_armed = 0;
+        mouse_set_position(40, 12);
+        put_back_menu_rows();
+        mouse_hide();
+        save_screen();
+        modal_open = 1;
+        highlight_menu();
+        modal_open = 0;
+        mouse_hide();
+        restore_screen();
+        mouse_show();
+        mouse_set_position(40, 12);
+        mouse_menu_armed = 1;
+    } else if (column >= 29 && column <= 35) {
+        quit_requested = 1;
+    }
+}
+
+void handle_click() {
+    uint16_t column = click_col;
+    uint16_t row = click_row;
+    if (column >= 78 && row >= 1 && row <= 22) {
+        mouse_menu_shown = 0;
+        if (row <= 11) {
+            page_up();
+        } else if (row >= 14) {
+            page_down();
+        } else if (row == 12) {
+            if (top_line > 0) {
+                top_line--;
+                button_state = 0;
+            }
+        } else if (top_line < line_count - 2) {
+            top_line++;
+            button_state = 0;
+        }
+    } else if (column >= 78 && row == 0) {
+        top_line = 0;
+    } else if (column >= 78 && row == 23) {
+        go_to_end();
+    } else if (row == 24 && column >= 62) {
+        top_line = static_cast<int32_t>(line_count / 16) * (column - 63);
+        if (top_line < 0)
+            top_line = 0;
+        if (top_line > line_count - 2)
+            top_line = line_count - 2 < 0 ? 0 : line_count - 2;
+    } else if (row == 23 && mouse_menu_shown) {
+        mouse_menu_item(column);
+    }
+}
+
+// The viewer's title rule: a line whose formatted form starts with anything
+// but a blank is painted in the highlight colour.
+void paint_rows() {
+    for (uint16_t row = repaint_from; row < 24; row++) {
+        format_line(row, top_line);
+        uint16_t attribute = (!colouring_off && line_buffer[0] != ' ') ? highlight_colour : text_body_colour;
+        uint16_t high = static_cast<uint16_t>(attribute << 8);
+        uint16_t* cells = video_base + row * 80;
+        cells[0] = static_cast<uint16_t>(high | ' ');
+        for (int i = 0; i < 79; i++)
+            cells[1 + i] = static_cast<uint16_t>(high | static_cast<unsigned char>(line_buffer[i]));
+        if (row == 0 && find_column != 0) {
+            // The mark is kept within row 0 when the match lies past column 79.
+            int column = find_column - find_length + 1;
+            int count = column + find_length > 80 ? 80 - column : find_length;
+            if (count > 0)
+                paint_attr(static_cast<uint16_t>(column), static_cast<uint16_t>(count), 0, shadow_colour);
+        }
+    }
+}
+
+void paint_status() {
+    char ground[] = " \xDB\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xDB";
+    put_text(62, 80, 24, ground, frame_colour, 0);
+    format_line_number(top_line);
+    put_text(53, 62, 24, line_label, frame_colour, 0);
+
+    int32_t position;
+    if (line_count > 50)
+        position = ((top_line + 13) * 16) / line_count;
+    else
+        position = (top_line * 16) / line_count;
+    if (position > 16)
+        position = 16;
+    put_char(static_cast<uint16_t>(63 + position), 24, 0xB2, 0x0E);
+
+    if (top_line == 0) {
+        char start[] = "Start";
+        put_text(64, 69, 24, start, frame_colour, 0);
+    } else if (top_line >= line_count - 24) {
+        char end[] = "End";
+        put_text(75, 78, 24, end, frame_colour, 0);
+    }
+}
+
+}  // namespace
+
+void viewer_step(int32_t target) {
+    repaint_from = 0;
+    if (target >= 0) {
+        top_line = target;
+    } else {
+        wait_event();
+        if (key_waiting) {
+            handle_key();
+            mouse_menu_shown = 0;
+        } else if (left_click || right_click) {
+            handle_click();
+            left_click = 0;
+        }
+    }
+    mouse_hide();
+    paint_rows();
+    paint_status();
+    mouse_show();
+}

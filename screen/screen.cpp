@@ -1,0 +1,109 @@
+// The screen layer's state and its shared primitives: video memory and mode,
+// cursor, put_text, put_char, fill_cells, and the one saved screen. The
+// variants that editions change (paint_attr, draw_box) live with each
+// program.
+#include "screen/screen.h"
+
+#include <cstring>
+
+#include "input/input.h"
+#include "platform/platform.h"
+#include "reader/reader.h"
+
+ColourScheme colour_scheme = {0x70, 0x1F, 0x30, 0x08, 0x18};
+uint16_t& text_body_colour = colour_scheme.text_body_colour;
+uint16_t& frame_colour = colour_scheme.frame_colour;
+uint16_t& highlight_colour = colour_scheme.highlight_colour;
+uint16_t& shadow_colour = colour_scheme.shadow_colour;
+uint16_t& lowlight_colour = colour_scheme.lowlight_colour;
+uint16_t* video_base;
+uint16_t is_monochrome;
+uint16_t screen_save_buffer[2000];
+
+// Equipment values 0 (an adapter with its own BIOS) and 1 (40x25 colour)
+// are taken as the colour adapter, which every such machine also offers.
+void detect_video() {
+    uint16_t initial_mode = (bios_equipment_word() >> 4) & 3;
+    if (initial_mode == 3) {
+        video_base = bios_video_memory(mono_video_segment);
+        is_monochrome = 1;
+        frame_colour = 0x0A;
+        bios_set_video_mode(7);
+    } else {
+        video_base = bios_video_memory(colour_video_segment);
+        is_monochrome = 0;
+        bios_set_video_mode(3);
+    }
+}
+
+uint16_t read_video_mode() {
+    return bios_get_video_mode();
+}
+
+void set_video_mode(uint16_t mode) {
+    bios_set_video_mode(static_cast<uint8_t>(mode));
+    if (bios_get_video_mode() != mode)
+        fatal_error("Can't Set the Desired Mode on This Display.");
+}
+
+void hide_cursor() {
+    bios_set_cursor_shape(0x20, 0);
+}
+
+void show_cursor() {
+    bios_set_cursor_shape(0x0C, 0x0D);
+    bios_set_cursor_position(23, 23);
+}
+
+void set_cursor(uint16_t column, uint16_t row) {
+    bios_set_cursor_position(static_cast<uint8_t>(row), static_cast<uint8_t>(column));
+}
+
+// The cell just past the text holds 00h (a blank on screen); a control
+// character cuts the caller's text, as callers rely on.
+void put_text(uint16_t first, uint16_t end, uint16_t row, char* text, uint16_t attribute, uint16_t fill) {
+    if (end <= first)
+        return;
+    uint16_t was_shown = pointer_shown;
+    mouse_hide();
+    uint16_t* cell = video_base + row * 80 + first;
+    size_t length = strlen(text);
+    uint16_t high = static_cast<uint16_t>(attribute << 8);
+    for (size_t i = 0; first + i < end; i++) {
+        uint16_t character;
+        if (i <= length) {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            if (c >= 0x01 && c <= 0x1F) {
+                text[i] = 0;
+                length = i;
+                c = 0;
+            }
+            character = c;
+        } else {
+            character = fill & 0xFF;
+        }
+        cell[i] = static_cast<uint16_t>(high | character);
+    }
+    if (was_shown)
+        mouse_show();
+}
+
+void put_char(uint16_t column, uint16_t row, uint16_t character, uint16_t attribute) {
+    video_base[row * 80 + column] = static_cast<uint16_t>((attribute << 8) | (character & 0xFF));
+}
+
+void fill_cells(uint16_t attribute, uint16_t first, uint16_t end) {
+    mouse_hide();
+    uint16_t value = static_cast<uint16_t>((attribute << 8) | 0x20);
+    for (uint16_t i = first; i < end; i++)
+        video_base[i] = value;
+}
+
+void save_screen() {
+    mouse_hide();
+    memcpy(screen_save_buffer, video_base, sizeof screen_save_buffer);
+}
+
+void restore_screen() {
+    memcpy(video_base, screen_save_buffer, sizeof screen_save_buffer);
+}
