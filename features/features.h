@@ -21,7 +21,14 @@ uint16_t search_lines(int32_t start, int16_t direction);
 
 // ---- highlight title menu -----------------------------------------------------
 
+extern int16_t menu_first;          // title index shown on the window's first row
+extern int16_t menu_row;            // selected window row; the title is menu_first + menu_row
+extern uint16_t menu_used;          // 1 once the menu was opened with a title to list
+extern char menu_number_text[12];   // the selected title's number, in decimal
+
 // Each program links its own variant.
+// Lists the title lines in a box and sets top_line to the chosen one.
+// Callers save the screen before and restore it after.
 void highlight_menu();
 
 // ---- mouse menu --------------------------------------------------------------------
@@ -47,3 +54,9 @@ constexpr uint16_t preferences_read = 0;
 constexpr uint16_t preferences_write = 1;
 // Reads the colour scheme from, or writes it to, the preferences file.
 void preferences_io(uint16_t direction);
+
+// The colour at the start of one line of the preferences file: blanks and
+// control characters 09h-0Dh skipped, an optional sign, then decimal digits
+// accumulated in 16 bits; 0 when there are none. Only the first 80
+// characters of the line count.
+int16_t preference_value(const char* line);
