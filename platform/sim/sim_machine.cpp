@@ -1,0 +1,342 @@
+// The scripted machine's core: its state, the recording of what the program
+// shows, the clock, and the event queue behind the keyboard services.
+//
+// The queue is consumed only when the program asks for input. Clock settings
+// at the head pass at once; an idle event is spent one tick per waiting
+// call; a key waits at the head until it is read. Mouse events are applied
+// by the mouse status call, one per call, or by a keyboard call when no
+// press applied earlier is still unseen by a status call, so that every
+// press is seen before its release.
+//
+// A snapshot, and the end of the scene, wait for the program to go quiet:
+// a keyboard poll that finds nothing to give, with the machine unchanged
+// since the previous such poll, means the program has done all it will do
+// with the input so far and now only waits. A read that must block is quiet
+// at once.
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/common/backend.h"
+#include "platform/sim/sim_state.h"
+
+FILE* sim_output;
+uint16_t sim_video_cells[screen_cells];
+uint16_t sim_equipment_word = 0x20;
+uint8_t sim_video_mode = 3;
+uint8_t sim_cursor_row;
+uint8_t sim_cursor_column;
+uint8_t sim_cursor_start = 6;
+uint8_t sim_cursor_end = 7;
+int64_t sim_clock_units = 10LL * 60 * 60 * 100 * sim_units_per_hundredth;
+int sim_clock_reads;
+bool sim_mouse_present = true;
+int sim_mouse_counter = -1;
+int sim_mouse_x = 320;
+int sim_mouse_y = 100;
+int sim_mouse_min_x = 0;
+int sim_mouse_max_x = 639;
+int sim_mouse_min_y = 0;
+int sim_mouse_max_y = 199;
+uint16_t sim_mouse_buttons;
+uint16_t sim_screen_mask = 0x77FF;
+uint16_t sim_pointer_mask = 0x7700;
+bool sim_mouse_unseen;
+bool sim_press_unseen;
+int sim_unseen_waits;
+int sim_command_status;
+bool sim_printer_on = true;
+std::vector<SimEvent>* sim_events;
+size_t sim_next_event;
+long sim_input_calls;
+SimObservable sim_quiet_picture;
+bool sim_quiet_valid;
+
+namespace {
+
+// Input calls without consuming an event before the run counts as stalled.
+constexpr long stall_limit = 2000000;
+
+// Idle ticks a keyboard call waits for a status call to see a press.
+constexpr int unseen_press_patience = 18;
+
+// Get-time calls in a row without an idle wait that make one tick pass.
+constexpr int reads_per_busy_tick = 16;
+
+// What the head of the queue gives a keyboard call: a key to read, nothing
+// for now (the call may be repeated), or nothing ever again.
+enum class KeyboardHead { key, nothing, empty };
+
+bool queue_empty() {
+    return !sim_events || sim_next_event >= sim_events->size();
+}
+
+SimEvent& queue_head() {
+    return (*sim_events)[sim_next_event];
+}
+
+// The time of day as the DOS clock gives it.
+DosTime current_time() {
+    int64_t hundredths = sim_clock_units / sim_units_per_hundredth;
+    DosTime time;
+    time.hundredths = static_cast<uint8_t>(hundredths % 100);
+    time.second = static_cast<uint8_t>(hundredths / 100 % 60);
+    time.minute = static_cast<uint8_t>(hundredths / 6000 % 60);
+    time.hour = static_cast<uint8_t>(hundredths / 360000 % 24);
+    return time;
+}
+
+void advance_clock() {
+    sim_clock_units = (sim_clock_units + sim_units_per_tick) % sim_units_per_day;
+}
+
+// Whether the machine is as the previous quiet check left it, with no event
+// consumed in between; remembers it for the next check.
+bool machine_quiet() {
+    SimObservable& last = sim_quiet_picture;
+    bool same = sim_quiet_valid && memcmp(last.cells, sim_video_cells, sizeof last.cells) == 0 &&
+                last.mode == sim_video_mode && last.cursor_row == sim_cursor_row &&
+                last.cursor_column == sim_cursor_column && last.cursor_start == sim_cursor_start &&
+                last.cursor_end == sim_cursor_end && last.mouse_counter == sim_mouse_counter &&
+                last.mouse_x == sim_mouse_x && last.mouse_y == sim_mouse_y &&
+                last.screen_mask == sim_screen_mask && last.pointer_mask == sim_pointer_mask;
+    memcpy(last.cells, sim_video_cells, sizeof last.cells);
+    last.mode = sim_video_mode;
+    last.cursor_row = sim_cursor_row;
+    last.cursor_column = sim_cursor_column;
+    last.cursor_start = sim_cursor_start;
+    last.cursor_end = sim_cursor_end;
+    last.mouse_counter = sim_mouse_counter;
+    last.mouse_x = sim_mouse_x;
+    last.mouse_y = sim_mouse_y;
+    last.screen_mask = sim_screen_mask;
+    last.pointer_mask = sim_pointer_mask;
+    sim_quiet_valid = true;
+    return same;
+}
+
+// Applies a mouse event for a keyboard call. While the pointer is shown the
+// program polls the driver, so the change is kept as unseen until it does.
+void apply_outside_status(const SimEvent& event) {
+    sim_apply_mouse_event(event);
+    sim_unseen_waits = 0;
+    sim_press_unseen = false;
+    if (sim_mouse_present && sim_mouse_counter == 0) {
+        sim_mouse_unseen = true;
+        sim_press_unseen = event.kind == SimEventKind::press;
+    }
+}
+
+// Handles the head of the queue for a keyboard call. 'reading' means the
+// call blocks until a key comes (console input), so it is quiet at once.
+KeyboardHead keyboard_head(bool reading) {
+    for (;;) {
+        if (queue_empty())
+            return reading || machine_quiet() ? KeyboardHead::empty : KeyboardHead::nothing;
+        SimEvent& event = queue_head();
+        switch (event.kind) {
+        case SimEventKind::snap:
+            if (!reading && !machine_quiet())
+                return KeyboardHead::nothing;
+            sim_record_state("snap " + event.name);
+            sim_pop_event();
+            continue;
+        case SimEventKind::clock:
+            sim_clock_units = event.value * sim_units_per_hundredth;
+            sim_pop_event();
+            continue;
+        case SimEventKind::key:
+            return KeyboardHead::key;
+        case SimEventKind::idle:
+            if (event.value <= 0) {
+                sim_pop_event();
+                continue;
+            }
+            sim_idle_tick();
+            event.value--;
+            sim_input_calls = 0;
+            if (event.value == 0)
+                sim_pop_event();
+            return KeyboardHead::nothing;
+        case SimEventKind::move:
+        case SimEventKind::press:
+        case SimEventKind::release:
+            if (sim_press_unseen && sim_unseen_waits < unseen_press_patience) {
+                sim_idle_tick();
+                sim_unseen_waits++;
+                return KeyboardHead::nothing;
+            }
+            apply_outside_status(event);
+            sim_pop_event();
+            continue;
+        }
+    }
+}
+
+// Hex digits of a 16-bit word.
+void put_hex_word(char* out, uint16_t word) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    for (int i = 0; i < 4; i++)
+        out[i] = digits[(word >> (12 - 4 * i)) & 0xF];
+}
+
+}  // namespace
+
+void sim_reset_machine(bool monochrome) {
+    sim_equipment_word = monochrome ? 0x30 : 0x20;
+    sim_video_mode = monochrome ? 7 : 3;
+    for (uint16_t& cell : sim_video_cells)
+        cell = 0x0720;
+    sim_cursor_row = 0;
+    sim_cursor_column = 0;
+    sim_cursor_start = monochrome ? 11 : 6;
+    sim_cursor_end = monochrome ? 12 : 7;
+}
+
+void sim_record_bytes(const char* tag, const char* bytes, size_t length) {
+    if (!sim_output)
+        return;
+    fprintf(sim_output, "%s ", tag);
+    for (size_t i = 0; i < length; i++)
+        fprintf(sim_output, "%02X", static_cast<unsigned char>(bytes[i]));
+    fputc('\n', sim_output);
+    fflush(sim_output);
+}
+
+void sim_record_line(const std::string& line) {
+    if (!sim_output)
+        return;
+    fprintf(sim_output, "%s\n", line.c_str());
+    fflush(sim_output);
+}
+
+void sim_record_state(const std::string& header) {
+    if (!sim_output)
+        return;
+    DosTime time = current_time();
+    fprintf(sim_output, "%s\n", header.c_str());
+    fprintf(sim_output, "mode %d equipment %04X\n", sim_video_mode, sim_equipment_word);
+    fprintf(sim_output, "cursor %d %d %d %d\n", sim_cursor_column, sim_cursor_row, sim_cursor_start,
+            sim_cursor_end);
+    fprintf(sim_output, "pointer %d %d %d %04X %04X\n", sim_mouse_present && sim_mouse_counter == 0 ? 1 : 0,
+            sim_mouse_x / 8, sim_mouse_y / 8, sim_screen_mask, sim_pointer_mask);
+    fprintf(sim_output, "clock %02d:%02d:%02d.%02d\n", time.hour, time.minute, time.second, time.hundredths);
+    fprintf(sim_output, "cells\n");
+    char row_text[screen_columns * 4 + 2];
+    for (int row = 0; row < screen_rows; row++) {
+        for (int column = 0; column < screen_columns; column++)
+            put_hex_word(row_text + column * 4, sim_video_cells[row * screen_columns + column]);
+        row_text[screen_columns * 4] = '\n';
+        row_text[screen_columns * 4 + 1] = 0;
+        fputs(row_text, sim_output);
+    }
+    fprintf(sim_output, "end\n");
+    fflush(sim_output);
+}
+
+void sim_end(const char* how) {
+    if (!sim_output) {
+        // Unit tests link the sim without running a scene: ending the test
+        // process quietly would hide the fault.
+        fprintf(stderr, "sim: the program ended (%s) outside a scene run\n", how);
+        abort();
+    }
+    fflush(nullptr);
+    sim_record_state(std::string("final ") + how);
+    fclose(sim_output);
+    _exit(0);
+}
+
+void sim_idle_tick() {
+    advance_clock();
+    sim_clock_reads = 0;
+}
+
+void sim_count_input_call() {
+    if (++sim_input_calls > stall_limit)
+        sim_end("stalled");
+}
+
+void sim_pop_event() {
+    sim_next_event++;
+    sim_input_calls = 0;
+    sim_quiet_valid = false;
+}
+
+void dos_exit(int status) {
+    sim_end(("exit " + std::to_string(status)).c_str());
+}
+
+bool dos_key_waiting() {
+    sim_count_input_call();
+    KeyboardHead head = keyboard_head(false);
+    if (head == KeyboardHead::empty)
+        sim_end("waiting");
+    return head == KeyboardHead::key;
+}
+
+uint8_t dos_read_key() {
+    sim_count_input_call();
+    for (;;) {
+        KeyboardHead head = keyboard_head(true);
+        if (head == KeyboardHead::empty)
+            sim_end("waiting");
+        if (head == KeyboardHead::key) {
+            uint8_t byte = static_cast<uint8_t>(queue_head().value);
+            sim_pop_event();
+            return byte;
+        }
+    }
+}
+
+DosTime dos_get_time() {
+    if (++sim_clock_reads >= reads_per_busy_tick) {
+        advance_clock();
+        sim_clock_reads = 0;
+    }
+    return current_time();
+}
+
+void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
+    sim_count_input_call();
+    // A change applied by a keyboard call is delivered first. Otherwise one
+    // mouse event per call; an idle event is spent here too, so that time
+    // passes for a program that polls only the mouse (a held button). A
+    // snapshot holds back what follows it until a keyboard poll takes it.
+    while (!sim_mouse_unseen && !queue_empty()) {
+        SimEvent& event = queue_head();
+        if (event.kind == SimEventKind::clock) {
+            sim_clock_units = event.value * sim_units_per_hundredth;
+            sim_pop_event();
+            continue;
+        }
+        if (event.kind == SimEventKind::idle) {
+            if (event.value <= 0) {
+                sim_pop_event();
+                continue;
+            }
+            sim_idle_tick();
+            event.value--;
+            sim_input_calls = 0;
+            if (event.value == 0)
+                sim_pop_event();
+        } else if (event.kind == SimEventKind::move || event.kind == SimEventKind::press ||
+                   event.kind == SimEventKind::release) {
+            sim_apply_mouse_event(event);
+            sim_pop_event();
+        }
+        break;
+    }
+    sim_mouse_unseen = false;
+    sim_press_unseen = false;
+    sim_unseen_waits = 0;
+    *buttons = sim_mouse_buttons;
+    *x = static_cast<uint16_t>(sim_mouse_x);
+    *y = static_cast<uint16_t>(sim_mouse_y);
+}
+
+void backend_busy() {}
+
+void backend_stdout_written(const char* text, size_t length) {
+    sim_record_bytes("stdout", text, length);
+}

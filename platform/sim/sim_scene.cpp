@@ -1,0 +1,151 @@
+// Reading a scene file: one item per line, "#" starting a comment line. The
+// setup items (program, arg, display, mouse, command_status, printer, and a
+// clock before any event) set up the machine; the rest are events, queued in
+// order for the program's input calls.
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/sim/sim_state.h"
+
+namespace {
+
+// "HH:MM:SS.CC" as hundredths since midnight, or -1.
+int parse_clock(const std::string& text) {
+    int hour, minute, second, hundredths;
+    char tail;
+    if (sscanf(text.c_str(), "%d:%d:%d.%d%c", &hour, &minute, &second, &hundredths, &tail) != 4)
+        return -1;
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || hundredths < 0 ||
+        hundredths > 99)
+        return -1;
+    return ((hour * 60 + minute) * 60 + second) * 100 + hundredths;
+}
+
+// Button bits named by a press or release item; -1 when unknown.
+int parse_buttons(const std::string& name, bool release) {
+    if (name == "left")
+        return 1;
+    if (name == "right")
+        return 2;
+    if (name == (release ? "all" : "both"))
+        return 3;
+    return -1;
+}
+
+// Reads one whole number with nothing after it; false when it is not one.
+bool parse_number(const std::string& text, int* value) {
+    std::istringstream in(text);
+    std::string rest;
+    return static_cast<bool>(in >> *value) && !(in >> rest);
+}
+
+// Sets the message of a failed item.
+bool fail(std::string* error, const std::string& message) {
+    *error = message;
+    return false;
+}
+
+// An event of the kind with its value (and row, for a move).
+SimEvent make_event(SimEventKind kind, int value, int row = 0) {
+    SimEvent event;
+    event.kind = kind;
+    event.value = value;
+    event.row = row;
+    return event;
+}
+
+// Applies one item; false with a message when it is not understood.
+bool scene_item(const std::string& word, const std::string& rest, std::string* program,
+                std::vector<std::string>* args, std::string* error) {
+    std::vector<SimEvent>& events = *sim_events;
+    if (word == "program") {
+        *program = rest;
+    } else if (word == "arg") {
+        args->push_back(rest);
+    } else if (word == "display" && (rest == "colour" || rest == "mono")) {
+        sim_reset_machine(rest == "mono");
+    } else if (word == "mouse" && (rest == "on" || rest == "off")) {
+        sim_mouse_present = rest == "on";
+    } else if (word == "printer" && (rest == "on" || rest == "off")) {
+        sim_printer_on = rest == "on";
+    } else if (word == "command_status") {
+        if (!parse_number(rest, &sim_command_status))
+            return fail(error, "bad command status: " + rest);
+    } else if (word == "clock") {
+        int hundredths = parse_clock(rest);
+        if (hundredths < 0)
+            return fail(error, "bad clock: " + rest);
+        if (events.empty())
+            sim_clock_units = hundredths * sim_units_per_hundredth;
+        else
+            events.push_back(make_event(SimEventKind::clock, hundredths));
+    } else if (word == "key") {
+        std::istringstream in(rest);
+        std::string byte;
+        while (in >> byte) {
+            char* end = nullptr;
+            long value = strtol(byte.c_str(), &end, 16);
+            if (*end || byte.size() > 2 || value < 0 || value > 255)
+                return fail(error, "bad key byte: " + byte);
+            events.push_back(make_event(SimEventKind::key, static_cast<int>(value)));
+        }
+    } else if (word == "text") {
+        for (char c : rest)
+            events.push_back(make_event(SimEventKind::key, static_cast<unsigned char>(c)));
+    } else if (word == "move") {
+        std::istringstream in(rest);
+        int column, row;
+        std::string extra;
+        if (!(in >> column >> row) || (in >> extra) || column < 0 || column > 79 || row < 0 || row > 24)
+            return fail(error, "bad move: " + rest);
+        events.push_back(make_event(SimEventKind::move, column, row));
+    } else if (word == "press" || word == "release") {
+        bool release = word == "release";
+        int buttons = parse_buttons(rest, release);
+        if (buttons < 0)
+            return fail(error, "bad buttons: " + rest);
+        events.push_back(make_event(release ? SimEventKind::release : SimEventKind::press, buttons));
+    } else if (word == "idle") {
+        int ticks;
+        if (!parse_number(rest, &ticks) || ticks < 0)
+            return fail(error, "bad idle: " + rest);
+        events.push_back(make_event(SimEventKind::idle, ticks));
+    } else if (word == "snap" && !rest.empty()) {
+        SimEvent event = make_event(SimEventKind::snap, 0);
+        event.name = rest;
+        events.push_back(event);
+    } else {
+        return fail(error, "not understood: " + word + " " + rest);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool sim_load_scene(const char* path, std::string* program, std::vector<std::string>* args,
+                    std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return fail(error, std::string("cannot read ") + path);
+    if (!sim_events)
+        sim_events = new std::vector<SimEvent>;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        number++;
+        size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        // The word, then the rest of the line as it is (text and arg keep
+        // their blanks).
+        size_t word_end = line.find(' ', start);
+        std::string word = line.substr(start, word_end == std::string::npos ? std::string::npos : word_end - start);
+        std::string rest = word_end == std::string::npos ? "" : line.substr(word_end + 1);
+        if (!scene_item(word, rest, program, args, error)) {
+            *error = "line " + std::to_string(number) + ": " + *error;
+            return false;
+        }
+    }
+    return true;
+}

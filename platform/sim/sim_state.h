@@ -1,0 +1,121 @@
+// The state of the scripted machine: its video memory, clock, mouse driver,
+// command interpreter and printer, the queue of scene events that stands for
+// the user, and the output file where everything observable is recorded.
+// Only platform/sim/ includes this header.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+// One item of the scene's event queue.
+enum class SimEventKind { key, move, press, release, idle, clock, snap };
+
+struct SimEvent {
+    SimEventKind kind;
+    int value;         // key byte, column, button bits, ticks left, or hundredths since midnight
+    int row;           // move: the text row
+    std::string name;  // snap: the snapshot's name
+};
+
+// What the program shows and sets up, compared between two polls to tell
+// whether it is still busy with the last input.
+struct SimObservable {
+    uint16_t cells[screen_cells];
+    uint8_t mode;
+    uint8_t cursor_row;
+    uint8_t cursor_column;
+    uint8_t cursor_start;
+    uint8_t cursor_end;
+    int mouse_counter;
+    int mouse_x;
+    int mouse_y;
+    uint16_t screen_mask;
+    uint16_t pointer_mask;
+};
+
+// Time is kept in ten-thousandths of a hundredth of a second since midnight,
+// so one tick (1/18.2 s) is a whole number of units and the hundredths change
+// on every tick.
+constexpr int64_t sim_units_per_hundredth = 10000;
+constexpr int64_t sim_units_per_tick = 54945;
+constexpr int64_t sim_units_per_day = 24LL * 60 * 60 * 100 * sim_units_per_hundredth;
+
+// ---- recording --------------------------------------------------------------
+extern FILE* sim_output;  // the output file; null outside a scene run (unit tests)
+
+// ---- video ------------------------------------------------------------------
+extern uint16_t sim_video_cells[screen_cells];  // the one video memory, both segments
+extern uint16_t sim_equipment_word;             // bits 4-5: 2 colour, 3 monochrome
+extern uint8_t sim_video_mode;                  // the mode last set (initially 3 or 7)
+extern uint8_t sim_cursor_row;                  // BIOS cursor, page 0
+extern uint8_t sim_cursor_column;
+extern uint8_t sim_cursor_start;  // cursor shape: start line (20h hides it)
+extern uint8_t sim_cursor_end;    // cursor shape: end line
+
+// ---- clock ------------------------------------------------------------------
+extern int64_t sim_clock_units;  // time of day, see sim_units_per_tick
+extern int sim_clock_reads;      // get-time calls since the last idle wait or busy tick
+
+// ---- mouse driver -----------------------------------------------------------
+extern bool sim_mouse_present;      // scene "mouse on"
+extern int sim_mouse_counter;       // show/hide counter: 0 shown, below 0 hidden
+extern int sim_mouse_x;             // pointer position in pixels, inside the range
+extern int sim_mouse_y;
+extern int sim_mouse_min_x;         // range, inclusive
+extern int sim_mouse_max_x;
+extern int sim_mouse_min_y;
+extern int sim_mouse_max_y;
+extern uint16_t sim_mouse_buttons;  // button bits held: 1 left, 2 right
+extern uint16_t sim_screen_mask;    // software text pointer masks
+extern uint16_t sim_pointer_mask;
+extern bool sim_mouse_unseen;       // a mouse event applied by a keyboard call, not yet seen by a status call
+extern bool sim_press_unseen;       // ... and that event was a press, which holds back further mouse events
+extern int sim_unseen_waits;        // idle ticks spent waiting for a status call to see that event
+
+// ---- command interpreter and printer ----------------------------------------
+extern int sim_command_status;  // what external commands return
+extern bool sim_printer_on;     // scene "printer off" makes every printer write fail
+
+// ---- event queue ------------------------------------------------------------
+extern std::vector<SimEvent>* sim_events;  // the scene's events, in order
+extern size_t sim_next_event;              // index of the head of the queue
+extern long sim_input_calls;               // input calls since an event was last consumed
+extern SimObservable sim_quiet_picture;    // the machine at the last keyboard poll that found nothing to give
+extern bool sim_quiet_valid;               // sim_quiet_picture was taken since the queue last moved
+
+// Puts the machine in its power-on state for the display the scene chose.
+void sim_reset_machine(bool monochrome);
+
+// Writes one line "<tag> <hex of bytes>" to the output.
+void sim_record_bytes(const char* tag, const char* bytes, size_t length);
+
+// Writes one line of text to the output.
+void sim_record_line(const std::string& line);
+
+// Records a snapshot of the whole machine under the header line.
+void sim_record_state(const std::string& header);
+
+// Records "final <how>" and ends the process with status 0.
+[[noreturn]] void sim_end(const char* how);
+
+// One clock tick passes while the program waits.
+void sim_idle_tick();
+
+// Applies a mouse event (move, press or release) to the driver.
+void sim_apply_mouse_event(const SimEvent& event);
+
+// Counts an input call; ends the run as stalled when too many came without
+// consuming an event.
+void sim_count_input_call();
+
+// Removes the head of the queue.
+void sim_pop_event();
+
+// Reads the scene file: machine setup into the globals, events into the
+// queue, the program's name and arguments. False with a message on error.
+bool sim_load_scene(const char* path, std::string* program, std::vector<std::string>* args,
+                    std::string* error);

@@ -1,0 +1,46 @@
+// BIOS video services of the scripted machine: one video memory behind both
+// segments, the equipment word the scene chose, the video mode and the
+// cursor, all kept as plain state that snapshots record.
+#include "platform/sim/sim_state.h"
+
+uint16_t* bios_video_memory(uint16_t) {
+    return sim_video_cells;
+}
+
+uint16_t bios_equipment_word() {
+    return sim_equipment_word;
+}
+
+// Like the BIOS, a mode set clears the screen, homes the cursor and gives it
+// the adapter's usual shape.
+void bios_set_video_mode(uint8_t mode) {
+    sim_video_mode = mode;
+    for (uint16_t& cell : sim_video_cells)
+        cell = 0x0720;
+    sim_cursor_row = 0;
+    sim_cursor_column = 0;
+    bool monochrome = mode == 7;
+    sim_cursor_start = monochrome ? 11 : 6;
+    sim_cursor_end = monochrome ? 12 : 7;
+}
+
+uint8_t bios_get_video_mode() {
+    return sim_video_mode;
+}
+
+void bios_set_cursor_shape(uint8_t start_line, uint8_t end_line) {
+    sim_cursor_start = start_line;
+    sim_cursor_end = end_line;
+}
+
+void bios_set_cursor_position(uint8_t row, uint8_t column) {
+    sim_cursor_row = row;
+    sim_cursor_column = column;
+}
+
+void bios_get_cursor(uint8_t* row, uint8_t* column, uint8_t* start_line, uint8_t* end_line) {
+    *row = sim_cursor_row;
+    *column = sim_cursor_column;
+    *start_line = sim_cursor_start;
+    *end_line = sim_cursor_end;
+}

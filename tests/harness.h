@@ -1,0 +1,79 @@
+// Scene tests: run a program on the scripted machine and read back what it
+// showed. A Scene gives the command line, the files of the run directory and
+// the user's keys, mouse moves and waits; run() starts build/sim/<program>
+// in a fresh temporary directory and returns the snapshots, the final state
+// and everything the program printed, ran or left on disk.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+// One snapshot of the machine.
+struct Screen {
+    uint16_t cells[2000] = {};  // attribute high byte, character low byte
+    int mode = 0;
+    int cursor_col = 0, cursor_row = 0, cursor_start = 0, cursor_end = 0;
+    bool pointer_shown = false;
+    int pointer_col = 0, pointer_row = 0;
+    uint16_t screen_mask = 0, pointer_mask = 0;
+    std::string clock;  // "HH:MM:SS.CC"
+
+    uint8_t ch(int col, int row) const;
+    uint8_t attr(int col, int row) const;
+    // The characters of columns from..to-1 of the row, raw CP437 bytes, 00h as ' '.
+    std::string text(int row, int from = 0, int to = 80) const;
+    // All 25 rows as text, one per line, for failure messages.
+    std::string picture() const;
+};
+
+// Everything one run of a scene gave. Inside a TEST body the name Run is
+// GoogleTest's own member function: write "auto result = run(scene)" (or ::Run).
+struct Run {
+    std::map<std::string, Screen> snaps;
+    Screen final;
+    std::string end;  // "exit 0", "waiting", "stalled", "timeout" or "crashed: ..."
+    std::vector<std::string> commands;
+    std::string printed;      // the bytes of every printer job, in order
+    std::string stdout_text;  // everything written to standard output
+    std::map<std::string, std::string> files;  // every regular file left in the run directory
+
+    // The named snapshot; fails the test when the scene did not reach it.
+    const Screen& at(const std::string& snap) const;
+};
+
+// A scene to run: the command line, the files, the setup and the events.
+struct Scene {
+    std::string program = "lexivant";
+    std::vector<std::string> args;
+    std::map<std::string, std::string> files;  // name (may hold '/') -> bytes
+    std::vector<std::string> dirs;             // empty directories to create
+    std::vector<std::string> setup;            // display / mouse / clock / printer / command_status lines
+    std::vector<std::string> events;
+
+    Scene& arg(std::string text);
+    Scene& file(std::string name, std::string bytes);
+    Scene& dir(std::string name);
+    Scene& with(std::string setup_line);  // e.g. "display mono", "mouse off"
+    Scene& key(std::initializer_list<int> bytes);
+    Scene& ext(int scan);  // an extended key: 00h and the scan code
+    Scene& type(std::string text);
+    Scene& esc();
+    Scene& enter();
+    Scene& move(int col, int row);
+    Scene& press(std::string buttons = "left");
+    Scene& release(std::string buttons = "left");
+    Scene& click(int col, int row, std::string buttons = "left");  // move, press, release
+    Scene& idle(int ticks);
+    Scene& clock(std::string time);  // "HH:MM:SS.CC" from here on
+    Scene& snap(std::string name);
+    Scene& line(std::string raw);  // any event line as it is
+};
+
+// Runs the scene to its end (at most 20 seconds of wall clock).
+Run run(const Scene& scene);
+
+// A document of n lines "<prefix>1" .. "<prefix>n", each ending in CR LF.
+std::string numbered_lines(int n, const std::string& prefix = "Line ");

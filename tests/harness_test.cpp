@@ -1,0 +1,112 @@
+// The scene harness and the scripted machine behind it, proven on the full
+// reader: snapshots, the order in which the queue is consumed, the clock,
+// clicks, and the ways a run ends.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include "tests/harness.h"
+
+namespace {
+
+// A reader scene over a 100-line document.
+Scene reader_scene() {
+    return Scene().file("DOC.TXT", numbered_lines(100)).arg("DOC.TXT");
+}
+
+// The document line shown on text row 0, from the first page row.
+std::string top_text(const Screen& screen) {
+    std::string row = screen.text(0);
+    size_t end = row.find_last_not_of(' ');
+    size_t start = row.find_first_not_of(' ');
+    return start == std::string::npos ? "" : row.substr(start, end - start + 1);
+}
+
+// Hundredths of a second since midnight of a snapshot's "HH:MM:SS.CC".
+int hundredths_of(const std::string& clock) {
+    int hour = 0, minute = 0, second = 0, hundredths = 0;
+    sscanf(clock.c_str(), "%d:%d:%d.%d", &hour, &minute, &second, &hundredths);
+    return ((hour * 60 + minute) * 60 + second) * 100 + hundredths;
+}
+
+TEST(Harness, FirstPageOfASmallDocument) {
+    auto result = run(reader_scene().snap("first"));
+    ASSERT_EQ(result.end, "waiting") << result.final.picture();
+    const Screen& first = result.at("first");
+    EXPECT_EQ(top_text(first), "Line 1") << first.picture();
+    EXPECT_EQ(first.text(23, 1, 8), "Line 24") << first.picture();
+    EXPECT_NE(first.text(24).find("DOC.TXT"), std::string::npos) << first.picture();
+    EXPECT_EQ(first.mode, 3);
+    EXPECT_EQ(first.cursor_start & 0x20, 0x20) << "the reader hides the cursor";
+    // With nothing more to do the program waits, showing the same page.
+    EXPECT_EQ(top_text(result.final), "Line 1");
+}
+
+TEST(Harness, MonochromeDisplayAndNoMouse) {
+    auto result = run(reader_scene().with("display mono").with("mouse off").snap("first"));
+    ASSERT_EQ(result.end, "waiting");
+    EXPECT_EQ(result.at("first").mode, 7);
+    EXPECT_FALSE(result.at("first").pointer_shown);
+    EXPECT_EQ(top_text(result.at("first")), "Line 1");
+}
+
+TEST(Harness, KeysAreConsumedInOrder) {
+    auto result = run(reader_scene()
+                         .ext(0x50).ext(0x50).ext(0x50).snap("three down")
+                         .ext(0x48).snap("one up")
+                         .ext(0x51).snap("page down"));
+    ASSERT_EQ(result.end, "waiting");
+    EXPECT_EQ(top_text(result.at("three down")), "Line 4");
+    EXPECT_EQ(top_text(result.at("one up")), "Line 3");
+    EXPECT_EQ(top_text(result.at("page down")), "Line 26");
+}
+
+TEST(Harness, EscapeEndsTheProgramWithStatusZero) {
+    auto result = run(reader_scene().esc().ext(0x50));
+    EXPECT_EQ(result.end, "exit 0");
+    EXPECT_EQ(result.final.mode, 3) << "the start-up mode is set back";
+}
+
+TEST(Harness, ClockStartsWhereTheSceneSaysAndAdvancesWhileIdle) {
+    auto result = run(reader_scene().with("clock 13:05:00.00").snap("start").idle(182).snap("later")
+                         .clock("23:59:59.00").idle(40).snap("midnight"));
+    ASSERT_EQ(result.end, "waiting");
+    int start = hundredths_of(result.at("start").clock);
+    int later = hundredths_of(result.at("later").clock);
+    EXPECT_GE(start, hundredths_of("13:05:00.00"));
+    EXPECT_LT(start, hundredths_of("13:05:01.00"));
+    // 182 ticks are ten seconds; polling the clock in between adds a little.
+    EXPECT_GE(later - start, 999);
+    EXPECT_LT(later - start, 1100);
+    EXPECT_EQ(result.at("midnight").clock.substr(0, 6), "00:00:") << "the clock wraps at midnight";
+}
+
+TEST(Harness, PressAndReleaseBackToBackAreOneClick) {
+    // Columns 78-79, rows 14-22 page down. The idle lets a clock tick pass,
+    // as between a user's moves, so the arrows' repeat throttle takes it.
+    auto result = run(reader_scene().move(78, 16).idle(2).press().release().snap("clicked")
+                         .move(40, 10).idle(2).snap("moved away"));
+    ASSERT_EQ(result.end, "waiting");
+    EXPECT_EQ(top_text(result.at("clicked")), "Line 24");
+    EXPECT_EQ(top_text(result.at("moved away")), "Line 24");
+    EXPECT_EQ(result.at("moved away").pointer_col, 40);
+    EXPECT_EQ(result.at("moved away").pointer_row, 10);
+}
+
+TEST(Harness, RunDirectoryFilesAreSeenAndReadBack) {
+    auto result = run(Scene().file("NOTES/README.TXT", "x").arg("MISSING.TXT"));
+    EXPECT_EQ(result.files.count("NOTES/README.TXT"), 1u);
+    EXPECT_EQ(result.end, "exit 0") << "a missing document ends the program: " << result.final.picture();
+}
+
+TEST(Harness, MissingSnapshotFailsTheTest) {
+    ::Run result;
+    result.end = "waiting";
+    EXPECT_NONFATAL_FAILURE(result.at("nowhere"), "no snapshot \"nowhere\"");
+}
+
+TEST(Harness, NumberedLines) {
+    EXPECT_EQ(numbered_lines(3), "Line 1\r\nLine 2\r\nLine 3\r\n");
+    EXPECT_EQ(numbered_lines(2, "T"), "T1\r\nT2\r\n");
+}
+
+}  // namespace
