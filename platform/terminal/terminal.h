@@ -1,0 +1,193 @@
+// State and internal calls of the terminal backend: the machine that
+// platform.h describes, made of the user's terminal. Video memory is an
+// array that the presenter copies to the terminal as differences; the
+// keyboard and the mouse driver are fed by the terminal's input, decoded into
+// PC key bytes and mouse reports; the clock is the local time of day in PC
+// timer ticks.
+//
+// The globals below are defined in terminal_state.cpp. Those that signal
+// handlers read or write are volatile sig_atomic_t.
+#pragma once
+
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+
+#include <termios.h>
+
+#include "platform/terminal/input_decoder.h"
+
+// ---- Limits -----------------------------------------------------------------
+
+constexpr size_t key_queue_size = 4096;     // PC key bytes waiting to be read
+constexpr size_t mouse_queue_size = 64;     // mouse reports waiting for a status call
+constexpr size_t pending_input_size = 512;  // terminal bytes read but not yet decoded
+constexpr size_t output_buffer_size = 65536;  // one presentation; a full repaint fits
+constexpr int escape_timeout_ms = 50;      // a lone Esc is told from a sequence after this
+constexpr int drain_timeout_ms = 200;      // how long the end waits for the cursor report
+
+// ---- Start-up facts ---------------------------------------------------------
+
+// The program's name for messages (argv[0] without its directory).
+extern const char* term_program_name;
+// The locale is UTF-8: glyphs go out as UTF-8, typed characters come in so.
+extern bool term_utf8_locale;
+// Colours the terminal has (terminfo "colors"), 8 when it does not say.
+extern int terminal_colours;
+// The colour adapter is installed (else the monochrome one).
+extern bool term_colour_adapter;
+// The mouse driver is installed: the terminal can report the mouse.
+extern bool term_mouse_available;
+// The termios of the terminal as the program found it.
+extern struct termios term_saved_termios;
+
+// ---- Video ------------------------------------------------------------------
+
+// Text video memory, for both segments.
+extern uint16_t term_video_cells[2000];
+// Current video mode (3 colour, 7 monochrome).
+extern uint8_t term_video_mode;
+// The video mode found at start.
+extern uint8_t term_start_video_mode;
+// The last mode set was to the start mode (with video memory as it left it,
+// all blank, this end gives the user's screen back).
+extern bool term_start_mode_set_last;
+// BIOS cursor position and shape.
+extern uint8_t term_cursor_row;
+extern uint8_t term_cursor_column;
+extern uint8_t term_cursor_start_line;
+extern uint8_t term_cursor_end_line;
+
+// ---- Terminal state ---------------------------------------------------------
+
+// Full-screen mode is on: raw input, mouse reports, no autowrap, picture
+// drawn by the presenter.
+extern volatile sig_atomic_t term_full_screen;
+// The terminal shows its alternate screen (entered by the first mode set).
+extern volatile sig_atomic_t term_alternate_screen;
+// Input is in raw mode (full-screen mode, or waiting for the key of PAUSE).
+extern volatile sig_atomic_t term_raw_input;
+// Terminal size in cells.
+extern int terminal_rows;
+extern int terminal_columns;
+
+// ---- Presenter --------------------------------------------------------------
+
+// What the terminal shows of the 80x25 screen (the composed cells last sent).
+extern uint16_t term_shown_cells[2000];
+// Rows of term_shown_cells whose terminal contents are unknown (scrolled in).
+extern bool term_shown_row_stale[25];
+// The next presentation clears the terminal and draws everything.
+extern bool term_repaint_needed;
+// Attribute whose SGR the terminal is in; -1 when unknown.
+extern int term_shown_style;
+// Terminal cursor position while drawing; -1 when unknown.
+extern int term_shown_cursor_row;
+extern int term_shown_cursor_column;
+// The terminal cursor is visible.
+extern bool term_shown_cursor_visible;
+// The terminal scrolls a region by a count (CSI n S / CSI n T).
+extern bool term_scroll_by_count;
+// Clock tick of the last presentation (busy presentations pace by it).
+extern int64_t term_presented_tick;
+// The bytes of one presentation.
+extern char term_output_buffer[output_buffer_size];
+// Bytes in term_output_buffer.
+extern size_t term_output_length;
+
+// ---- Keyboard ---------------------------------------------------------------
+
+// Ring of PC key bytes waiting to be read.
+extern uint8_t term_key_queue[key_queue_size];
+// Index of the first waiting byte in term_key_queue.
+extern size_t term_key_queue_head;
+// Number of waiting bytes.
+extern size_t term_key_queue_count;
+// Terminal bytes read but not yet decoded (an incomplete sequence).
+extern uint8_t term_pending_input[pending_input_size];
+// Number of bytes in term_pending_input.
+extern size_t term_pending_length;
+// Monotonic time (microseconds) at which the last input bytes arrived.
+extern int64_t term_last_input_time;
+// Ctrl-C was typed: the program ends at the next keyboard or mouse call.
+extern bool term_break_requested;
+
+// ---- Mouse driver -----------------------------------------------------------
+
+// Reports from the terminal not yet applied to the driver, oldest first.
+extern MouseReport term_mouse_queue[mouse_queue_size];
+// Index of the oldest report.
+extern size_t term_mouse_queue_head;
+// Number of queued reports.
+extern size_t term_mouse_queue_count;
+// A status call came since the last keyboard status call: the program
+// polls the mouse, so a keyboard status with reports queued does not block.
+extern bool term_mouse_polled;
+// Show/hide counter: the pointer is visible at 0, hidden below.
+extern int term_pointer_counter;
+// Pointer position in pixels (8 per cell).
+extern int term_pointer_x;
+extern int term_pointer_y;
+// Button bits: 1 left, 2 right.
+extern uint16_t term_mouse_buttons;
+// Pointer range in pixels, inclusive.
+extern int term_range_x_min;
+extern int term_range_x_max;
+extern int term_range_y_min;
+extern int term_range_y_max;
+// Software text pointer.
+extern uint16_t term_pointer_screen_mask;
+extern uint16_t term_pointer_cursor_mask;
+
+// ---- Signals ----------------------------------------------------------------
+
+// Write end and read end of the self-pipe that wakes the input wait.
+extern int term_signal_pipe_read;
+extern int term_signal_pipe_write;
+// A signal asks the program to end: SIGINT, SIGTERM or SIGHUP; 0 for none.
+extern volatile sig_atomic_t term_end_signal;
+// SIGTSTP came: leave full-screen mode and stop.
+extern volatile sig_atomic_t term_stop_pending;
+// SIGCONT came: take the terminal back into full-screen mode.
+extern volatile sig_atomic_t term_continue_pending;
+// SIGWINCH came: read the size again and repaint.
+extern volatile sig_atomic_t term_resize_pending;
+
+// ---- Internal calls ---------------------------------------------------------
+
+// terminal_tty.cpp
+void term_write_all(const char* data, size_t length);
+void term_write_text(const char* text);
+void term_read_terminal_size();
+void term_set_raw_input();
+void term_set_saved_input();
+void term_enter_full_screen();
+void term_leave_full_screen(bool leave_alternate);
+bool term_take_cursor_report(uint8_t* data, size_t* length);
+void term_drain_input(bool keep_input);
+void term_give_terminal_back(bool keep_picture);
+void term_restore_terminal_from_signal();
+
+// terminal_present.cpp
+void term_present();
+void term_present_if_tick_passed();
+void term_draw_final_picture();
+void term_append_cell_style(uint8_t attribute);
+void term_append_glyph(uint8_t character, uint8_t attribute);
+
+// terminal_input.cpp
+int64_t term_monotonic_us();
+int64_t term_current_tick(int64_t* us_to_next);
+void term_decode_pending(bool flush);
+bool term_read_input(int timeout_ms);
+void term_take_key(uint8_t* bytes, int* length);
+
+// terminal_mouse.cpp
+void term_queue_mouse_report(const MouseReport& report);
+void term_apply_leading_motions();
+bool term_pointer_visible();
+int term_pointer_cell();
+
+// terminal_main.cpp
+void term_service_signals();
+[[noreturn]] void term_end_program(int status, int signal_number);

@@ -1,0 +1,292 @@
+// The command interpreter, the printer device and the busy hook on the
+// terminal. A command runs with the terminal in its normal mode and the
+// program's picture on the screen; full-screen mode comes back afterwards.
+// DOS's own commands (CD, PAUSE, ECHO, COMMAND) are done here; nothing but a
+// command the user gave goes through a shell.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/common/backend.h"
+#include "platform/common/command.h"
+#include "platform/platform.h"
+#include "platform/terminal/terminal.h"
+
+namespace {
+
+struct PrinterStream {
+    int fd;     // where the print stream goes; -1 for no printer
+    pid_t pid;  // the print command, or 0
+};
+
+// Signals a child must get with their default action, whatever the
+// program does with them.
+constexpr int child_default_signals[] = {SIGINT, SIGQUIT, SIGPIPE, SIGTSTP, SIGCONT, SIGWINCH, SIGTERM, SIGHUP};
+
+// In a new child: every signal back to its default action, none blocked.
+void reset_child_signals() {
+    for (int signal_number : child_default_signals)
+        signal(signal_number, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// Gives the terminal's foreground back to this program's process group (an
+// interactive shell may have kept it).
+void take_terminal_foreground() {
+    if (tcgetpgrp(STDIN_FILENO) == getpgrp())
+        return;
+    sigset_t block;
+    sigset_t old;
+    sigemptyset(&block);
+    sigaddset(&block, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &block, &old);
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+// Runs a program (with "-c" and the command when command is given) and
+// waits for it. Like DOS, a Ctrl-C meanwhile belongs to the child: this
+// program ignores SIGINT and SIGQUIT until the child ends. Returns its exit
+// status, -1 when it could not run or was killed.
+int run_child(const char* path, const char* command) {
+    struct sigaction ignore;
+    struct sigaction old_interrupt;
+    struct sigaction old_quit;
+    memset(&ignore, 0, sizeof ignore);
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &old_interrupt);
+    sigaction(SIGQUIT, &ignore, &old_quit);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        reset_child_signals();
+        if (command)
+            execl(path, path, "-c", command, static_cast<char*>(nullptr));
+        else
+            execl(path, path, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = -1;
+    if (pid > 0) {
+        int wait_status = 0;
+        for (;;) {
+            pid_t done = waitpid(pid, &wait_status, 0);
+            if (done == pid)
+                break;
+            if (done < 0 && errno != EINTR) {
+                wait_status = -1;
+                break;
+            }
+            term_service_signals();
+        }
+        if (wait_status != -1 && WIFEXITED(wait_status))
+            status = WEXITSTATUS(wait_status);
+    }
+    sigaction(SIGINT, &old_interrupt, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
+    take_terminal_foreground();
+    return status;
+}
+
+// PAUSE's wait: one key (a typed-ahead one counts), read in raw mode.
+void wait_for_any_key() {
+    term_set_raw_input();
+    while (term_key_queue_count == 0) {
+        term_read_input(-1);
+        term_service_signals();
+    }
+    uint8_t bytes[2];
+    int length;
+    term_take_key(bytes, &length);
+    term_set_saved_input();
+}
+
+// Whether an executable of the name is in a directory of PATH.
+bool on_path(const char* name) {
+    const char* path = getenv("PATH");
+    if (!path)
+        return false;
+    std::string directories = path;
+    size_t start = 0;
+    while (start <= directories.size()) {
+        size_t end = directories.find(':', start);
+        if (end == std::string::npos)
+            end = directories.size();
+        std::string directory = directories.substr(start, end - start);
+        std::string candidate = (directory.empty() ? std::string(".") : directory) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Writes all bytes to a file descriptor; false when it fails.
+bool write_fd(int fd, const char* data, size_t length) {
+    while (length > 0) {
+        ssize_t written = write(fd, data, length);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        length -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// The printer stream's write: every "\n" goes out as CR LF.
+ssize_t printer_write(void* cookie, const char* buffer, size_t size) {
+    PrinterStream* printer = static_cast<PrinterStream*>(cookie);
+    if (printer->fd < 0)
+        return -1;
+    char chunk[1024];
+    size_t used = 0;
+    for (size_t i = 0; i < size; i++) {
+        if (used + 2 > sizeof chunk) {
+            if (!write_fd(printer->fd, chunk, used))
+                return -1;
+            used = 0;
+        }
+        if (buffer[i] == '\n')
+            chunk[used++] = '\r';
+        chunk[used++] = buffer[i];
+    }
+    if (!write_fd(printer->fd, chunk, used))
+        return -1;
+    return static_cast<ssize_t>(size);
+}
+
+// The printer stream's close: the file closed, the print command waited for.
+int printer_close(void* cookie) {
+    PrinterStream* printer = static_cast<PrinterStream*>(cookie);
+    int result = 0;
+    if (printer->fd >= 0 && close(printer->fd) != 0)
+        result = -1;
+    if (printer->pid > 0) {
+        int status = 0;
+        while (waitpid(printer->pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    free(printer);
+    return result;
+}
+
+// Starts the print command with its input from a pipe, its output thrown
+// away (it must not draw over the screen); returns the pipe's write end.
+int start_print_command(const char* command, pid_t* pid) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return -1;
+    *pid = fork();
+    if (*pid == 0) {
+        reset_child_signals();
+        dup2(fds[0], STDIN_FILENO);
+        int null_fd = open("/dev/null", O_WRONLY);
+        if (null_fd >= 0) {
+            dup2(null_fd, STDOUT_FILENO);
+            dup2(null_fd, STDERR_FILENO);
+        }
+        execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[0]);
+    if (*pid < 0) {
+        close(fds[1]);
+        *pid = 0;
+        return -1;
+    }
+    return fds[1];
+}
+
+}  // namespace
+
+int dos_system(const char* command) {
+    term_service_signals();
+    term_present();
+    bool was_full_screen = term_full_screen;
+    if (was_full_screen)
+        term_leave_full_screen(false);
+
+    const char* argument = nullptr;
+    int status = 0;
+    switch (classify_command(command, &argument)) {
+    case CommandKind::change_directory:
+        status = change_directory(argument);
+        break;
+    case CommandKind::pause:
+        term_write_text("Press any key to continue . . .");
+        wait_for_any_key();
+        term_write_text("\r\n");
+        break;
+    case CommandKind::echo:
+        term_write_text(argument);
+        term_write_text("\r\n");
+        break;
+    case CommandKind::interactive_shell: {
+        const char* shell = getenv("SHELL");
+        status = run_child(shell && shell[0] ? shell : "/bin/sh", nullptr);
+        break;
+    }
+    case CommandKind::external: {
+        const char* interpreter = getenv("COMSPEC");
+        status = run_child(interpreter && interpreter[0] ? interpreter : "/bin/sh", command);
+        break;
+    }
+    }
+
+    if (was_full_screen)
+        term_enter_full_screen();
+    return status;
+}
+
+// The printer is LEXIVANT_PRINTER: "|command" pipes into the command, any
+// other value is a file appended to; unset, "|lpr" when lpr is on the PATH.
+// With no printer (or one that cannot be opened) every write fails.
+FILE* dos_printer_open() {
+    PrinterStream* printer = static_cast<PrinterStream*>(malloc(sizeof(PrinterStream)));
+    if (!printer)
+        return nullptr;
+    printer->fd = -1;
+    printer->pid = 0;
+    const char* setting = getenv("LEXIVANT_PRINTER");
+    if (!setting && on_path("lpr"))
+        setting = "|lpr";
+    if (setting && setting[0] == '|')
+        printer->fd = start_print_command(setting + 1, &printer->pid);
+    else if (setting && setting[0])
+        printer->fd = open(setting, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+
+    cookie_io_functions_t functions = {nullptr, printer_write, nullptr, printer_close};
+    FILE* stream = fopencookie(printer, "w", functions);
+    if (!stream) {
+        printer_close(printer);
+        return nullptr;
+    }
+    // No printer: let the very first write fail, not a later flush.
+    if (printer->fd < 0)
+        setvbuf(stream, nullptr, _IONBF, 0);
+    return stream;
+}
+
+void dos_printer_close(FILE* printer) {
+    if (printer)
+        fclose(printer);
+}
+
+void backend_busy() {
+    term_service_signals();
+    term_present_if_tick_passed();
+}
+
+void backend_stdout_written(const char*, size_t) {}

@@ -1,0 +1,207 @@
+// The DOS keyboard and clock on the terminal. Terminal input is read into
+// term_pending_input and decoded into PC key bytes (term_key_queue) and
+// mouse reports (the mouse driver's queue). Reading stops while the key
+// queue is full, so a fast typist or a long paste waits in the terminal instead of being
+// dropped. A keyboard status that finds nothing waits for input or the next
+// clock tick, whichever comes first, so a program polling for keys is idle.
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "platform/platform.h"
+#include "platform/terminal/terminal.h"
+
+namespace {
+
+// The PC timer: 1193180 Hz divided by 65536, about 18.2065 ticks a second.
+constexpr int64_t timer_hz = 1193180;
+constexpr int64_t timer_divisor = 65536;
+
+// Microseconds since local midnight.
+int64_t local_day_us() {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    time_t seconds = now.tv_sec;
+    tm local;
+    localtime_r(&seconds, &local);
+    int64_t day_seconds = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    return day_seconds * 1000000 + now.tv_nsec / 1000;
+}
+
+// Microseconds since midnight at which timer tick number tick starts.
+int64_t tick_start_us(int64_t tick) {
+    return tick * timer_divisor * 1000000 / timer_hz;
+}
+
+// Adds one PC key byte to the queue (the caller made sure there is room).
+void push_key_byte(uint8_t byte) {
+    term_key_queue[(term_key_queue_head + term_key_queue_count) % key_queue_size] = byte;
+    term_key_queue_count++;
+}
+
+// Takes the first byte of the queue.
+uint8_t pop_key_byte() {
+    uint8_t byte = term_key_queue[term_key_queue_head];
+    term_key_queue_head = (term_key_queue_head + 1) % key_queue_size;
+    term_key_queue_count--;
+    return byte;
+}
+
+// Reads every byte waiting in the self-pipe (the handlers set their flags
+// before they write it).
+void empty_signal_pipe() {
+    char bytes[64];
+    while (read(term_signal_pipe_read, bytes, sizeof bytes) > 0) {
+    }
+}
+
+}  // namespace
+
+// Monotonic time in microseconds.
+int64_t term_monotonic_us() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// The number of the current timer tick of the day; *us_to_next, when asked,
+// is the time until the next one.
+int64_t term_current_tick(int64_t* us_to_next) {
+    int64_t now = local_day_us();
+    int64_t tick = now * timer_hz / (timer_divisor * 1000000);
+    if (us_to_next)
+        *us_to_next = tick_start_us(tick + 1) - now + 1;
+    return tick;
+}
+
+// Decodes the pending input into key bytes and mouse reports, as far as the
+// key queue has room. flush resolves an incomplete sequence at the end (the
+// Esc timeout has passed). Ctrl-C is the DOS break: nothing after it is
+// decoded and the program ends at its next keyboard or mouse call.
+void term_decode_pending(bool flush) {
+    while (term_pending_length > 0 && !term_break_requested) {
+        // A wheel notch gives three keys of two bytes each.
+        size_t room = (key_queue_size - term_key_queue_count) / 2;
+        if (room < 3)
+            break;
+        InputEvent events[64];
+        size_t max_events = room < 64 ? room : 64;
+        size_t consumed = 0;
+        size_t count = decode_input(term_pending_input, term_pending_length, flush, events, max_events, &consumed);
+        if (consumed > term_pending_length)
+            consumed = term_pending_length;
+        memmove(term_pending_input, term_pending_input + consumed, term_pending_length - consumed);
+        term_pending_length -= consumed;
+        for (size_t i = 0; i < count && !term_break_requested; i++) {
+            const InputEvent& event = events[i];
+            if (event.type == InputEvent::Type::mouse) {
+                term_queue_mouse_report(event.mouse);
+            } else if (event.key_length == 1 && event.key_bytes[0] == 0x03) {
+                term_break_requested = true;
+            } else {
+                for (int b = 0; b < event.key_length && b < 2; b++)
+                    push_key_byte(event.key_bytes[b]);
+            }
+        }
+        if (consumed == 0)
+            break;
+    }
+    term_apply_leading_motions();
+}
+
+// Waits up to timeout_ms (-1 without limit) for terminal input or a signal
+// and reads and decodes what came. An incomplete sequence is resolved once
+// escape_timeout_ms have passed without more bytes. Returns whether
+// terminal bytes arrived.
+bool term_read_input(int timeout_ms) {
+    int wait_ms = timeout_ms;
+    if (term_pending_length > 0) {
+        int64_t left_us = term_last_input_time + escape_timeout_ms * 1000 - term_monotonic_us();
+        int escape_ms = left_us <= 0 ? 0 : static_cast<int>((left_us + 999) / 1000);
+        if (wait_ms < 0 || escape_ms < wait_ms)
+            wait_ms = escape_ms;
+    }
+    pollfd fds[2];
+    nfds_t count = 0;
+    fds[count++] = {term_signal_pipe_read, POLLIN, 0};
+    bool room = term_pending_length < pending_input_size;
+    if (room)
+        fds[count++] = {STDIN_FILENO, POLLIN, 0};
+    int ready = poll(fds, count, wait_ms);
+    bool arrived = false;
+    if (ready > 0) {
+        if (fds[0].revents & POLLIN)
+            empty_signal_pipe();
+        if (room && fds[1].revents) {
+            ssize_t got = read(STDIN_FILENO, term_pending_input + term_pending_length, pending_input_size - term_pending_length);
+            if (got > 0) {
+                term_pending_length += static_cast<size_t>(got);
+                term_last_input_time = term_monotonic_us();
+                arrived = true;
+                term_decode_pending(false);
+            } else if (got == 0 || errno == EIO) {
+                term_end_signal = SIGHUP;  // the terminal is gone
+            }
+        }
+    }
+    if (term_pending_length > 0 && term_monotonic_us() - term_last_input_time >= escape_timeout_ms * 1000)
+        term_decode_pending(true);
+    return arrived;
+}
+
+// Takes one key from the queue: a plain byte, or 00h and its scan code.
+void term_take_key(uint8_t* bytes, int* length) {
+    *length = 0;
+    if (term_key_queue_count == 0)
+        return;
+    bytes[(*length)++] = pop_key_byte();
+    if (bytes[0] == 0 && term_key_queue_count > 0)
+        bytes[(*length)++] = pop_key_byte();
+}
+
+bool dos_key_waiting() {
+    term_service_signals();
+    term_present();
+    if (term_key_queue_count > 0)
+        return true;
+    term_read_input(0);
+    term_service_signals();
+    if (term_key_queue_count > 0)
+        return true;
+    // A program that polls the mouse has reports to take: let it at once.
+    bool reports_waiting = term_mouse_queue_count > 0 && term_mouse_polled;
+    term_mouse_polled = false;
+    if (reports_waiting)
+        return false;
+    int64_t us_to_next;
+    term_current_tick(&us_to_next);
+    term_read_input(static_cast<int>((us_to_next + 999) / 1000));
+    term_service_signals();
+    return term_key_queue_count > 0;
+}
+
+uint8_t dos_read_key() {
+    for (;;) {
+        term_service_signals();
+        term_present();
+        if (term_key_queue_count > 0)
+            return pop_key_byte();
+        term_read_input(-1);
+    }
+}
+
+DosTime dos_get_time() {
+    term_service_signals();
+    term_present_if_tick_passed();
+    int64_t start_us = tick_start_us(term_current_tick(nullptr));
+    int64_t hundredths = start_us / 10000;
+    DosTime time;
+    time.hour = static_cast<uint8_t>(hundredths / 360000 % 24);
+    time.minute = static_cast<uint8_t>(hundredths / 6000 % 60);
+    time.second = static_cast<uint8_t>(hundredths / 100 % 60);
+    time.hundredths = static_cast<uint8_t>(hundredths % 100);
+    return time;
+}

@@ -1,0 +1,267 @@
+// Start and end of a program on the terminal: main() checks that there is a
+// terminal, learns what it can do from terminfo and the environment,
+// installs the signal handlers and runs the program; dos_exit() and the
+// signals end it with the terminal given back.
+//
+// Signals that end or suspend the program only set a flag and wake the
+// input wait through the self-pipe; the flags are acted on at the next
+// platform call (every wait and every busy report makes one). Crash
+// signals give the terminal back at once with async-signal-safe calls.
+#include <fcntl.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "platform/platform.h"
+#include "platform/terminal/input_decoder.h"
+#include "platform/terminal/terminal.h"
+
+// Last: its capability macros (lines, columns, buttons ...) must not meet
+// the declarations above.
+#include <term.h>
+
+namespace {
+
+struct KeyCapability {
+    const char* name;  // terminfo capability
+    uint8_t scan;      // PC scan code (after 00h)
+};
+
+// Keys whose sequences terminfo knows, with the PC key each one is.
+constexpr KeyCapability key_capabilities[] = {
+    {"kf1", 0x3B},   {"kf2", 0x3C},   {"kf3", 0x3D},   {"kf4", 0x3E},   {"kf5", 0x3F},   {"kf6", 0x40},
+    {"kf7", 0x41},   {"kf8", 0x42},   {"kf9", 0x43},   {"kf10", 0x44},  {"kf11", 0x85},  {"kf12", 0x86},
+    {"khome", 0x47}, {"kend", 0x4F},  {"kpp", 0x49},   {"knp", 0x51},   {"kich1", 0x52}, {"kdch1", 0x53},
+    {"kcuu1", 0x48}, {"kcud1", 0x50}, {"kcub1", 0x4B}, {"kcuf1", 0x4D}, {"kcbt", 0x0F},  {"kHOM5", 0x77},
+    {"kEND5", 0x75}, {"kPRV5", 0x84}, {"kNXT5", 0x76}, {"kLFT5", 0x73}, {"kRIT5", 0x74},
+};
+
+// Terminal names whose terminals report the mouse in xterm's way.
+constexpr const char* mouse_terminals[] = {"xterm", "screen", "tmux", "rxvt", "vte", "gnome", "konsole",
+                                           "alacritty", "kitty", "foot", "wezterm", "putty", "mintty", "st-"};
+
+// A terminfo string capability, or null when the terminal has none.
+const char* terminfo_string(const char* name) {
+    char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1) || value[0] == 0)
+        return nullptr;
+    return value;
+}
+
+// Whether an environment variable holds exactly the text.
+bool environment_is(const char* name, const char* text) {
+    const char* value = getenv(name);
+    return value && strcmp(value, text) == 0;
+}
+
+// Reads from terminfo the colours, the key sequences and what the terminal
+// can do with the mouse and the scroll region. An unknown terminal is taken
+// as an 8-colour ANSI one.
+void read_terminfo() {
+    int error = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &error) != 0)
+        return;
+    int colours = tigetnum("colors");
+    terminal_colours = colours > 0 ? colours : 0;
+    for (const KeyCapability& key : key_capabilities) {
+        if (const char* sequence = terminfo_string(key.name)) {
+            uint8_t bytes[2] = {0x00, key.scan};
+            decoder_add_sequence(sequence, bytes, 2);
+        }
+    }
+    term_scroll_by_count = terminfo_string("indn") && terminfo_string("rin");
+    term_mouse_available = terminfo_string("kmous") != nullptr;
+}
+
+// Chooses the adapter and whether there is a mouse driver from the
+// terminal and the environment.
+void choose_machine() {
+    if (environment_is("LEXIVANT_DISPLAY", "colour") || environment_is("LEXIVANT_DISPLAY", "color")) {
+        term_colour_adapter = true;
+    } else {
+        const char* no_color = getenv("NO_COLOR");
+        term_colour_adapter = !(environment_is("LEXIVANT_DISPLAY", "mono") || (no_color && no_color[0]) ||
+                           terminal_colours < 8);
+    }
+    const char* term = getenv("TERM");
+    for (const char* name : mouse_terminals)
+        if (term && strncmp(term, name, strlen(name)) == 0)
+            term_mouse_available = true;
+    if (environment_is("LEXIVANT_MOUSE", "off"))
+        term_mouse_available = false;
+    term_start_video_mode = term_colour_adapter ? 3 : 7;
+    term_video_mode = term_start_video_mode;
+    term_cursor_start_line = term_colour_adapter ? 6 : 11;
+    term_cursor_end_line = term_colour_adapter ? 7 : 12;
+    for (uint16_t& cell : term_video_cells)
+        cell = 0x0720;
+}
+
+// Wakes the input wait; keeps errno for the interrupted code.
+void wake_input_wait() {
+    int saved_errno = errno;
+    ssize_t ignored = write(term_signal_pipe_write, "s", 1);
+    (void)ignored;
+    errno = saved_errno;
+}
+
+// SIGINT, SIGTERM, SIGHUP: the program ends at its next platform call. A
+// second one before that gives the terminal back and ends at once.
+void on_end_signal(int signal_number) {
+    if (term_end_signal) {
+        term_restore_terminal_from_signal();
+        if (signal_number == SIGINT)
+            _exit(0);
+        signal(signal_number, SIG_DFL);
+        raise(signal_number);
+        return;
+    }
+    term_end_signal = signal_number;
+    wake_input_wait();
+}
+
+// SIGTSTP: leave full-screen mode and stop.
+void on_stop_signal(int) {
+    term_stop_pending = 1;
+    wake_input_wait();
+}
+
+// SIGCONT: take the terminal back.
+void on_continue_signal(int) {
+    term_continue_pending = 1;
+    wake_input_wait();
+}
+
+// SIGWINCH: the terminal changed its size.
+void on_resize_signal(int) {
+    term_resize_pending = 1;
+    wake_input_wait();
+}
+
+// SEGV, BUS, FPE, ILL, ABRT: the terminal back, then the signal's own end
+// (the handler was reset to the default on entry).
+void on_crash_signal(int signal_number) {
+    term_restore_terminal_from_signal();
+    raise(signal_number);
+}
+
+// Installs a handler.
+void handle(int signal_number, void (*handler)(int), int flags) {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(signal_number, &action, nullptr);
+}
+
+// The self-pipe and every handler.
+void install_signal_handlers() {
+    int fds[2];
+    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+        term_signal_pipe_read = fds[0];
+        term_signal_pipe_write = fds[1];
+    }
+    handle(SIGINT, on_end_signal, 0);
+    handle(SIGTERM, on_end_signal, 0);
+    handle(SIGHUP, on_end_signal, 0);
+    handle(SIGTSTP, on_stop_signal, 0);
+    handle(SIGCONT, on_continue_signal, 0);
+    handle(SIGWINCH, on_resize_signal, 0);
+    for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        handle(crash, on_crash_signal, SA_RESETHAND);
+    // A printer command that ends early makes writes fail, not the program.
+    signal(SIGPIPE, SIG_IGN);
+}
+
+// Leaves full-screen mode, stops the process as SIGTSTP would, and comes
+// back into full-screen mode when continued.
+void suspend() {
+    bool was_full_screen = term_full_screen;
+    if (was_full_screen)
+        term_leave_full_screen(true);
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    handle(SIGTSTP, on_stop_signal, 0);
+    term_continue_pending = 0;
+    if (was_full_screen)
+        term_enter_full_screen();
+}
+
+// Whether video memory is all blanks in 07h, as a mode set leaves it.
+bool video_memory_cleared() {
+    for (uint16_t cell : term_video_cells)
+        if (cell != 0x0720)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+// Acts on what the signal handlers and the input noted: an end (SIGINT as a
+// normal end with status 0, SIGTERM and SIGHUP re-raised), Ctrl-C, a stop,
+// a continue, a new terminal size.
+void term_service_signals() {
+    if (term_end_signal) {
+        int signal_number = term_end_signal;
+        term_end_program(0, signal_number == SIGINT ? 0 : signal_number);
+    }
+    if (term_break_requested)
+        term_end_program(0, 0);
+    if (term_stop_pending) {
+        term_stop_pending = 0;
+        suspend();
+    }
+    if (term_continue_pending) {
+        term_continue_pending = 0;
+        if (term_full_screen)
+            term_enter_full_screen();
+    }
+    if (term_resize_pending) {
+        term_resize_pending = 0;
+        term_read_terminal_size();
+        term_repaint_needed = true;
+    }
+}
+
+// Ends the program: the terminal given back (the user's screen when the
+// program set the start mode back and left it blank, else its last
+// picture), then the exit with the status, or the signal's own end.
+void term_end_program(int status, int signal_number) {
+    bool give_screen_back = term_start_mode_set_last && video_memory_cleared();
+    term_give_terminal_back(!give_screen_back);
+    if (signal_number) {
+        signal(signal_number, SIG_DFL);
+        raise(signal_number);
+    }
+    exit(status);
+}
+
+void dos_exit(int status) {
+    term_end_program(status, 0);
+}
+
+int main(int argc, char** argv) {
+    setlocale(LC_ALL, "");
+    if (argc > 0 && argv[0] && argv[0][0]) {
+        const char* slash = strrchr(argv[0], '/');
+        term_program_name = slash ? slash + 1 : argv[0];
+    }
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &term_saved_termios) != 0) {
+        fprintf(stderr, "%s: needs a terminal on standard input and output\n", term_program_name);
+        return 1;
+    }
+    term_utf8_locale = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    decoder_set_utf8(term_utf8_locale);
+    read_terminfo();
+    choose_machine();
+    term_read_terminal_size();
+    install_signal_handlers();
+    dos_exit(program_main(argc, argv));
+}

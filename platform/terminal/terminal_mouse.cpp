@@ -1,0 +1,173 @@
+// The mouse driver on the terminal's mouse reports. Reports wait in a queue
+// until a status call applies them, in order, stopping after a press: so a
+// press is seen by at least one status call before its release, even when
+// the terminal sent both in one read. Motion that comes before any press is
+// applied at once, so the pointer follows the mouse while the program only
+// waits for keys.
+#include <algorithm>
+
+#include "platform/platform.h"
+#include "platform/terminal/terminal.h"
+
+namespace {
+
+// Holds the pointer inside its range.
+void clamp_pointer() {
+    term_pointer_x = std::clamp(term_pointer_x, term_range_x_min, term_range_x_max);
+    term_pointer_y = std::clamp(term_pointer_y, term_range_y_min, term_range_y_max);
+}
+
+// The button bit of a reported button (the middle one has none).
+uint16_t button_bit(uint8_t button) {
+    if (button == 0)
+        return 1;
+    if (button == 2)
+        return 2;
+    return 0;
+}
+
+// Applies one report to the driver: the pointer goes to the reported cell
+// (held inside the range), a press sets its button, a release clears it
+// (button 3: every button).
+void apply_report(const MouseReport& report) {
+    term_pointer_x = report.col * 8;
+    term_pointer_y = report.row * 8;
+    clamp_pointer();
+    if (report.kind == 0)
+        term_mouse_buttons |= button_bit(report.button);
+    else if (report.kind == 1)
+        term_mouse_buttons = report.button == 3 ? 0 : term_mouse_buttons & ~button_bit(report.button);
+}
+
+// Removes the oldest report from the queue.
+void drop_oldest_report() {
+    term_mouse_queue_head = (term_mouse_queue_head + 1) % mouse_queue_size;
+    term_mouse_queue_count--;
+}
+
+}  // namespace
+
+// Queues a report from the terminal. Motion after motion replaces it (only
+// the last position counts); a full queue gives its oldest report to the
+// driver at once rather than losing it.
+void term_queue_mouse_report(const MouseReport& report) {
+    if (!term_mouse_available)
+        return;
+    if (report.kind == 2 && term_mouse_queue_count > 0) {
+        MouseReport& last = term_mouse_queue[(term_mouse_queue_head + term_mouse_queue_count - 1) % mouse_queue_size];
+        if (last.kind == 2) {
+            last = report;
+            return;
+        }
+    }
+    if (term_mouse_queue_count == mouse_queue_size) {
+        apply_report(term_mouse_queue[term_mouse_queue_head]);
+        drop_oldest_report();
+    }
+    term_mouse_queue[(term_mouse_queue_head + term_mouse_queue_count) % mouse_queue_size] = report;
+    term_mouse_queue_count++;
+}
+
+// Applies the motion reports at the head of the queue.
+void term_apply_leading_motions() {
+    while (term_mouse_queue_count > 0 && term_mouse_queue[term_mouse_queue_head].kind == 2) {
+        apply_report(term_mouse_queue[term_mouse_queue_head]);
+        drop_oldest_report();
+    }
+}
+
+// Whether the pointer is drawn: a driver, and the counter at 0.
+bool term_pointer_visible() {
+    return term_mouse_available && term_pointer_counter >= 0;
+}
+
+// The video memory cell under the pointer.
+int term_pointer_cell() {
+    int column = std::clamp(term_pointer_x / 8, 0, screen_columns - 1);
+    int row = std::clamp(term_pointer_y / 8, 0, screen_rows - 1);
+    return row * screen_columns + column;
+}
+
+bool dos_mouse_vector_set() {
+    return term_mouse_available;
+}
+
+uint16_t int33_reset() {
+    if (!term_mouse_available)
+        return 0;
+    term_pointer_counter = -1;
+    term_range_x_min = 0;
+    term_range_x_max = 639;
+    term_range_y_min = 0;
+    term_range_y_max = 199;
+    term_pointer_x = 320;
+    term_pointer_y = 100;
+    term_pointer_screen_mask = 0x77FF;
+    term_pointer_cursor_mask = 0x7700;
+    return 0xFFFF;
+}
+
+void int33_show_pointer() {
+    if (term_mouse_available && term_pointer_counter < 0)
+        term_pointer_counter++;
+}
+
+void int33_hide_pointer() {
+    if (term_mouse_available)
+        term_pointer_counter--;
+}
+
+void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
+    if (!term_mouse_available) {
+        *buttons = 0;
+        *x = 0;
+        *y = 0;
+        return;
+    }
+    term_service_signals();
+    term_read_input(0);
+    term_service_signals();
+    term_mouse_polled = true;
+    while (term_mouse_queue_count > 0) {
+        MouseReport report = term_mouse_queue[term_mouse_queue_head];
+        drop_oldest_report();
+        apply_report(report);
+        if (report.kind == 0)
+            break;
+    }
+    term_present();
+    *buttons = term_mouse_buttons;
+    *x = static_cast<uint16_t>(term_pointer_x);
+    *y = static_cast<uint16_t>(term_pointer_y);
+}
+
+void int33_set_position(uint16_t x, uint16_t y) {
+    if (!term_mouse_available)
+        return;
+    term_pointer_x = x;
+    term_pointer_y = y;
+    clamp_pointer();
+}
+
+void int33_set_horizontal_range(uint16_t minimum, uint16_t maximum) {
+    if (!term_mouse_available)
+        return;
+    term_range_x_min = std::min(minimum, maximum);
+    term_range_x_max = std::max(minimum, maximum);
+    clamp_pointer();
+}
+
+void int33_set_vertical_range(uint16_t minimum, uint16_t maximum) {
+    if (!term_mouse_available)
+        return;
+    term_range_y_min = std::min(minimum, maximum);
+    term_range_y_max = std::max(minimum, maximum);
+    clamp_pointer();
+}
+
+void int33_set_text_pointer(uint16_t screen_mask, uint16_t pointer_mask) {
+    if (!term_mouse_available)
+        return;
+    term_pointer_screen_mask = screen_mask;
+    term_pointer_cursor_mask = pointer_mask;
+}

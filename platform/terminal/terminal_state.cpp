@@ -1,0 +1,67 @@
+// The globals of the terminal backend (declared, with their meaning, in
+// terminal.h).
+#include "platform/terminal/terminal.h"
+
+const char* term_program_name = "lexivant";
+bool term_utf8_locale;
+int terminal_colours = 8;
+bool term_colour_adapter = true;
+bool term_mouse_available;
+struct termios term_saved_termios;
+
+uint16_t term_video_cells[2000];
+uint8_t term_video_mode = 3;
+uint8_t term_start_video_mode = 3;
+bool term_start_mode_set_last;
+uint8_t term_cursor_row;
+uint8_t term_cursor_column;
+uint8_t term_cursor_start_line = 6;
+uint8_t term_cursor_end_line = 7;
+
+volatile sig_atomic_t term_full_screen;
+volatile sig_atomic_t term_alternate_screen;
+volatile sig_atomic_t term_raw_input;
+int terminal_rows = 25;
+int terminal_columns = 80;
+
+uint16_t term_shown_cells[2000];
+bool term_shown_row_stale[25];
+bool term_repaint_needed = true;
+int term_shown_style = -1;
+int term_shown_cursor_row = -1;
+int term_shown_cursor_column = -1;
+bool term_shown_cursor_visible;
+bool term_scroll_by_count;
+int64_t term_presented_tick = -1;
+char term_output_buffer[output_buffer_size];
+size_t term_output_length;
+
+uint8_t term_key_queue[key_queue_size];
+size_t term_key_queue_head;
+size_t term_key_queue_count;
+uint8_t term_pending_input[pending_input_size];
+size_t term_pending_length;
+int64_t term_last_input_time;
+bool term_break_requested;
+
+MouseReport term_mouse_queue[mouse_queue_size];
+size_t term_mouse_queue_head;
+size_t term_mouse_queue_count;
+bool term_mouse_polled;
+int term_pointer_counter = -1;
+int term_pointer_x = 320;
+int term_pointer_y = 100;
+uint16_t term_mouse_buttons;
+int term_range_x_min = 0;
+int term_range_x_max = 639;
+int term_range_y_min = 0;
+int term_range_y_max = 199;
+uint16_t term_pointer_screen_mask = 0x77FF;
+uint16_t term_pointer_cursor_mask = 0x7700;
+
+int term_signal_pipe_read = -1;
+int term_signal_pipe_write = -1;
+volatile sig_atomic_t term_end_signal;
+volatile sig_atomic_t term_stop_pending;
+volatile sig_atomic_t term_continue_pending;
+volatile sig_atomic_t term_resize_pending;

@@ -1,0 +1,243 @@
+// The terminal device: writing to it, its size, its input modes, taking it
+// into full-screen mode and out again, and the drain that keeps late mouse
+// reports out of the shell. Standard input is the terminal that is read and
+// whose modes are set; standard output is the one drawn on.
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/terminal/terminal.h"
+
+namespace {
+
+// Mouse reports on (press and release, motion with a button, every motion,
+// SGR coordinates) and bracketed paste.
+constexpr char mouse_on[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr char modes_off[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?2004l\x1b[0m\x1b[?7h";
+
+// Everything a crash handler must undo, alternate screen left as well.
+constexpr char signal_restore_alternate[] =
+    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?2004l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// The same for a terminal that is not on the alternate screen.
+constexpr char signal_restore[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?2004l\x1b[0m\x1b[?7h\x1b[?25h";
+
+// Whether the bytes at data form a cursor position report (ESC [ n ; m R);
+// *length is its length when they do.
+bool is_cursor_report(const uint8_t* data, size_t available, size_t* length) {
+    if (available < 6 || data[0] != 0x1B || data[1] != '[')
+        return false;
+    size_t i = 2;
+    size_t digits = 0;
+    while (i < available && data[i] >= '0' && data[i] <= '9') {
+        i++;
+        digits++;
+    }
+    if (digits == 0 || i >= available || data[i] != ';')
+        return false;
+    i++;
+    digits = 0;
+    while (i < available && data[i] >= '0' && data[i] <= '9') {
+        i++;
+        digits++;
+    }
+    if (digits == 0 || i >= available || data[i] != 'R')
+        return false;
+    *length = i + 1;
+    return true;
+}
+
+}  // namespace
+
+// Writes all of the bytes to the terminal, retrying after interruptions.
+void term_write_all(const char* data, size_t length) {
+    while (length > 0) {
+        ssize_t written = write(STDOUT_FILENO, data, length);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN) {
+                pollfd out = {STDOUT_FILENO, POLLOUT, 0};
+                poll(&out, 1, 100);
+                continue;
+            }
+            return;  // the terminal is gone; nothing more can be shown
+        }
+        data += written;
+        length -= static_cast<size_t>(written);
+    }
+}
+
+// Writes a NUL-terminated string to the terminal.
+void term_write_text(const char* text) {
+    term_write_all(text, strlen(text));
+}
+
+// Reads the terminal's size; keeps the last known size when it cannot.
+void term_read_terminal_size() {
+    winsize size;
+    if ((ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 || ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0) &&
+        size.ws_row > 0 && size.ws_col > 0) {
+        terminal_rows = size.ws_row;
+        terminal_columns = size.ws_col;
+    }
+}
+
+// Raw input: every byte as typed, no echo, no signals from keys, no flow
+// control, no output processing.
+void term_set_raw_input() {
+    struct termios raw = term_saved_termios;
+    raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    raw.c_oflag &= ~OPOST;
+    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+    term_raw_input = 1;
+}
+
+// The input modes the program found at start.
+void term_set_saved_input() {
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &term_saved_termios);
+    term_raw_input = 0;
+}
+
+// Takes the terminal into full-screen mode: raw input, the alternate screen,
+// cursor hidden, no autowrap (so the last cell can be written), mouse
+// reports when the driver is installed, bracketed paste. The next
+// presentation repaints everything. A terminal already on the alternate
+// screen (after a command) is sent there again without saving the cursor,
+// in case the command left it.
+void term_enter_full_screen() {
+    term_read_terminal_size();
+    term_set_raw_input();
+    char sequence[160];
+    snprintf(sequence, sizeof sequence, "%s\x1b[?25l\x1b[?7l%s\x1b[?2004h",
+             term_alternate_screen ? "\x1b[?1047h" : "\x1b[?1049h", term_mouse_available ? mouse_on : "");
+    term_alternate_screen = 1;
+    term_full_screen = 1;
+    term_write_text(sequence);
+    term_repaint_needed = true;
+}
+
+// Leaves full-screen mode for the terminal's normal mode: mouse reports and
+// paste mode off, autowrap on, input modes as found. With leave_alternate
+// the user's screen comes back and the cursor is shown; without, the
+// program's picture stays and the cursor is as the program set it.
+void term_leave_full_screen(bool leave_alternate) {
+    if (!term_full_screen)
+        return;
+    char sequence[160];
+    if (leave_alternate) {
+        snprintf(sequence, sizeof sequence, "%s\x1b[?25h\x1b[?1049l", modes_off);
+        term_alternate_screen = 0;
+    } else {
+        bool hidden = (term_cursor_start_line & 0x20) != 0;
+        snprintf(sequence, sizeof sequence, "%s\x1b[%d;%dH\x1b[?25%c", modes_off, term_cursor_row + 1, term_cursor_column + 1,
+                 hidden ? 'l' : 'h');
+    }
+    term_full_screen = 0;
+    term_write_text(sequence);
+    term_drain_input(true);
+    term_set_saved_input();
+    term_shown_style = -1;
+    term_shown_cursor_row = -1;
+}
+
+// Removes the first cursor position report from the bytes; returns whether
+// there was one.
+bool term_take_cursor_report(uint8_t* data, size_t* length) {
+    for (size_t i = 0; i < *length; i++) {
+        size_t report_length;
+        if (is_cursor_report(data + i, *length - i, &report_length)) {
+            memmove(data + i, data + i + report_length, *length - i - report_length);
+            *length -= report_length;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Asks the terminal for its cursor position and reads input until the
+// answer comes (or drain_timeout_ms pass), so that reports the terminal sent
+// before the mouse was turned off are read here and not by the next
+// program. keep_input decodes what was read into the key and mouse queues;
+// otherwise it is dropped.
+void term_drain_input(bool keep_input) {
+    term_write_text("\x1b[6n");
+    int64_t deadline = term_monotonic_us() + drain_timeout_ms * 1000;
+    for (;;) {
+        if (term_take_cursor_report(term_pending_input, &term_pending_length))
+            break;
+        if (keep_input) {
+            term_decode_pending(false);
+        } else if (term_pending_length > 16) {
+            // Keep only a tail long enough to hold the start of the answer.
+            memmove(term_pending_input, term_pending_input + term_pending_length - 16, 16);
+            term_pending_length = 16;
+        }
+        if (term_pending_length == pending_input_size)
+            term_pending_length = 0;  // nothing more can be taken now; the rest is lost either way
+        int64_t left_us = deadline - term_monotonic_us();
+        if (left_us <= 0)
+            break;
+        pollfd in = {STDIN_FILENO, POLLIN, 0};
+        int ready = poll(&in, 1, static_cast<int>((left_us + 999) / 1000));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || !(in.revents & POLLIN))
+            break;
+        ssize_t got = read(STDIN_FILENO, term_pending_input + term_pending_length, pending_input_size - term_pending_length);
+        if (got <= 0)
+            break;
+        term_pending_length += static_cast<size_t>(got);
+    }
+    if (keep_input)
+        term_decode_pending(false);
+    else
+        term_pending_length = 0;
+}
+
+// Gives the terminal back at the end of the program: mouse reports and
+// paste mode off, cursor shown, autowrap on, the alternate screen left.
+// keep_picture then draws the program's last picture on the normal screen.
+// The drain reads (in raw mode) what the terminal still sends; the input
+// modes come back last.
+void term_give_terminal_back(bool keep_picture) {
+    if (!term_alternate_screen && !term_full_screen && !term_raw_input)
+        return;
+    bool was_alternate = term_alternate_screen;
+    if (!term_raw_input)
+        term_set_raw_input();
+    char sequence[160];
+    snprintf(sequence, sizeof sequence, "%s\x1b[?25h%s", modes_off, was_alternate ? "\x1b[?1049l" : "");
+    term_write_text(sequence);
+    term_full_screen = 0;
+    term_alternate_screen = 0;
+    if (keep_picture && was_alternate)
+        term_draw_final_picture();
+    term_drain_input(false);
+    term_set_saved_input();
+}
+
+// Gives the terminal back from a signal handler: only write() of a fixed
+// string and tcsetattr(), both async-signal-safe.
+void term_restore_terminal_from_signal() {
+    if (term_alternate_screen) {
+        ssize_t ignored = write(STDOUT_FILENO, signal_restore_alternate, sizeof signal_restore_alternate - 1);
+        (void)ignored;
+    } else if (term_full_screen || term_raw_input) {
+        ssize_t ignored = write(STDOUT_FILENO, signal_restore, sizeof signal_restore - 1);
+        (void)ignored;
+    }
+    if (term_raw_input)
+        tcsetattr(STDIN_FILENO, TCSANOW, &term_saved_termios);
+    term_full_screen = 0;
+    term_alternate_screen = 0;
+    term_raw_input = 0;
+}
