@@ -109,7 +109,7 @@ int program_main(int argc, char** argv) {
 
     hide_cursor();
     fill_cells(text_body_colour, 0, 2000);
-    put_constant(0, 61, 24, program_title, 0x17, 0);
+    put_constant(0, 62, 24, program_title, 0x17, 0);
 
     if (load_document() != 0)
         quit_requested = 1;
@@ -117,7 +117,7 @@ int program_main(int argc, char** argv) {
     document_file = nullptr;
 
     put_text(0, 53, 24, document_name, frame_colour, 0);
-    put_constant(52, 61, 24, program_title, frame_colour, 0);
+    put_constant(52, 62, 24, program_title, frame_colour, 0);
     put_constant(62, 80, 24, " \xDB" "Start\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xDB ", frame_colour, 0);
 
     while (!quit_requested) {

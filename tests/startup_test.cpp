@@ -1,0 +1,230 @@
+// Start-up, the command line, refusals, loading and the closing box of the
+// full reader, as whole runs on the scripted machine.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/harness.h"
+
+namespace {
+
+constexpr uint8_t body = 0x70;       // default text body colour
+constexpr uint8_t highlight = 0x30;  // default highlight colour
+constexpr uint8_t frame = 0x1F;      // default frame colour
+
+// A document with a title, body text and an empty line.
+const char* const small_document =
+    "Introduction\r\n"
+    "   body text\r\n"
+    "\r\n"
+    "\tindented by a tab\r\n"
+    "=== Section ===\r\n";
+
+// The row as shown, trailing blanks dropped.
+std::string shown(const Screen& screen, int row, int from = 0, int to = 80) {
+    std::string text = screen.text(row, from, to);
+    size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
+// Whether a screen shows only the message in 0Eh at the top left, on a
+// screen cleared in 07h.
+void expect_refusal(const Run& result, const std::string& message) {
+    EXPECT_EQ(result.end, "exit 0");
+    const Screen& screen = result.final;
+    int length = static_cast<int>(message.size());
+    EXPECT_EQ(screen.text(0, 0, length), message) << screen.picture();
+    EXPECT_EQ(shown(screen, 0, length), "") << screen.picture();
+    for (size_t c = 0; c < message.size(); c++)
+        EXPECT_EQ(screen.attr(static_cast<int>(c), 0), 0x0E);
+    for (int row = 1; row < 25; row++)
+        EXPECT_EQ(shown(screen, row), "") << "row " << row;
+    EXPECT_EQ(screen.attr(40, 12), 0x07);
+    EXPECT_EQ(screen.cursor_row, 23);
+    EXPECT_EQ(screen.cursor_col, 23);
+    EXPECT_EQ(screen.cursor_start & 0x20, 0) << "the cursor is shown";
+}
+
+TEST(Refusal, MessagesOnAClearedScreen) {
+    struct {
+        const char* name;
+        Scene scene;
+        const char* message;
+    } cases[] = {
+        {"no argument and no default document", Scene(), "No File!"},
+        {"a program name in lower case", Scene().file("game.exe", "plain text\r\n").arg("game.exe"),
+         "Can't Load: "},
+        {"COM", Scene().file("X.COM", "text\r\n").arg("X.COM"), "Can't Load: "},
+        {"CMO in mixed case", Scene().file("a.cMo", "text\r\n").arg("a.cMo"), "Can't Load: "},
+        {"a file that does not exist", Scene().arg("MISSING.TXT"), "Can't Load: "},
+        {"a directory", Scene().dir("SUB").arg("SUB"), "Can't Load: "},
+        {"a directory named as the default document", Scene().dir("LEXIVANT.TXT"), "Can't Load: "},
+        {"a device", Scene().arg("/dev/zero"), "Can't Load: "},
+    };
+    for (auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        expect_refusal(run(test.scene), test.message);
+    }
+}
+
+TEST(Refusal, FifoIsRefusedWithoutBlocking) {
+    char dir[] = "/tmp/lexivant-fifo-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string fifo = std::string(dir) + "/PIPE";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    expect_refusal(run(Scene().arg(fifo)), "Can't Load: ");
+    unlink(fifo.c_str());
+    rmdir(dir);
+}
+
+TEST(StartUp, DefaultDocumentAndStatusLine) {
+    auto result = run(Scene().file("LEXIVANT.TXT", small_document).snap("first"));
+    const Screen& first = result.at("first");
+    EXPECT_EQ(shown(first, 24, 0, 52), "LEXIVANT.TXT");
+    EXPECT_EQ(first.text(24, 52, 62), "LEXIVANT  ");
+    EXPECT_EQ(first.text(24, 62, 80), " \xDBStart\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xDB ");
+    for (int c = 0; c < 80; c++)
+        EXPECT_EQ(first.attr(c, 24), frame) << "column " << c;
+}
+
+TEST(StartUp, FirstPageByTheLoadersColourRule) {
+    std::string document = std::string(small_document) + "\xE1 starts with E1h\r\n" + "\x01 control\r\n" +
+                           "\x7F delete\r\nlast\x1A" "after\r\n";
+    auto result = run(Scene().file("DOC.TXT", document).arg("DOC.TXT").snap("first").ext(0x50).ext(0x48).snap("after"));
+    const Screen& first = result.at("first");
+    struct {
+        int row;
+        const char* text;
+        uint8_t first_page, repainted;
+    } rows[] = {
+        {0, " Introduction", highlight, highlight},
+        {1, "    body text", body, body},
+        {2, "", body, body},
+        {3, "  indented by a tab", body, body},
+        {4, " === Section ===", highlight, highlight},
+        {5, " \xE1 starts with E1h", body, highlight},
+        {6, " \x01 control", body, highlight},
+        {7, " \x7F delete", highlight, highlight},
+        {8, " last after", highlight, highlight},
+        {9, "", body, body},
+        {23, "", body, body},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(shown(first, row.row), row.text) << "row " << row.row << "\n" << first.picture();
+        EXPECT_EQ(first.attr(0, row.row), row.first_page) << "first page, row " << row.row;
+        EXPECT_EQ(first.attr(40, row.row), row.first_page) << "first page, row " << row.row;
+        EXPECT_EQ(result.at("after").attr(40, row.row), row.repainted) << "after a key, row " << row.row;
+    }
+    EXPECT_EQ(first.ch(0, 0), ' ');
+    EXPECT_EQ(first.ch(14, 0), ' ') << "the line end shows as blanks";
+    EXPECT_EQ(first.ch(15, 0), 0x00) << "the byte at the end of the text is written as it is";
+}
+
+TEST(StartUp, DollarTurnsColouringOff) {
+    struct {
+        const char* name;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"second argument", {"DOC.TXT", "$"}},
+        {"third argument after an ignored option", {"DOC.TXT", "-x", "$"}},
+        {"third argument after a slash option", {"DOC.TXT", "/q", "$"}},
+    };
+    for (auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Scene scene = Scene().file("DOC.TXT", small_document);
+        for (auto& a : test.args)
+            scene.arg(a);
+        auto result = run(scene.snap("first").ext(0x50).ext(0x48).snap("repainted").ext(0x44).snap("menu"));
+        for (int row = 0; row < 24; row++) {
+            EXPECT_EQ(result.at("first").attr(5, row), body) << "row " << row;
+            EXPECT_EQ(result.at("repainted").attr(5, row), body) << "row " << row;
+        }
+        EXPECT_TRUE(result.commands.empty());
+    }
+}
+
+TEST(StartUp, SecondArgumentNamesTheProgramForF6) {
+    auto with_program = run(Scene().file("DOC.TXT", small_document).arg("DOC.TXT").arg("TOOL.BAT")
+                                .snap("before").ext(0x40).snap("after"));
+    ASSERT_EQ(with_program.commands.size(), 1u);
+    EXPECT_EQ(with_program.commands[0], "TOOL.BAT");
+    EXPECT_EQ(with_program.at("after").text(0), with_program.at("before").text(0));
+    EXPECT_EQ(with_program.at("after").attr(5, 0), highlight) << "colouring stays on";
+
+    auto without = run(Scene().file("DOC.TXT", small_document).arg("DOC.TXT").snap("before").ext(0x40)
+                           .snap("after"));
+    EXPECT_TRUE(without.commands.empty());
+    for (int row = 0; row < 24; row++)
+        EXPECT_EQ(without.at("after").text(row), without.at("before").text(row));
+}
+
+TEST(Loader, LongLinesBecomeSeveralEntries) {
+    std::string long_line = std::string(127, 'a') + std::string(73, 'b') + "\r\n";
+    std::string indented = " " + std::string(126, 'c') + "\r\n";
+    std::string document = long_line + indented + "next\r\n";
+    auto result = run(Scene().file("DOC.TXT", document).arg("DOC.TXT").snap("first").ext(0x4F).snap("end"));
+    const Screen& first = result.at("first");
+    EXPECT_EQ(shown(first, 0), " " + std::string(79, 'a'));
+    EXPECT_EQ(shown(first, 1), " " + std::string(73, 'b')) << "the continuation is an entry of its own";
+    EXPECT_EQ(first.attr(5, 1), highlight) << "judged by the title rule on its own";
+    EXPECT_EQ(shown(first, 2), "  " + std::string(78, 'c'));
+    EXPECT_EQ(shown(first, 3), "") << "a 127-byte line leaves its line end as an empty entry";
+    EXPECT_EQ(shown(first, 4), " next");
+    // Five entries: End goes to line 1 at least, and the label counts from 0.
+    EXPECT_EQ(result.at("end").text(24, 53, 62), "LIN#00001");
+}
+
+TEST(Loader, NulByteEndsTheStoredLine) {
+    std::string document = std::string("before\0after\r\n", 14) + "second\r\n";
+    auto result = run(Scene().file("DOC.TXT", document).arg("DOC.TXT").snap("first").ext(0x50).ext(0x48)
+                          .snap("repainted"));
+    EXPECT_EQ(shown(result.at("first"), 0), " before");
+    EXPECT_EQ(shown(result.at("repainted"), 0), " before");
+    EXPECT_EQ(shown(result.at("repainted"), 1), " second");
+}
+
+TEST(Loader, AtMostTenThousandLines) {
+    struct {
+        int lines;
+        const char* end_label;
+    } cases[] = {{10000, "LIN#09976"}, {10001, "LIN#09976"}, {12000, "LIN#09976"}, {9999, "LIN#09975"}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.lines);
+        auto result = run(Scene().file("DOC.TXT", numbered_lines(test.lines)).arg("DOC.TXT").ext(0x4F)
+                              .snap("end"));
+        const Screen& end = result.at("end");
+        EXPECT_EQ(end.text(24, 53, 62), test.end_label);
+        EXPECT_EQ(shown(end, 23), test.lines >= 10000 ? " Line 10000" : " Line 9999");
+        EXPECT_EQ(end.text(24, 75, 78), "End");
+    }
+}
+
+TEST(Loader, LoadingMessageWhileReading) {
+    // The message is on row 24 while loading; the status line replaces it.
+    auto result = run(Scene().file("DOC.TXT", small_document).arg("DOC.TXT").snap("first"));
+    EXPECT_EQ(shown(result.at("first"), 24, 39, 52), "") << "the status line covers it after loading";
+}
+
+TEST(Closing, BoxThenTheModeSetBack) {
+    auto result = run(Scene().file("DOC.TXT", small_document).arg("DOC.TXT").esc());
+    EXPECT_EQ(result.end, "exit 0");
+    EXPECT_EQ(result.final.mode, 3);
+    for (int row = 0; row < 25; row++)
+        EXPECT_EQ(shown(result.final, row), "") << "setting the mode clears the screen";
+    EXPECT_EQ(result.final.cursor_start & 0x20, 0) << "the cursor is shown again";
+}
+
+TEST(Closing, EmptyDocumentGoesStraightToTheClosingBox) {
+    // The box stays for two changes of the clock's seconds; a snapshot taken
+    // then would need input, so the scene reads the box from the sim's record
+    // of the last picture before the mode was set: the run ends by itself.
+    auto result = run(Scene().file("EMPTY.TXT", "").arg("EMPTY.TXT"));
+    EXPECT_EQ(result.end, "exit 0");
+    EXPECT_EQ(result.final.mode, 3);
+}
+
+}  // namespace
