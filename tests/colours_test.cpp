@@ -1,0 +1,417 @@
+// The colour dialog and the preferences file: stepping the colours with
+// keys and clicks, Restore and Defaults, the dialog's screen, and reading and
+// writing LEXIVANT.PRF (including what lies in its place on disk).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "features/features.h"
+#include "screen/screen.h"
+#include "tests/harness.h"
+
+namespace {
+
+constexpr int key_left = 0x4B;
+constexpr int key_right = 0x4D;
+constexpr int key_up = 0x48;
+constexpr int key_down = 0x50;
+constexpr int key_shift_tab = 0x0F;
+constexpr int key_f7 = 0x41;
+
+// The file the program writes for five colours.
+std::string preferences_bytes(int text, int frame, int highlight, int shadow, int lowlight) {
+    std::string bytes;
+    for (int value : {text, frame, highlight, shadow, lowlight})
+        bytes += std::to_string(value) + "\r\n";
+    return bytes + "\r\n\x1A";
+}
+
+// The defaults on a colour display, byte for byte.
+const std::string default_file("112\r\n31\r\n48\r\n8\r\n24\r\n\r\n\x1A", 23);
+
+Scene reader_scene() {
+    return Scene().arg("doc.txt").file("doc.txt", numbered_lines(40, "  body "));
+}
+
+// Runs the scene, quits the reader and returns the preferences file it left.
+std::string file_after(Scene scene) {
+    ::Run result = run(scene.esc());
+    EXPECT_EQ(result.end, "exit 0");
+    auto found = result.files.find("LEXIVANT.PRF");
+    return found == result.files.end() ? "(no file)" : found->second;
+}
+
+// ---- the dialog ---------------------------------------------------------------
+
+TEST(ColourDialog, StepRules) {
+    struct Case {
+        const char* name;
+        int start;  // the text body colour in the file
+        std::vector<int> keys;  // each an extended scan code, or Tab as 09h
+        int result;
+    } cases[] = {
+        {"Right at 7Fh", 0x7F, {key_right}, 0x01},
+        {"Left at 00h", 0x00, {key_left}, 0x7F},
+        {"Shift-Tab at 05h", 0x05, {key_shift_tab}, 0x75},
+        {"Tab at 75h", 0x75, {0x09}, 0x01},
+        {"Right carries into the background", 0x1F, {key_right}, 0x20},
+        {"Tab, Tab, Left", 0x10, {0x09, 0x09, key_left}, 0x2F},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene = reader_scene().file("LEXIVANT.PRF", preferences_bytes(c.start, 31, 48, 8, 24)).ext(key_f7);
+        for (int key : c.keys) {
+            if (key == 0x09)
+                scene.key({0x09});
+            else
+                scene.ext(key);
+        }
+        EXPECT_EQ(file_after(scene.esc()), preferences_bytes(c.result, 31, 48, 8, 24));
+    }
+}
+
+TEST(ColourDialog, UpAndDownChooseTheColourAndWrap) {
+    // Down to the frame colour; Up from the text body colour wraps to the
+    // last item and on to the lowlight colour.
+    Scene scene = reader_scene().ext(key_f7).ext(key_down).ext(key_right).ext(key_up).ext(key_up).ext(key_up)
+                      .ext(key_left);
+    EXPECT_EQ(file_after(scene.esc()), preferences_bytes(0x70, 0x20, 0x30, 0x08, 0x17));
+}
+
+TEST(ColourDialog, RestoreBringsBackTheColoursOfThisOpening) {
+    // The first opening changes the text body colour; the second changes all
+    // five and restores them to what they were when it opened.
+    Scene scene = reader_scene().ext(key_f7).ext(key_right).esc().ext(key_f7);
+    for (int item = 0; item < 5; item++) {
+        scene.ext(key_right).key({0x09});
+        scene.ext(key_down);
+    }
+    scene.ext(key_left);
+    EXPECT_EQ(file_after(scene.esc()), preferences_bytes(0x71, 0x1F, 0x30, 0x08, 0x18));
+}
+
+TEST(ColourDialog, DefaultsFollowTheDisplay) {
+    struct Case {
+        const char* name;
+        bool mono;
+        int frame;
+    } cases[] = {
+        {"colour", false, 0x1F},
+        {"monochrome", true, 0x0A},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene = reader_scene().file("LEXIVANT.PRF", preferences_bytes(1, 2, 3, 4, 5));
+        if (c.mono)
+            scene.with("display mono");
+        // Item 5 is one step up from item 0; Right there sets the defaults.
+        scene.ext(key_f7).ext(key_up).ext(key_right);
+        EXPECT_EQ(file_after(scene.esc()), preferences_bytes(0x70, c.frame, 0x30, 0x08, 0x18));
+    }
+}
+
+TEST(ColourDialog, Clicks) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> clicks;
+        std::string file;
+    } cases[] = {
+        {"right half of Lowlight twice, then the odd row below",
+         {{40, 16}, {40, 16}, {40, 17}},
+         preferences_bytes(0x70, 0x1F, 0x30, 0x08, 0x1B)},
+        {"left half of Highlight", {{25, 12}}, preferences_bytes(0x70, 0x1F, 0x2F, 0x08, 0x18)},
+        {"odd row steps the current item",
+         {{34, 9}, {35, 9}, {35, 9}},
+         preferences_bytes(0x71, 0x1F, 0x30, 0x08, 0x18)},
+        {"the label's first column does nothing", {{20, 8}, {20, 10}}, default_file},
+        {"left half of the last item restores", {{40, 8}, {22, 18}}, default_file},
+        {"outside the dialog ends it", {{2, 10}, {40, 8}}, default_file},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene = reader_scene().ext(key_f7);
+        // A tick between clicks, so that each release is seen before the
+        // next press.
+        for (auto [col, row] : c.clicks)
+            scene.click(col, row).idle(1);
+        scene.snap("after clicks");
+        ::Run result = run(scene.esc().esc());
+        EXPECT_EQ(result.files["LEXIVANT.PRF"], c.file);
+    }
+}
+
+TEST(ColourDialog, RightClickEndsIt) {
+    ::Run result = run(reader_scene().ext(key_f7).click(40, 10, "right").idle(1).ext(key_right).snap("viewer").esc());
+    EXPECT_EQ(result.files["LEXIVANT.PRF"], default_file);
+    EXPECT_EQ(result.at("viewer").text(1, 0, 9), "   body 2") << "the page is back";
+}
+
+TEST(ColourDialog, Screen) {
+    ::Run result = run(reader_scene()
+                         .ext(key_f7)
+                         .snap("open")
+                         .ext(key_down)
+                         .ext(key_right)
+                         .snap("frame stepped")
+                         .esc()
+                         .snap("closed"));
+    const Screen& open = result.at("open");
+    EXPECT_EQ(open.text(1, 4, 18), "Select Colour:");
+    EXPECT_EQ(open.ch(3, 1), 0xD6);
+    EXPECT_EQ(open.ch(74, 22), 0xBD);
+    const char* instructions[] = {"Right,Left arrow keys or mouse change colour",
+                                  "Up,Down key change which colour; Escape accepts.",
+                                  "Or tab/shift-tab to change background only",
+                                  "Preferences save to LEXIVANT.PRF in current directory"};
+    for (int line = 0; line < 4; line++) {
+        EXPECT_EQ(open.text(2 + line, 5, 5 + static_cast<int>(strlen(instructions[line]))), instructions[line]);
+        EXPECT_EQ(open.attr(5, 2 + line), 0x70);
+    }
+    EXPECT_EQ(open.text(6, 18, 49), "Colours (Box shows the changes)");
+    const char* labels[] = {" Text Body Colour", " Frame Outline Colour", " Highlight Colour",
+                            " Shadow Colour",    " Lowlight Colour",      " Restore  < or > Defaults"};
+    for (int item = 0; item < 6; item++)
+        EXPECT_EQ(open.text(8 + 2 * item, 20, 20 + static_cast<int>(strlen(labels[item]))), labels[item]);
+    // Item 0 marked: arrows at its ends, the label in the highlight colour.
+    EXPECT_EQ(open.ch(19, 8), 0x1B);
+    EXPECT_EQ(open.ch(50, 8), 0x1A);
+    EXPECT_EQ(open.attr(20, 8), 0x30);
+    EXPECT_EQ(open.attr(49, 8), 0x30);
+    EXPECT_EQ(open.attr(20, 10), 0x70);
+    // The samples of the frame, lowlight and shadow colours.
+    EXPECT_EQ(open.text(20, 20, 25), "Frame");
+    EXPECT_EQ(open.attr(20, 20), 0x1F);
+    EXPECT_EQ(open.text(20, 30, 38), "Lowlight");
+    EXPECT_EQ(open.attr(30, 20), 0x18);
+    EXPECT_EQ(open.text(21, 30, 36), "Shadow");
+    EXPECT_EQ(open.attr(30, 21), 0x08);
+
+    const Screen& stepped = result.at("frame stepped");
+    EXPECT_EQ(stepped.ch(19, 8), ' ') << "the text body item is unmarked";
+    EXPECT_EQ(stepped.attr(20, 8), 0x70);
+    EXPECT_EQ(stepped.ch(19, 10), 0x1B);
+    EXPECT_EQ(stepped.attr(25, 10), 0x30);
+    // The sample box is drawn again at once in the new frame colour.
+    EXPECT_EQ(stepped.attr(17, 6), 0x20);
+    EXPECT_EQ(stepped.attr(20, 20), 0x20);
+    EXPECT_EQ(stepped.attr(3, 1), 0x1F) << "the dialog's own frame keeps the old colour";
+
+    const Screen& closed = result.at("closed");
+    EXPECT_EQ(closed.text(1, 0, 9), "   body 2");
+    EXPECT_EQ(closed.attr(53, 24), 0x20) << "the status line in the new frame colour";
+}
+
+// ---- the preferences file through whole runs -------------------------------------
+
+TEST(PreferencesFile, ReadThenWrittenBack) {
+    struct Case {
+        const char* name;
+        std::string file;  // what lies on disk at start; "" for none
+        std::string written;
+    } cases[] = {
+        {"no file gives the defaults", "", default_file},
+        {"the program's own file", preferences_bytes(1, 2, 3, -4, 300), preferences_bytes(1, 2, 3, -4, 300)},
+        {"a short file changes only its roles", "7", preferences_bytes(7, 31, 48, 8, 24)},
+        {"LF line ends", "1\n2\n", preferences_bytes(1, 2, 48, 8, 24)},
+        {"a line that is not a number gives 0", "65\r\nblue\r\n", preferences_bytes(65, 0, 48, 8, 24)},
+        {"an empty line gives 0", "65\r\n\r\n66\r\n", preferences_bytes(65, 0, 66, 8, 24)},
+        {"the end-of-file mark ends the file", "7\r\n\x1A" "9\r\n", preferences_bytes(7, 31, 48, 8, 24)},
+        {"only 80 characters of a line count", std::string(79, ' ') + "12\r\n5\r\n",
+         preferences_bytes(1, 5, 48, 8, 24)},
+        {"a long line is one line", "44" + std::string(1000, 'x') + "\r\n12\r\n", preferences_bytes(44, 12, 48, 8, 24)},
+        {"more than five lines", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n", preferences_bytes(1, 2, 3, 4, 5)},
+        {"binary bytes", std::string("\x00" "5\r\n\xFF\xFE\r\n\x80", 9), preferences_bytes(0, 0, 0, 8, 24)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene = reader_scene();
+        if (!c.file.empty())
+            scene.file("LEXIVANT.PRF", c.file);
+        EXPECT_EQ(file_after(scene), c.written);
+    }
+}
+
+TEST(PreferencesFile, ColoursReadAtStartAreShown) {
+    ::Run result = run(reader_scene()
+                         .file("doc.txt", "Title\r\n  body\r\n")
+                         .file("LEXIVANT.PRF", preferences_bytes(0x17, 0x4E, 0x5F, 8, 24))
+                         .snap("page"));
+    const Screen& page = result.at("page");
+    EXPECT_EQ(page.attr(3, 0), 0x5F);
+    EXPECT_EQ(page.attr(3, 1), 0x17);
+    EXPECT_EQ(page.attr(55, 24), 0x4E);
+}
+
+TEST(PreferencesFile, DirectoryInItsPlaceIsLeftAlone) {
+    ::Run result = run(reader_scene().dir("LEXIVANT.PRF").file("LEXIVANT.PRF/inside", "x").esc());
+    EXPECT_EQ(result.end, "exit 0");
+    EXPECT_EQ(result.files.count("LEXIVANT.PRF"), 0u);
+    EXPECT_EQ(result.files["LEXIVANT.PRF/inside"], "x");
+    EXPECT_EQ(result.files.count("LEXIVANT.PR$"), 0u) << "no new file is left behind";
+}
+
+// ---- the parser ---------------------------------------------------------------
+
+TEST(PreferenceValue, Lines) {
+    struct Case {
+        const char* line;
+        int16_t value;
+    } cases[] = {
+        {"112", 112},
+        {"  \t\v\f\r 42abc", 42},
+        {"+7", 7},
+        {"-12", -12},
+        {"- 12", 0},
+        {"", 0},
+        {"blue", 0},
+        {"1 2", 1},
+        {"65535", -1},
+        {"70000", 4464},
+        {"99999", -31073},
+        {"-32768", -32768},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(preference_value(c.line), c.value) << '"' << c.line << '"';
+}
+
+TEST(PreferenceValue, OnlyEightyCharactersCount) {
+    std::string line = std::string(78, ' ') + "123";
+    EXPECT_EQ(preference_value(line.c_str()), 12);
+    line = std::string(80, ' ') + "9";
+    EXPECT_EQ(preference_value(line.c_str()), 0);
+    line = std::string(80, '7');
+    EXPECT_EQ(preference_value(line.c_str()), preference_value((line + "777").c_str()));
+}
+
+// ---- writing the file into a directory prepared by hand ---------------------
+
+// A fresh directory as the current directory for the test, with the colour
+// scheme set to known values; removed afterwards.
+class PreferencesDirectory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/lexivant-prefs-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        directory = name;
+        original = std::filesystem::current_path();
+        std::filesystem::create_directory(directory / "run");
+        std::filesystem::current_path(directory / "run");
+        colour_scheme = ColourScheme{0x17, 0x4E, 0x5F, 0x08, 0x18};
+    }
+    void TearDown() override {
+        std::filesystem::current_path(original);
+        std::error_code ignored;
+        std::filesystem::permissions(directory / "run", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(directory, ignored);
+    }
+
+    static std::string contents(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    static void write(const std::filesystem::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    // The names in the run directory.
+    std::vector<std::string> names() const {
+        std::vector<std::string> result;
+        for (const auto& entry : std::filesystem::directory_iterator(directory / "run"))
+            result.push_back(entry.path().filename().string());
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+
+    const std::string expected = preferences_bytes(0x17, 0x4E, 0x5F, 0x08, 0x18);
+    std::filesystem::path directory;
+    std::filesystem::path original;
+};
+
+TEST_F(PreferencesDirectory, WritesTheFileAndReadsItBack) {
+    preferences_io(preferences_write);
+    EXPECT_EQ(contents("LEXIVANT.PRF"), expected);
+    EXPECT_EQ(names(), std::vector<std::string>{"LEXIVANT.PRF"});
+    colour_scheme = ColourScheme{1, 1, 1, 1, 1};
+    preferences_io(preferences_read);
+    EXPECT_EQ(colour_scheme.text_body_colour, 0x17);
+    EXPECT_EQ(colour_scheme.frame_colour, 0x4E);
+    EXPECT_EQ(colour_scheme.highlight_colour, 0x5F);
+    EXPECT_EQ(colour_scheme.shadow_colour, 0x08);
+    EXPECT_EQ(colour_scheme.lowlight_colour, 0x18);
+}
+
+TEST_F(PreferencesDirectory, PlantedLinkIsReplacedNotFollowed) {
+    write(directory / "elsewhere", "precious\n");
+    std::filesystem::create_symlink(directory / "elsewhere", "LEXIVANT.PRF");
+    preferences_io(preferences_write);
+    EXPECT_EQ(contents(directory / "elsewhere"), "precious\n");
+    EXPECT_FALSE(std::filesystem::is_symlink("LEXIVANT.PRF"));
+    EXPECT_TRUE(std::filesystem::is_regular_file("LEXIVANT.PRF"));
+    EXPECT_EQ(contents("LEXIVANT.PRF"), expected);
+}
+
+TEST_F(PreferencesDirectory, LinkPlantedUnderTheNewNameIsNotFollowed) {
+    write(directory / "elsewhere", "precious\n");
+    std::filesystem::create_symlink(directory / "elsewhere", "LEXIVANT.PR$");
+    preferences_io(preferences_write);
+    EXPECT_EQ(contents(directory / "elsewhere"), "precious\n");
+    EXPECT_EQ(contents("LEXIVANT.PRF"), expected);
+    EXPECT_EQ(names(), std::vector<std::string>{"LEXIVANT.PRF"});
+}
+
+TEST_F(PreferencesDirectory, ReadOnlyFileIsNotWritten) {
+    write("LEXIVANT.PRF", "1\r\n");
+    std::filesystem::permissions("LEXIVANT.PRF", std::filesystem::perms::owner_read);
+    preferences_io(preferences_write);
+    EXPECT_EQ(contents("LEXIVANT.PRF"), "1\r\n");
+    EXPECT_EQ(names(), std::vector<std::string>{"LEXIVANT.PRF"});
+}
+
+TEST_F(PreferencesDirectory, FailedWriteKeepsTheOldFile) {
+    write("LEXIVANT.PRF", default_file);
+    // Writes past ten bytes fail, as on a full disk.
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit limit = {}, saved = {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    limit = saved;
+    limit.rlim_cur = 10;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    preferences_io(preferences_write);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &previous, nullptr);
+    EXPECT_EQ(contents("LEXIVANT.PRF"), default_file);
+    EXPECT_EQ(names(), std::vector<std::string>{"LEXIVANT.PRF"});
+}
+
+TEST_F(PreferencesDirectory, UnwritableDirectoryIsSilentlySkipped) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into any directory";
+    write("LEXIVANT.PRF", "1\r\n");
+    std::filesystem::permissions(".", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    preferences_io(preferences_write);
+    EXPECT_EQ(contents("LEXIVANT.PRF"), "1\r\n");
+}
+
+TEST_F(PreferencesDirectory, ReadsNothingFromADirectory) {
+    std::filesystem::create_directory("LEXIVANT.PRF");
+    preferences_io(preferences_read);
+    EXPECT_EQ(colour_scheme.text_body_colour, 0x17);
+    EXPECT_EQ(colour_scheme.frame_colour, 0x4E);
+}
+
+}  // namespace

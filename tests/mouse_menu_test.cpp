@@ -1,0 +1,204 @@
+// The mouse menu strip: when it opens and closes as the pointer moves over
+// the bottom-left corner, the page rows it covers, the right click that gives
+// it up, and its items as the viewer runs them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/harness.h"
+
+namespace {
+
+constexpr char bar_text[] = " F1 , F6 , F7 ,Find , Menu  ,Exit  ";
+
+// Sixty body lines, and title lines where the strip lands (rows 22 and 23),
+// so that both attributes of the page are under it.
+std::string corner_document() {
+    std::string text;
+    for (int i = 1; i <= 60; i++) {
+        if (i == 23)
+            text += "Chapter Two\r\n";
+        else
+            text += "  body line " + std::to_string(i) + "\r\n";
+    }
+    return text;
+}
+
+Scene viewer_scene() {
+    return Scene().arg("doc.txt").file("doc.txt", corner_document());
+}
+
+bool strip_shown(const Screen& screen) {
+    return screen.text(22, 0, 11) == "MOUSE MENU:" && screen.text(23, 0, 35) == bar_text;
+}
+
+// Whether rows 22-23 hold exactly the same cells, characters and attributes.
+bool same_rows(const Screen& a, const Screen& b) {
+    return memcmp(a.cells + 22 * 80, b.cells + 22 * 80, 160 * sizeof a.cells[0]) == 0;
+}
+
+TEST(MouseMenu, OpensOnlyInTheCorner) {
+    struct Case {
+        const char* name;
+        int col, row;
+        bool opens;
+        int pointer_col;  // where the pointer is put when it opens
+    } cases[] = {
+        {"row 22 column 35", 35, 22, true, 33},
+        {"row 22 column 36", 36, 22, false, 0},
+        {"row 21 column 10", 10, 21, false, 0},
+        {"status line column 10", 10, 24, true, 8},
+        {"status line column 40", 40, 24, false, 0},
+        {"row 23 column 0", 0, 23, true, 0},
+        {"row 22 column 1", 1, 22, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::Run result = run(viewer_scene().snap("before").move(c.col, c.row).snap("after"));
+        const Screen& before = result.at("before");
+        const Screen& after = result.at("after");
+        EXPECT_EQ(strip_shown(after), c.opens) << after.picture();
+        if (c.opens) {
+            for (int col = 0; col <= 36; col++) {
+                EXPECT_EQ(after.attr(col, 22), 0x1F) << "row 22 column " << col;
+                EXPECT_EQ(after.attr(col, 23), 0x1F) << "row 23 column " << col;
+            }
+            EXPECT_EQ(after.ch(11, 22), 0);
+            EXPECT_EQ(after.ch(36, 22), 0);
+            EXPECT_EQ(after.ch(35, 23), 0);
+            EXPECT_EQ(after.ch(36, 23), 0);
+            EXPECT_EQ(after.attr(37, 22), before.attr(37, 22)) << "the strip ends at column 36";
+            EXPECT_EQ(after.pointer_col, c.pointer_col);
+            EXPECT_EQ(after.pointer_row, 23);
+        } else {
+            EXPECT_TRUE(same_rows(before, after));
+        }
+    }
+}
+
+TEST(MouseMenu, LeavingPutsTheRowsBackExactly) {
+    struct Case {
+        const char* name;
+        int col, row;  // where the pointer leaves to
+    } cases[] = {
+        {"up to row 21", 5, 21},
+        {"right to column 37", 37, 23},
+        {"up to the top", 60, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::Run result = run(viewer_scene()
+                             .snap("before")
+                             .move(5, 22)
+                             .snap("open")
+                             .move(36, 23)
+                             .snap("column 36")
+                             .move(c.col, c.row)
+                             .snap("left"));
+        EXPECT_TRUE(strip_shown(result.at("open")));
+        EXPECT_TRUE(strip_shown(result.at("column 36"))) << "an open strip stays open at column 36";
+        EXPECT_FALSE(strip_shown(result.at("left")));
+        EXPECT_TRUE(same_rows(result.at("before"), result.at("left"))) << result.at("left").picture();
+        EXPECT_EQ(result.at("before").attr(5, 22), 0x30) << "row 22 holds a title line";
+    }
+}
+
+TEST(MouseMenu, ItemsRunWhatTheirKeysRun) {
+    struct Case {
+        const char* name;
+        bool program;  // a program named on the command line
+        int col;
+        int commands;
+        bool quits;
+    } cases[] = {
+        {"F6 without a program", false, 7, 0, false},
+        {"F6 with a program", true, 7, 1, false},
+        {"comma before Menu", false, 20, 0, false},
+        {"blank before Menu", false, 21, 0, false},
+        {"Exit", false, 30, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene = viewer_scene();
+        if (c.program)
+            scene.arg("prog");
+        ::Run result = run(scene.snap("before").move(c.col + 2, 22).snap("open").click(c.col, 23).snap("clicked"));
+        EXPECT_TRUE(strip_shown(result.at("open")));
+        EXPECT_EQ(result.commands.size(), static_cast<size_t>(c.commands));
+        if (c.quits) {
+            EXPECT_EQ(result.end, "exit 0");
+            continue;
+        }
+        const Screen& clicked = result.at("clicked");
+        // Nothing else happened: the page above the strip (repainted after
+        // the click) is as it was, at the same line.
+        for (int row = 0; row < 22; row++)
+            EXPECT_EQ(clicked.text(row), result.at("before").text(row)) << "row " << row;
+        EXPECT_EQ(clicked.text(24, 53, 62), "LIN#00000");
+    }
+}
+
+TEST(MouseMenu, F6WithoutAProgramKeepsTheStripOpen) {
+    // The strip still counts as open after the click: moving on inside the
+    // corner does not take a new copy of the rows, and leaving puts back the
+    // page as it was.
+    ::Run result = run(viewer_scene()
+                         .snap("before")
+                         .move(9, 22)
+                         .click(7, 23)
+                         .move(3, 23)
+                         .snap("inside")
+                         .move(3, 10)
+                         .snap("left"));
+    EXPECT_TRUE(result.commands.empty());
+    EXPECT_FALSE(strip_shown(result.at("inside")));
+    EXPECT_TRUE(same_rows(result.at("before"), result.at("left")));
+}
+
+TEST(MouseMenu, F7ItemPutsTheRowsBackBeforeTheDialog) {
+    ::Run result = run(viewer_scene().snap("before").move(14, 22).snap("open").click(12, 23).snap("dialog"));
+    const Screen& dialog = result.at("dialog");
+    EXPECT_EQ(dialog.text(1, 4, 18), "Select Colour:") << dialog.picture();
+    EXPECT_EQ(dialog.text(23), result.at("before").text(23));
+    EXPECT_EQ(dialog.pointer_col, 39);
+    EXPECT_EQ(dialog.pointer_row, 11);
+}
+
+TEST(MouseMenu, RightClickGivesTheStripUp) {
+    // Home first, so that "before" is the page as the viewer paints it.
+    ::Run result = run(viewer_scene()
+                         .ext(0x47)
+                         .snap("before")
+                         .move(20, 22)
+                         .snap("open")
+                         .click(18, 23, "right")
+                         .snap("given up")
+                         .move(10, 22)
+                         .snap("again"));
+    EXPECT_TRUE(strip_shown(result.at("open")));
+    const Screen& given_up = result.at("given up");
+    // The viewer's repaint after the click replaced rows 22-23; the pointer
+    // went one column left of the click, onto row 19, where nothing lies.
+    EXPECT_FALSE(strip_shown(given_up));
+    EXPECT_TRUE(same_rows(result.at("before"), given_up));
+    EXPECT_EQ(given_up.pointer_col, 17);
+    EXPECT_EQ(given_up.pointer_row, 19);
+    EXPECT_EQ(given_up.text(24, 53, 62), "LIN#00000");
+    EXPECT_TRUE(strip_shown(result.at("again"))) << "re-armed once the pointer was above row 24";
+}
+
+TEST(MouseMenu, StaysShutWhileTheColourDialogRuns) {
+    ::Run result = run(viewer_scene().ext(0x41).move(10, 23).snap("dialog").key({0x1B}).snap("closed"));
+    const Screen& dialog = result.at("dialog");
+    EXPECT_EQ(dialog.text(1, 4, 18), "Select Colour:");
+    EXPECT_FALSE(strip_shown(dialog)) << dialog.picture();
+    // After the dialog the pointer, still in the corner, opens it.
+    EXPECT_TRUE(strip_shown(result.at("closed"))) << result.at("closed").picture();
+}
+
+TEST(MouseMenu, NoMouseNoStrip) {
+    ::Run result = run(viewer_scene().with("mouse off").move(10, 23).snap("after"));
+    EXPECT_FALSE(strip_shown(result.at("after")));
+}
+
+}  // namespace
