@@ -1,0 +1,27 @@
+// Code page 437, the character set of the PC's text video memory, and its
+// Unicode and ASCII counterparts: what the terminal shows for each byte of a
+// cell, and which byte a character typed on the terminal stands for.
+#pragma once
+
+#include <cstdint>
+
+// Unicode code point of each CP437 byte as shown on screen. 00h and FFh (the
+// no-break space) show as blanks; 01h-1Fh and 7Fh are the PC's glyphs for
+// the control codes (01h U+263A, 18h U+2191, 7Fh U+2302), 80h-FEh the
+// accented letters, box drawing, shades, Greek and mathematical signs.
+extern const uint32_t cp437_to_unicode[256];
+
+// The nearest ASCII character of each CP437 byte, for terminals whose locale
+// is not UTF-8: box drawing becomes + - |, shades # or :, arrows ^ v < >,
+// accented letters their base letter, 00h and FFh a blank, the rest '?'.
+extern const char cp437_to_ascii[256];
+
+// Appends the UTF-8 form of the glyph of a CP437 byte to out (1 to 3 bytes,
+// no terminating NUL) and returns the byte count.
+int cp437_utf8(uint8_t ch, char* out);
+
+// The CP437 byte for a Unicode code point typed by the user, or -1 when code
+// page 437 has none. Printable ASCII maps to itself. The control-code glyphs
+// are not mapped back (a typed U+263A is no key): code points from 80h on
+// are looked up among the bytes 80h-FEh, and U+00A0 gives FFh.
+int unicode_to_cp437(uint32_t code_point);
