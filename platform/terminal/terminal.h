@@ -123,6 +123,13 @@ extern size_t term_mouse_queue_count;
 // A status call came since the last keyboard status call: the program
 // polls the mouse, so a keyboard status with reports queued does not block.
 extern bool term_mouse_polled;
+// A press was applied and is held for the status calls of its clock tick
+// and of one later tick before anything after it is applied.
+extern bool term_press_held;
+// The clock tick in which the held press was applied.
+extern int64_t term_press_tick;
+// A status call in a later tick has seen the held press.
+extern bool term_press_seen_later;
 // Show/hide counter: the pointer is visible at 0, hidden below.
 extern int term_pointer_counter;
 // Pointer position in pixels (8 per cell).

@@ -171,8 +171,10 @@ bool dos_key_waiting() {
     term_service_signals();
     if (term_key_queue_count > 0)
         return true;
-    // A program that polls the mouse has reports to take: let it at once.
-    bool reports_waiting = term_mouse_queue_count > 0 && term_mouse_polled;
+    // A program that polls the mouse has reports to take: let it at once,
+    // unless they wait behind a press held for the rest of this tick.
+    bool press_holds = term_press_held && term_current_tick(nullptr) == term_press_tick;
+    bool reports_waiting = term_mouse_queue_count > 0 && term_mouse_polled && !press_holds;
     term_mouse_polled = false;
     if (reports_waiting)
         return false;

@@ -1,9 +1,11 @@
 // The mouse driver on the terminal's mouse reports. Reports wait in a queue
 // until a status call applies them, in order, stopping after a press: so a
-// press is seen by at least one status call before its release, even when
-// the terminal sent both in one read. Motion that comes before any press is
-// applied at once, so the pointer follows the mouse while the program only
-// waits for keys.
+// press is seen by status calls before its release, even when the terminal
+// sent both in one read. A press is held as a hand holds it, for the status
+// calls of two clock ticks (the one it came in and the next), because a
+// program may pace clicks by the clock and skip one in its first tick.
+// Motion that comes before any press is applied at once, so the pointer
+// follows the mouse while the program only waits for keys.
 #include <algorithm>
 
 #include "platform/platform.h"
@@ -45,6 +47,21 @@ void drop_oldest_report() {
     term_mouse_queue_count--;
 }
 
+// Whether a held press still keeps the reports after it waiting; counts the
+// status call that asks.
+bool press_still_held() {
+    if (!term_press_held)
+        return false;
+    if (term_current_tick(nullptr) == term_press_tick)
+        return true;
+    if (!term_press_seen_later) {
+        term_press_seen_later = true;
+        return true;
+    }
+    term_press_held = false;
+    return false;
+}
+
 }  // namespace
 
 // Queues a report from the terminal. Motion after motion replaces it (only
@@ -70,7 +87,7 @@ void term_queue_mouse_report(const MouseReport& report) {
 
 // Applies the motion reports at the head of the queue.
 void term_apply_leading_motions() {
-    while (term_mouse_queue_count > 0 && term_mouse_queue[term_mouse_queue_head].kind == 2) {
+    while (!term_press_held && term_mouse_queue_count > 0 && term_mouse_queue[term_mouse_queue_head].kind == 2) {
         apply_report(term_mouse_queue[term_mouse_queue_head]);
         drop_oldest_report();
     }
@@ -128,12 +145,17 @@ void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
     term_read_input(0);
     term_service_signals();
     term_mouse_polled = true;
-    while (term_mouse_queue_count > 0) {
+    bool held = press_still_held();
+    while (!held && term_mouse_queue_count > 0) {
         MouseReport report = term_mouse_queue[term_mouse_queue_head];
         drop_oldest_report();
         apply_report(report);
-        if (report.kind == 0)
-            break;
+        if (report.kind == 0) {
+            term_press_held = true;
+            term_press_tick = term_current_tick(nullptr);
+            term_press_seen_later = false;
+            held = true;
+        }
     }
     term_present();
     *buttons = term_mouse_buttons;

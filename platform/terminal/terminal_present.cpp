@@ -95,12 +95,19 @@ void put_cell(int row, int column, uint16_t cell) {
         term_shown_cursor_row = -1;
 }
 
-// Video memory with the mouse pointer drawn over the cell under it.
+// Video memory with the mouse pointer drawn over the cell under it. 00h
+// and FFh become blanks, which they look like, so that a row differing only
+// in them matches (the loader leaves 00h where the viewer writes blanks).
 void compose(uint16_t* frame) {
     memcpy(frame, term_video_cells, sizeof term_video_cells);
     if (term_pointer_visible()) {
         int cell = term_pointer_cell();
         frame[cell] = static_cast<uint16_t>((frame[cell] & term_pointer_screen_mask) ^ term_pointer_cursor_mask);
+    }
+    for (int cell = 0; cell < screen_cells; cell++) {
+        uint8_t character = static_cast<uint8_t>(frame[cell]);
+        if (character == 0x00 || character == 0xFF)
+            frame[cell] = static_cast<uint16_t>((frame[cell] & 0xFF00) | ' ');
     }
 }
 
@@ -181,7 +188,7 @@ void scroll_if_moved(const uint16_t* frame) {
 // The one-line notice of a terminal too small for the screen, on its row.
 void append_size_notice(int row) {
     char notice[160];
-    snprintf(notice, sizeof notice, "%s needs an 80x25 terminal; this one is %dx%d", term_program_name, terminal_columns,
+    snprintf(notice, sizeof notice, "%s needs 80x25; this is %dx%d", term_program_name, terminal_columns,
              terminal_rows);
     notice[std::min<size_t>(sizeof notice - 1, static_cast<size_t>(terminal_columns))] = 0;
     char sequence[32];
