@@ -26,6 +26,7 @@ const Screen missing_screen;
 
 constexpr int timeout_seconds = 20;
 
+// The whole file's bytes (empty when it cannot be read).
 std::string read_whole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
@@ -33,6 +34,7 @@ std::string read_whole(const std::string& path) {
     return bytes.str();
 }
 
+// Writes the bytes as the whole file.
 void write_whole(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
@@ -45,6 +47,7 @@ void make_directories(const std::string& path) {
     mkdir(path.c_str(), 0755);
 }
 
+// The bytes of a string of hex digit pairs.
 std::string from_hex(const std::string& hex) {
     std::string bytes;
     for (size_t i = 0; i + 1 < hex.size(); i += 2)
@@ -129,6 +132,7 @@ void collect_files(const std::string& dir, const std::string& prefix, std::map<s
     closedir(listing);
 }
 
+// Removes one entry of the run's directory tree (for nftw).
 int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
     return remove(path);
 }
@@ -300,6 +304,7 @@ Scene& Scene::line(std::string raw) {
     return *this;
 }
 
+// Runs the scene in a fresh temporary directory and removes it afterwards.
 Run run(const Scene& scene) {
     Run result;
     const char* tmp = getenv("TMPDIR");
@@ -339,11 +344,14 @@ Run run(const Scene& scene) {
         result.end = "crashed: " + (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) + "\n"
                                                         : "status " + std::to_string(WEXITSTATUS(status)) + "\n") +
                      tail(errors);
+    if (result.end == "timeout" || result.end.rfind("crashed", 0) == 0)
+        ADD_FAILURE() << scene.program << " " << result.end;
     collect_files(run_dir, "", &result.files);
     nftw(base.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
     return result;
 }
 
+// "<prefix>1" .. "<prefix>n", CR LF after each.
 std::string numbered_lines(int n, const std::string& prefix) {
     std::string text;
     for (int i = 1; i <= n; i++)

@@ -72,7 +72,8 @@ struct Scene {
     Scene& line(std::string raw);  // any event line as it is
 };
 
-// Runs the scene to its end (at most 20 seconds of wall clock).
+// Runs the scene to its end (at most 20 seconds of wall clock). A crash, a
+// sanitizer report or the timeout also fails the test.
 Run run(const Scene& scene);
 
 // A document of n lines "<prefix>1" .. "<prefix>n", each ending in CR LF.

@@ -98,6 +98,22 @@ TEST(Harness, RunDirectoryFilesAreSeenAndReadBack) {
     EXPECT_EQ(result.end, "exit 0") << "a missing document ends the program: " << result.final.picture();
 }
 
+TEST(Harness, CommandsAreRecordedAndTheScreenComesBack) {
+    // F6 runs the program named after the document.
+    auto result = run(reader_scene().arg("TOOL.EXE").ext(0x40).snap("after"));
+    ASSERT_EQ(result.end, "waiting");
+    ASSERT_EQ(result.commands.size(), 1u);
+    EXPECT_EQ(result.commands[0], "TOOL.EXE");
+    EXPECT_EQ(top_text(result.at("after")), "Line 1");
+}
+
+TEST(Harness, BrokenSceneIsReportedAsCrashed) {
+    ::Run result;
+    EXPECT_NONFATAL_FAILURE(result = run(reader_scene().line("wiggle 3")), "crashed");
+    EXPECT_EQ(result.end.rfind("crashed: ", 0), 0u) << result.end;
+    EXPECT_NE(result.end.find("not understood: wiggle"), std::string::npos) << result.end;
+}
+
 TEST(Harness, MissingSnapshotFailsTheTest) {
     ::Run result;
     result.end = "waiting";

@@ -20,6 +20,7 @@ void scroll_up(uint16_t* video, int cursor_cell) {
 
 }  // namespace
 
+// Writes the bytes at the cursor and leaves the cursor after them.
 void dos_write_stdout(const char* text, size_t length) {
     uint16_t* video =
         bios_video_memory(bios_get_video_mode() == 7 ? mono_video_segment : colour_video_segment);

@@ -17,10 +17,12 @@ struct PrinterJob {
     std::string bytes;
 };
 
-// A DOS text stream: each line end reaches the printer as CR LF.
+// A DOS text stream: each line end reaches the printer as CR LF. With the
+// printer off nothing is taken; 0 is the stream's error return, which also
+// makes fwrite on the unbuffered stream return short.
 ssize_t printer_write(void* cookie, const char* buffer, size_t size) {
     if (!sim_printer_on)
-        return -1;
+        return 0;
     PrinterJob* job = static_cast<PrinterJob*>(cookie);
     for (size_t i = 0; i < size; i++) {
         if (buffer[i] == '\n')
@@ -30,6 +32,7 @@ ssize_t printer_write(void* cookie, const char* buffer, size_t size) {
     return static_cast<ssize_t>(size);
 }
 
+// The end of a printout: one printer job is recorded.
 int printer_close(void* cookie) {
     PrinterJob* job = static_cast<PrinterJob*>(cookie);
     sim_record_bytes("printer-job", job->bytes.data(), job->bytes.size());
@@ -39,6 +42,7 @@ int printer_close(void* cookie) {
 
 }  // namespace
 
+// A new printer job, an unbuffered stream so that every write reaches it.
 FILE* dos_printer_open() {
     PrinterJob* job = new PrinterJob;
     cookie_io_functions_t functions = {nullptr, printer_write, nullptr, printer_close};
@@ -52,10 +56,12 @@ FILE* dos_printer_open() {
     return printer;
 }
 
+// Closing the stream records the job.
 void dos_printer_close(FILE* printer) {
     fclose(printer);
 }
 
+// Records the command, then does what DOS's interpreter would.
 int dos_system(const char* command) {
     sim_record_line(std::string("command ") + command);
     const char* argument = nullptr;

@@ -67,10 +67,12 @@ constexpr int reads_per_busy_tick = 16;
 // for now (the call may be repeated), or nothing ever again.
 enum class KeyboardHead { key, nothing, empty };
 
+// Whether every scene event has been consumed.
 bool queue_empty() {
     return !sim_events || sim_next_event >= sim_events->size();
 }
 
+// The next event to consume.
 SimEvent& queue_head() {
     return (*sim_events)[sim_next_event];
 }
@@ -86,6 +88,7 @@ DosTime current_time() {
     return time;
 }
 
+// One tick of the DOS clock, wrapping at midnight.
 void advance_clock() {
     sim_clock_units = (sim_clock_units + sim_units_per_tick) % sim_units_per_day;
 }
@@ -263,10 +266,13 @@ void sim_pop_event() {
     sim_quiet_valid = false;
 }
 
+// The program ended: the final state is recorded as "exit <status>".
 void dos_exit(int status) {
     sim_end(("exit " + std::to_string(status)).c_str());
 }
 
+// A poll: true with a key at the head; the run ends here once the queue is
+// empty and the program has gone quiet.
 bool dos_key_waiting() {
     sim_count_input_call();
     KeyboardHead head = keyboard_head(false);
@@ -275,6 +281,8 @@ bool dos_key_waiting() {
     return head == KeyboardHead::key;
 }
 
+// Blocks until a key: spends idle events on the way; with no key left the
+// program waits for ever, and the run ends.
 uint8_t dos_read_key() {
     sim_count_input_call();
     for (;;) {
@@ -289,6 +297,8 @@ uint8_t dos_read_key() {
     }
 }
 
+// The clock moves one tick on every 16th reading in a row, so a program that
+// waits on the clock alone sees it move.
 DosTime dos_get_time() {
     if (++sim_clock_reads >= reads_per_busy_tick) {
         advance_clock();
@@ -297,6 +307,7 @@ DosTime dos_get_time() {
     return current_time();
 }
 
+// Button bits and pixel position, after applying at most one mouse event.
 void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
     sim_count_input_call();
     // A change applied by a keyboard call is delivered first. Otherwise one
@@ -335,8 +346,10 @@ void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
     *y = static_cast<uint16_t>(sim_mouse_y);
 }
 
+// Nothing is presented while the program is busy: snapshots show video memory.
 void backend_busy() {}
 
+// Standard output is recorded as it is written.
 void backend_stdout_written(const char* text, size_t length) {
     sim_record_bytes("stdout", text, length);
 }

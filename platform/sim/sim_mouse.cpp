@@ -34,10 +34,12 @@ void sim_apply_mouse_event(const SimEvent& event) {
     }
 }
 
+// A driver is installed when the scene has the mouse on.
 bool dos_mouse_vector_set() {
     return sim_mouse_present;
 }
 
+// The driver's defaults: pointer hidden, centred, full range, default masks.
 uint16_t int33_reset() {
     if (!sim_mouse_present)
         return 0;
@@ -53,15 +55,18 @@ uint16_t int33_reset() {
     return 0xFFFF;
 }
 
+// Raises the counter, never above 0 (shown).
 void int33_show_pointer() {
     if (sim_mouse_counter < 0)
         sim_mouse_counter++;
 }
 
+// Lowers the counter; as many shows are needed to show the pointer again.
 void int33_hide_pointer() {
     sim_mouse_counter--;
 }
 
+// Moves the pointer, held inside the range.
 void int33_set_position(uint16_t x, uint16_t y) {
     sim_mouse_x = x;
     sim_mouse_y = y;
@@ -75,12 +80,14 @@ void int33_set_horizontal_range(uint16_t minimum, uint16_t maximum) {
     clamp_position();
 }
 
+// Like the driver, takes the limits in either order.
 void int33_set_vertical_range(uint16_t minimum, uint16_t maximum) {
     sim_mouse_min_y = std::min(minimum, maximum);
     sim_mouse_max_y = std::max(minimum, maximum);
     clamp_position();
 }
 
+// Records the masks; the sim draws no pointer into video memory.
 void int33_set_text_pointer(uint16_t screen_mask, uint16_t pointer_mask) {
     sim_screen_mask = screen_mask;
     sim_pointer_mask = pointer_mask;

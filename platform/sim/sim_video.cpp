@@ -3,10 +3,12 @@
 // cursor, all kept as plain state that snapshots record.
 #include "platform/sim/sim_state.h"
 
+// The same memory for either segment.
 uint16_t* bios_video_memory(uint16_t) {
     return sim_video_cells;
 }
 
+// Bits 4-5 as the scene's display chose.
 uint16_t bios_equipment_word() {
     return sim_equipment_word;
 }
@@ -24,20 +26,24 @@ void bios_set_video_mode(uint8_t mode) {
     sim_cursor_end = monochrome ? 12 : 7;
 }
 
+// The mode last set, or the power-on mode.
 uint8_t bios_get_video_mode() {
     return sim_video_mode;
 }
 
+// Records the shape; a start line with 20h set hides the cursor.
 void bios_set_cursor_shape(uint8_t start_line, uint8_t end_line) {
     sim_cursor_start = start_line;
     sim_cursor_end = end_line;
 }
 
+// Records the position of page 0.
 void bios_set_cursor_position(uint8_t row, uint8_t column) {
     sim_cursor_row = row;
     sim_cursor_column = column;
 }
 
+// The position and shape last set.
 void bios_get_cursor(uint8_t* row, uint8_t* column, uint8_t* start_line, uint8_t* end_line) {
     *row = sim_cursor_row;
     *column = sim_cursor_column;

@@ -1,0 +1,221 @@
+// The scripted machine's queue rules, clock, printer and command interpreter,
+// driven directly through the platform calls a program makes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/sim/sim_state.h"
+
+namespace {
+
+class SimMachine : public testing::Test {
+protected:
+    std::string scene_path;
+
+    void SetUp() override {
+        sim_output = tmpfile();
+        ASSERT_NE(sim_output, nullptr);
+        if (sim_events)
+            sim_events->clear();
+        sim_next_event = 0;
+        sim_quiet_valid = false;
+        sim_mouse_unseen = false;
+        sim_press_unseen = false;
+        sim_mouse_buttons = 0;
+        sim_printer_on = true;
+        sim_command_status = 0;
+        sim_clock_reads = 0;
+        sim_reset_machine(false);
+        ASSERT_EQ(int33_reset(), 0xFFFF);
+        int33_show_pointer();
+        scene_path = testing::TempDir() + "sim_machine_test." + std::to_string(getpid()) + ".scene";
+    }
+
+    void TearDown() override {
+        fclose(sim_output);
+        sim_output = nullptr;
+        remove(scene_path.c_str());
+    }
+
+    // Loads the scene lines into the machine.
+    void load(const std::string& scene) {
+        FILE* file = fopen(scene_path.c_str(), "w");
+        fputs(scene.c_str(), file);
+        fclose(file);
+        std::string program, error;
+        std::vector<std::string> args;
+        ASSERT_TRUE(sim_load_scene(scene_path.c_str(), &program, &args, &error)) << error;
+    }
+
+    // Everything recorded so far.
+    std::string recorded() {
+        fflush(sim_output);
+        std::string text;
+        rewind(sim_output);
+        int c;
+        while ((c = fgetc(sim_output)) != EOF)
+            text += static_cast<char>(c);
+        return text;
+    }
+
+    uint16_t buttons() {
+        uint16_t bits, x, y;
+        int33_get_status(&bits, &x, &y);
+        return bits;
+    }
+
+    std::string time_text() {
+        DosTime time = dos_get_time();
+        char text[16];
+        snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", time.hour, time.minute, time.second, time.hundredths);
+        return text;
+    }
+};
+
+TEST_F(SimMachine, KeysComeInOrderAndWaitAtTheHead) {
+    load("key 00 50\ntext ab\n");
+    EXPECT_TRUE(dos_key_waiting());
+    EXPECT_TRUE(dos_key_waiting()) << "status does not take the key";
+    EXPECT_EQ(dos_read_key(), 0x00);
+    EXPECT_EQ(dos_read_key(), 0x50);
+    EXPECT_EQ(dos_read_key(), 'a');
+    EXPECT_EQ(dos_read_key(), 'b');
+}
+
+TEST_F(SimMachine, StatusCallsSeeEachMouseEventInTurn) {
+    load("move 10 5\npress left\nrelease left\n");
+    uint16_t bits, x, y;
+    int33_get_status(&bits, &x, &y);
+    EXPECT_EQ(x, 80);
+    EXPECT_EQ(y, 40);
+    EXPECT_EQ(bits, 0);
+    EXPECT_EQ(buttons(), 1) << "the press alone";
+    EXPECT_EQ(buttons(), 0) << "then the release";
+}
+
+TEST_F(SimMachine, PressAppliedByTheKeyboardWaitsForAStatusCall) {
+    load("press left\nrelease left\nkey 41\n");
+    EXPECT_FALSE(dos_key_waiting());  // applies the press, holds the release back
+    EXPECT_FALSE(dos_key_waiting());
+    EXPECT_EQ(buttons(), 1);
+    EXPECT_TRUE(dos_key_waiting());  // the release passes, the key waits
+    EXPECT_EQ(buttons(), 0);
+}
+
+TEST_F(SimMachine, UnseenPressGivesWayAfterEighteenTicks) {
+    load("clock 10:00:00.00\npress left\nrelease left\nkey 41\n");
+    for (int i = 0; i < 18; i++)
+        EXPECT_FALSE(dos_key_waiting()) << i;
+    EXPECT_TRUE(dos_key_waiting());
+    EXPECT_EQ(buttons(), 0);
+    EXPECT_EQ(time_text(), "10:00:00.98") << "18 ticks passed";
+}
+
+TEST_F(SimMachine, HiddenPointerLetsTheKeyboardApplyMouseEvents) {
+    load("press left\nrelease left\nkey 41\n");
+    int33_hide_pointer();
+    EXPECT_TRUE(dos_key_waiting());
+    EXPECT_EQ(buttons(), 0);
+}
+
+TEST_F(SimMachine, IdleTicksPassOnePerWaitingCall) {
+    load("clock 08:00:00.00\nidle 3\nkey 41\n");
+    EXPECT_FALSE(dos_key_waiting());
+    EXPECT_FALSE(dos_key_waiting());
+    EXPECT_FALSE(dos_key_waiting());
+    EXPECT_TRUE(dos_key_waiting());
+    EXPECT_EQ(time_text(), "08:00:00.16");
+}
+
+TEST_F(SimMachine, ReadingSpendsIdleEventsUntilAKey) {
+    load("clock 08:00:00.00\nidle 182\nkey 41\n");
+    EXPECT_EQ(dos_read_key(), 'A');
+    EXPECT_EQ(time_text(), "08:00:09.99");
+}
+
+TEST_F(SimMachine, ClockMovesForAProgramThatOnlyReadsIt) {
+    load("clock 12:00:00.00\n");
+    std::string first = time_text();
+    for (int i = 0; i < 14; i++)
+        EXPECT_EQ(time_text(), first) << i;
+    EXPECT_EQ(time_text(), "12:00:00.05") << "the 16th reading in a row";
+}
+
+TEST_F(SimMachine, SnapshotWaitsUntilTheProgramIsQuiet) {
+    load("snap page\nkey 41\n");
+    EXPECT_FALSE(dos_key_waiting()) << "first poll: the program may still be busy";
+    bios_video_memory(colour_video_segment)[0] = 0x0741;
+    EXPECT_FALSE(dos_key_waiting()) << "the screen changed since";
+    EXPECT_TRUE(dos_key_waiting()) << "unchanged: snapshot taken, the key follows";
+    std::string output = recorded();
+    ASSERT_NE(output.find("snap page\n"), std::string::npos);
+    EXPECT_NE(output.find("cells\n0741"), std::string::npos) << "the changed cell is in the snapshot";
+}
+
+TEST_F(SimMachine, PrinterJobIsRecordedWithDosLineEnds) {
+    FILE* printer = dos_printer_open();
+    EXPECT_GE(fputs("one\ntwo\f", printer), 0);
+    dos_printer_close(printer);
+    EXPECT_NE(recorded().find("printer-job 6F6E650D0A74776F0C\n"), std::string::npos);
+}
+
+TEST_F(SimMachine, PrinterOffMakesEveryWriteFail) {
+    sim_printer_on = false;
+    FILE* printer = dos_printer_open();
+    EXPECT_LT(fwrite("page", 1, 4, printer), 4u);
+    EXPECT_TRUE(ferror(printer));
+    dos_printer_close(printer);
+}
+
+TEST_F(SimMachine, PauseTakesOneWholeKeyPressAndEchoIsStandardOutput) {
+    load("key 00 3b\nkey 42\n");
+    sim_command_status = 7;
+    EXPECT_EQ(dos_system("PAUSE"), 0);
+    EXPECT_EQ(dos_read_key(), 'B') << "both bytes of F1 were taken";
+    EXPECT_EQ(dos_system("ECHO hi"), 0);
+    EXPECT_EQ(dos_system("FORMAT A:"), 7);
+    std::string output = recorded();
+    EXPECT_NE(output.find("command PAUSE\n"), std::string::npos);
+    EXPECT_NE(output.find("stdout 68690D0A\n"), std::string::npos);
+    EXPECT_NE(output.find("command FORMAT A:\n"), std::string::npos);
+}
+
+TEST_F(SimMachine, MouseResetRangeAndCounter) {
+    uint16_t bits, x, y;
+    int33_hide_pointer();
+    int33_hide_pointer();
+    int33_show_pointer();
+    int33_show_pointer();
+    int33_show_pointer();  // the counter stops at 0 (shown)
+    int33_hide_pointer();
+    load("move 79 24\n");
+    int33_set_horizontal_range(8 * 70 - 1, 8);  // either order
+    int33_set_vertical_range(1, 8 * 20 - 1);
+    int33_get_status(&bits, &x, &y);
+    EXPECT_EQ(x, 8 * 70 - 1);
+    EXPECT_EQ(y, 8 * 20 - 1) << "moves are held inside the range";
+    EXPECT_FALSE(sim_mouse_counter == 0) << "one hide after the counter reached 0 hides it";
+}
+
+TEST(SimScene, BadLinesAreRefused) {
+    const char* lines[] = {"key 1ff", "key zz", "move 80 0", "move 1", "press middle", "release both",
+                           "idle -1", "clock 24:00:00.00", "clock 10:00", "command_status x", "display vga",
+                           "snap"};
+    std::string path = testing::TempDir() + "sim_scene_test." + std::to_string(getpid()) + ".scene";
+    for (const char* line : lines) {
+        FILE* file = fopen(path.c_str(), "w");
+        fprintf(file, "%s\n", line);
+        fclose(file);
+        std::string program, error;
+        std::vector<std::string> args;
+        EXPECT_FALSE(sim_load_scene(path.c_str(), &program, &args, &error)) << line;
+        EXPECT_NE(error.find("line 1"), std::string::npos) << line << ": " << error;
+    }
+    remove(path.c_str());
+}
+
+}  // namespace
