@@ -49,16 +49,24 @@ ssize_t stream_read(void* cookie, char* buffer, size_t size) {
     return static_cast<ssize_t>(out);
 }
 
+// Returns the bytes taken, or 0 on an error (never a negative value, which
+// the stream layer would take as success).
 ssize_t stream_write(void* cookie, const char* buffer, size_t size) {
     DosStream* stream = static_cast<DosStream*>(cookie);
-    if (!stream->text)
-        return fwrite(buffer, 1, size, stream->file) == size ? static_cast<ssize_t>(size) : -1;
+    if (!stream->text) {
+        if (fwrite(buffer, 1, size, stream->file) != size || fflush(stream->file) != 0)
+            return 0;
+        return static_cast<ssize_t>(size);
+    }
     for (size_t i = 0; i < size; i++) {
         if (buffer[i] == '\n' && fputc('\r', stream->file) == EOF)
-            return -1;
+            return 0;
         if (fputc(static_cast<unsigned char>(buffer[i]), stream->file) == EOF)
-            return -1;
+            return 0;
     }
+    // Errors of the underlying stream show at once, not only when it closes.
+    if (fflush(stream->file) != 0)
+        return 0;
     return static_cast<ssize_t>(size);
 }
 

@@ -66,10 +66,11 @@ void int33_hide_pointer() {
     sim_mouse_counter--;
 }
 
-// Moves the pointer, held inside the range.
+// Moves the pointer, held inside the range. The driver takes positions as
+// signed numbers, so a negative one stops at the low limit.
 void int33_set_position(uint16_t x, uint16_t y) {
-    sim_mouse_x = x;
-    sim_mouse_y = y;
+    sim_mouse_x = static_cast<int16_t>(x) < 0 ? 0 : x;
+    sim_mouse_y = static_cast<int16_t>(y) < 0 ? 0 : y;
     clamp_position();
 }
 
