@@ -209,9 +209,26 @@ TEST(Loader, LoadingMessageWhileReading) {
     EXPECT_EQ(shown(result.at("first"), 24, 39, 52), "") << "the status line covers it after loading";
 }
 
+// The closing box as it stood when the mode was set back.
+void expect_closing_box(const Screen& box) {
+    EXPECT_EQ(box.ch(9, 6), 0xD6) << box.picture();
+    EXPECT_EQ(box.text(6, 10, 18), "LEXIVANT");
+    EXPECT_EQ(box.ch(70, 6), 0xB7);
+    EXPECT_EQ(box.ch(9, 16), 0xD3);
+    EXPECT_EQ(box.ch(70, 16), 0xBD);
+    EXPECT_EQ(box.attr(10, 6), frame);
+    EXPECT_EQ(box.attr(40, 10), body);
+    EXPECT_EQ(box.text(14, 31, 64), std::string(33, ' ')) << "the wait text is erased before the mode set";
+    EXPECT_EQ(box.attr(31, 14), 0x70);
+    EXPECT_EQ(box.attr(72, 10), 0x08) << "right shadow";
+    EXPECT_EQ(box.attr(40, 17), 0x08) << "bottom shadow";
+    EXPECT_EQ(box.attr(40, 20), 0x07) << "the screen was cleared in 07h";
+}
+
 TEST(Closing, BoxThenTheModeSetBack) {
     auto result = run(Scene().file("DOC.TXT", small_document).arg("DOC.TXT").esc());
     EXPECT_EQ(result.end, "exit 0");
+    expect_closing_box(result.at("before mode 3"));
     EXPECT_EQ(result.final.mode, 3);
     for (int row = 0; row < 25; row++)
         EXPECT_EQ(shown(result.final, row), "") << "setting the mode clears the screen";
@@ -219,12 +236,16 @@ TEST(Closing, BoxThenTheModeSetBack) {
 }
 
 TEST(Closing, EmptyDocumentGoesStraightToTheClosingBox) {
-    // The box stays for two changes of the clock's seconds; a snapshot taken
-    // then would need input, so the scene reads the box from the sim's record
-    // of the last picture before the mode was set: the run ends by itself.
     auto result = run(Scene().file("EMPTY.TXT", "").arg("EMPTY.TXT"));
     EXPECT_EQ(result.end, "exit 0");
+    expect_closing_box(result.at("before mode 3"));
     EXPECT_EQ(result.final.mode, 3);
+}
+
+TEST(Closing, ClosingBoxTakesOneToTwoSeconds) {
+    auto result = run(Scene().file("DOC.TXT", small_document).arg("DOC.TXT").with("clock 10:00:00.50").esc());
+    int seconds = std::stoi(result.at("before mode 3").clock.substr(6, 2));
+    EXPECT_EQ(seconds, 2) << "two changes of the clock's seconds: " << result.at("before mode 3").clock;
 }
 
 }  // namespace

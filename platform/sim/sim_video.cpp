@@ -1,6 +1,8 @@
 // BIOS video services of the scripted machine: one video memory behind both
 // segments, the equipment word the scene chose, the video mode and the
 // cursor, all kept as plain state that snapshots record.
+#include <string>
+
 #include "platform/sim/sim_state.h"
 
 // The same memory for either segment.
@@ -15,7 +17,10 @@ uint16_t bios_equipment_word() {
 
 // Like the BIOS, a mode set clears the screen, homes the cursor and gives it
 // the adapter's usual shape.
+// The picture just before every mode set is kept as the snapshot "before
+// mode N", so tests can read a screen that no input follows (the closing box).
 void bios_set_video_mode(uint8_t mode) {
+    sim_record_state("snap before mode " + std::to_string(mode));
     sim_video_mode = mode;
     for (uint16_t& cell : sim_video_cells)
         cell = 0x0720;
