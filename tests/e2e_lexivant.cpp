@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -356,6 +357,22 @@ TEST_F(Lexivant, PointerFollowsTheMouse) {
     EXPECT_EQ(look_at(39, 11).background, 47);
 }
 
+TEST_F(Lexivant, ProgramRunsInNormalModeAndThePageComesBack) {
+    write_file("LINES.TXT", numbered_lines(200));
+    start("LINES.TXT 'stty -a > during; echo ran > ran'");
+    ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
+    send_hex("1b 5b 36 7e");  // PgDn, so the page that comes back is not the first
+    ASSERT_TRUE(wait_for_row(0, " Line 0024")) << whole_screen();
+    send_hex("1b 5b 31 37 7e");  // F6
+    ASSERT_TRUE(wait_for([&] { return read_file("ran") == "ran\n"; }));
+    EXPECT_EQ(read_file("during"), read_file("stty_before"));
+    ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
+    EXPECT_EQ(row(0), " Line 0024");
+    EXPECT_EQ(pane_flag("#{alternate_on} #{mouse_any_flag} #{wrap_flag}"), "1 1 0");
+    send_hex("1b 5b 42");  // keys still work
+    EXPECT_TRUE(wait_for_row(0, " Line 0025")) << whole_screen();
+}
+
 TEST_F(Lexivant, EscapeClosesAndGivesTheScreenBack) {
     write_file("SMALL.TXT", "text\r\n");
     start("SMALL.TXT", "", 80, 25, "echo BEFORE-MARKER");
@@ -378,24 +395,66 @@ TEST_F(Lexivant, RefusedNameLeavesMessageAndPromptAtRow23) {
     expect_terminal_given_back();
 }
 
-TEST_F(Lexivant, CtrlCEndsWithStatusZero) {
+TEST_F(Lexivant, CtrlCEndsWithStatusZeroAndLastPicture) {
     write_file("LINES.TXT", numbered_lines(50));
     start("LINES.TXT");
     ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
     send_hex("03");
     ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+    // The page stays on the normal screen; the program left its cursor at
+    // the top left, where the shell goes on.
+    EXPECT_EQ(row(1), " Line 0002");
+    EXPECT_EQ(row(24).substr(0, 9), "LINES.TXT");
     expect_terminal_given_back();
 }
 
-TEST_F(Lexivant, TermSignalGivesTheTerminalBack) {
+struct SignalCase {
+    const char* name;
+    int signal_number;
+    const char* exit_text;  // what the shell prints afterwards
+};
+
+class LexivantSignals : public Lexivant, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(LexivantSignals, GiveTheTerminalBack) {
+    const SignalCase& signal_case = GetParam();
     write_file("LINES.TXT", numbered_lines(50));
     start("LINES.TXT");
     ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
     int pid = program_pid();
     ASSERT_GT(pid, 0);
-    kill(pid, SIGTERM);
-    ASSERT_TRUE(wait_for_text("EXIT=143")) << whole_screen();
+    kill(pid, signal_case.signal_number);
+    ASSERT_TRUE(wait_for_text(signal_case.exit_text)) << signal_case.name << "\n" << whole_screen();
     expect_terminal_given_back();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, LexivantSignals,
+                         ::testing::Values(SignalCase{"interrupt", SIGINT, "EXIT=0"},
+                                           SignalCase{"terminate", SIGTERM, "EXIT=143"},
+                                           SignalCase{"hang_up", SIGHUP, "EXIT=129"},
+                                           SignalCase{"segmentation_fault", SIGSEGV, "EXIT=139"}),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(Lexivant, StopLeavesFullScreenAndContinueComesBack) {
+    write_file("LINES.TXT", numbered_lines(200));
+    std::string command = "cd " + shell_quote(directory) + " && env PS1='$ ' bash --norc --noprofile -i";
+    tmux("-f /dev/null new-session -d -s e2e -x 80 -y 25 " + shell_quote(command));
+    ASSERT_TRUE(wait_for_text("$")) << whole_screen();
+    tmux("send-keys -t e2e " + shell_quote("TERM=xterm-256color LC_ALL=C.UTF-8 " + shell_quote(product) + " LINES.TXT") +
+         " Enter");
+    ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
+    int pid = program_pid();
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGTSTP);
+    ASSERT_TRUE(wait_for_text("Stopped")) << whole_screen();
+    EXPECT_EQ(pane_flag("#{alternate_on} #{mouse_any_flag} #{wrap_flag} #{cursor_flag}"), "0 0 1 1");
+    tmux("send-keys -t e2e fg Enter");
+    ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
+    EXPECT_EQ(pane_flag("#{alternate_on} #{mouse_any_flag} #{wrap_flag}"), "1 1 0");
+    send_hex("1b 5b 42");
+    EXPECT_TRUE(wait_for_row(0, " Line 0002")) << whole_screen();
 }
 
 TEST_F(Lexivant, SmallTerminalShowsNoticeUntilResized) {
