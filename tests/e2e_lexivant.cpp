@@ -312,8 +312,8 @@ TEST_F(Lexivant, AsciiGlyphsOutsideUtf8Locale) {
 
 struct KeyCase {
     const char* name;
-    const char* hex;        // the bytes the terminal sends
-    const char* top_line;   // row 0 afterwards
+    const char* hex;       // the bytes the terminal sends
+    const char* top_line;  // row 0 afterwards
 };
 
 class LexivantKeys : public Lexivant, public ::testing::WithParamInterface<KeyCase> {};
@@ -333,12 +333,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeyCase{"xterm_down", "1b 5b 42", " Line 0002"},
                       KeyCase{"xterm_application_down", "1b 4f 42", " Line 0002"},
                       KeyCase{"xterm_page_down", "1b 5b 36 7e", " Line 0024"},
-                      KeyCase{"xterm_end", "1b 5b 46", " Line 0177"},
-                      KeyCase{"vt220_end", "1b 5b 34 7e", " Line 0177"},
+                      KeyCase{"xterm_end", "1b 5b 46", " Line 0177"}, KeyCase{"vt220_end", "1b 5b 34 7e", " Line 0177"},
                       KeyCase{"xterm_ctrl_end", "1b 5b 31 3b 35 46", " Line 0177"},
                       KeyCase{"wheel_down_three_lines", "1b 5b 3c 36 35 3b 34 30 3b 31 30 4d", " Line 0004"},
-                      KeyCase{"left_click_page_down_zone", "1b 5b 3c 30 3b 38 30 3b 32 30 4d 1b 5b 3c 30 3b 38 30 3b 32 30 6d",
-                              " Line 0024"}),
+                      KeyCase{"left_click_page_down_zone",
+                              "1b 5b 3c 30 3b 38 30 3b 32 30 4d 1b 5b 3c 30 3b 38 30 3b 32 30 6d", " Line 0024"}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Lexivant, PointerFollowsTheMouse) {
@@ -433,17 +432,15 @@ INSTANTIATE_TEST_SUITE_P(Ends, LexivantSignals,
                                            SignalCase{"terminate", SIGTERM, "EXIT=143"},
                                            SignalCase{"hang_up", SIGHUP, "EXIT=129"},
                                            SignalCase{"segmentation_fault", SIGSEGV, "EXIT=139"}),
-                         [](const ::testing::TestParamInfo<SignalCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Lexivant, StopLeavesFullScreenAndContinueComesBack) {
     write_file("LINES.TXT", numbered_lines(200));
     std::string command = "cd " + shell_quote(directory) + " && env PS1='$ ' bash --norc --noprofile -i";
     tmux("-f /dev/null new-session -d -s e2e -x 80 -y 25 " + shell_quote(command));
     ASSERT_TRUE(wait_for_text("$")) << whole_screen();
-    tmux("send-keys -t e2e " + shell_quote("TERM=xterm-256color LC_ALL=C.UTF-8 " + shell_quote(product) + " LINES.TXT") +
-         " Enter");
+    tmux("send-keys -t e2e " +
+         shell_quote("TERM=xterm-256color LC_ALL=C.UTF-8 " + shell_quote(product) + " LINES.TXT") + " Enter");
     ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
     int pid = program_pid();
     ASSERT_GT(pid, 0);
@@ -460,8 +457,8 @@ TEST_F(Lexivant, StopLeavesFullScreenAndContinueComesBack) {
 TEST_F(Lexivant, SmallTerminalShowsNoticeUntilResized) {
     write_file("LINES.TXT", numbered_lines(50));
     start("LINES.TXT", "", 40, 10);
-    ASSERT_TRUE(wait_for_text("needs 80x25; this is 40x10")) << whole_screen();
-    EXPECT_EQ(row(0), " Line 0001");
+    ASSERT_TRUE(wait_for_row(0, " Line 0001")) << whole_screen();
+    EXPECT_EQ(row(9), "lexivant needs 80x25; this is 40x10") << whole_screen();
     tmux("resize-window -t e2e -x 80 -y 25");
     ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
     EXPECT_EQ(row(0), " Line 0001");

@@ -6,25 +6,26 @@
 // timer ticks.
 //
 // The globals below are defined in terminal_state.cpp. Those that signal
-// handlers read or write are volatile sig_atomic_t.
+// handlers read or write are volatile sig_atomic_t. Every name starts with
+// term_ or terminal_: the programs' own globals share the one namespace.
 #pragma once
+
+#include <termios.h>
 
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
 
-#include <termios.h>
-
 #include "platform/terminal/input_decoder.h"
 
 // ---- Limits -----------------------------------------------------------------
 
-constexpr size_t key_queue_size = 4096;     // PC key bytes waiting to be read
-constexpr size_t mouse_queue_size = 64;     // mouse reports waiting for a status call
-constexpr size_t pending_input_size = 512;  // terminal bytes read but not yet decoded
+constexpr size_t key_queue_size = 4096;       // PC key bytes waiting to be read
+constexpr size_t mouse_queue_size = 64;       // mouse reports waiting for a status call
+constexpr size_t pending_input_size = 512;    // terminal bytes read but not yet decoded
 constexpr size_t output_buffer_size = 65536;  // one presentation; a full repaint fits
-constexpr int escape_timeout_ms = 50;      // a lone Esc is told from a sequence after this
-constexpr int drain_timeout_ms = 200;      // how long the end waits for the cursor report
+constexpr int escape_timeout_ms = 50;         // a lone Esc is told from a sequence after this
+constexpr int drain_timeout_ms = 200;         // how long the end waits for the cursor report
 
 // ---- Start-up facts ---------------------------------------------------------
 
@@ -32,7 +33,8 @@ constexpr int drain_timeout_ms = 200;      // how long the end waits for the cur
 extern const char* term_program_name;
 // The locale is UTF-8: glyphs go out as UTF-8, typed characters come in so.
 extern bool term_utf8_locale;
-// Colours the terminal has (terminfo "colors"), 8 when it does not say.
+// Colours the terminal has (terminfo "colors"); 8 for a terminal that
+// terminfo does not know.
 extern int terminal_colours;
 // The colour adapter is installed (else the monochrome one).
 extern bool term_colour_adapter;
@@ -79,7 +81,8 @@ extern uint16_t term_shown_cells[2000];
 extern bool term_shown_row_stale[25];
 // The next presentation clears the terminal and draws everything.
 extern bool term_repaint_needed;
-// Attribute whose SGR the terminal is in; -1 when unknown.
+// Style (the attribute, or the monochrome display style) whose SGR the
+// terminal is in; -1 when unknown.
 extern int term_shown_style;
 // Terminal cursor position while drawing; -1 when unknown.
 extern int term_shown_cursor_row;
@@ -148,7 +151,7 @@ extern uint16_t term_pointer_cursor_mask;
 
 // ---- Signals ----------------------------------------------------------------
 
-// Write end and read end of the self-pipe that wakes the input wait.
+// Read end and write end of the self-pipe that wakes the input wait.
 extern int term_signal_pipe_read;
 extern int term_signal_pipe_write;
 // A signal asks the program to end: SIGINT, SIGTERM or SIGHUP; 0 for none.
@@ -170,7 +173,6 @@ void term_set_raw_input();
 void term_set_saved_input();
 void term_enter_full_screen();
 void term_leave_full_screen(bool leave_alternate);
-bool term_take_cursor_report(uint8_t* data, size_t* length);
 void term_drain_input(bool keep_input);
 void term_give_terminal_back(bool keep_picture);
 void term_restore_terminal_from_signal();
@@ -179,8 +181,6 @@ void term_restore_terminal_from_signal();
 void term_present();
 void term_present_if_tick_passed();
 void term_draw_final_picture();
-void term_append_cell_style(uint8_t attribute);
-void term_append_glyph(uint8_t character, uint8_t attribute);
 
 // terminal_input.cpp
 int64_t term_monotonic_us();

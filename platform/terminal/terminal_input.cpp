@@ -136,7 +136,8 @@ bool term_read_input(int timeout_ms) {
         if (fds[0].revents & POLLIN)
             empty_signal_pipe();
         if (room && fds[1].revents) {
-            ssize_t got = read(STDIN_FILENO, term_pending_input + term_pending_length, pending_input_size - term_pending_length);
+            ssize_t got =
+                read(STDIN_FILENO, term_pending_input + term_pending_length, pending_input_size - term_pending_length);
             if (got > 0) {
                 term_pending_length += static_cast<size_t>(got);
                 term_last_input_time = term_monotonic_us();

@@ -43,8 +43,8 @@ constexpr KeyCapability key_capabilities[] = {
 };
 
 // Terminal names whose terminals report the mouse in xterm's way.
-constexpr const char* mouse_terminals[] = {"xterm", "screen", "tmux", "rxvt", "vte", "gnome", "konsole",
-                                           "alacritty", "kitty", "foot", "wezterm", "putty", "mintty", "st-"};
+constexpr const char* mouse_terminals[] = {"xterm",     "screen", "tmux", "rxvt",    "vte",   "gnome",  "konsole",
+                                           "alacritty", "kitty",  "foot", "wezterm", "putty", "mintty", "st-"};
 
 // A terminfo string capability, or null when the terminal has none.
 const char* terminfo_string(const char* name) {
@@ -86,8 +86,8 @@ void choose_machine() {
         term_colour_adapter = true;
     } else {
         const char* no_color = getenv("NO_COLOR");
-        term_colour_adapter = !(environment_is("LEXIVANT_DISPLAY", "mono") || (no_color && no_color[0]) ||
-                           terminal_colours < 8);
+        term_colour_adapter =
+            !(environment_is("LEXIVANT_DISPLAY", "mono") || (no_color && no_color[0]) || terminal_colours < 8);
     }
     const char* term = getenv("TERM");
     for (const char* name : mouse_terminals)

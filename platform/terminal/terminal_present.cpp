@@ -79,15 +79,64 @@ void move_to(int row, int column) {
     term_shown_cursor_column = column;
 }
 
+// Appends the SGR that shows an attribute: the PC colours mapped onto the
+// terminal's on the colour adapter (bright foregrounds as 90-97 where the
+// terminal has 16 colours, else bold), the display styles on the monochrome
+// one.
+void append_cell_style(uint8_t attribute) {
+    append_text("\x1b[0");
+    if (term_colour_adapter) {
+        int foreground = attribute & 0x0F;
+        int background = (attribute >> 4) & 0x07;
+        if (attribute & 0x80)
+            append_text(";5");
+        bool bright = foreground >= 8;
+        if (bright && terminal_colours < 16)
+            append_text(";1");
+        char colours[32];
+        snprintf(colours, sizeof colours, ";%d;%d",
+                 (bright && terminal_colours >= 16 ? 90 : 30) + ansi_colour[foreground & 7],
+                 40 + ansi_colour[background]);
+        append_text(colours);
+    } else {
+        int style = style_of(attribute);
+        if (style & mono_bold)
+            append_text(";1");
+        if (style & mono_underline)
+            append_text(";4");
+        if (style & mono_blink)
+            append_text(";5");
+        if (style & mono_reverse)
+            append_text(";7");
+    }
+    append_text("m");
+}
+
+// Appends the glyph of a character: its Unicode form in a UTF-8 locale, the
+// nearest ASCII otherwise; an invisible monochrome cell shows a blank.
+void append_glyph(uint8_t character, uint8_t attribute) {
+    if (!term_colour_adapter && mono_invisible(attribute)) {
+        append(" ", 1);
+        return;
+    }
+    if (term_utf8_locale) {
+        char glyph[4];
+        int length = cp437_utf8(character, glyph);
+        append(glyph, static_cast<size_t>(length));
+    } else {
+        append(&cp437_to_ascii[character], 1);
+    }
+}
+
 // Writes one cell at the terminal cursor position.
 void put_cell(int row, int column, uint16_t cell) {
     move_to(row, column);
     uint8_t attribute = static_cast<uint8_t>(cell >> 8);
     if (style_of(attribute) != term_shown_style) {
-        term_append_cell_style(attribute);
+        append_cell_style(attribute);
         term_shown_style = style_of(attribute);
     }
-    term_append_glyph(static_cast<uint8_t>(cell & 0xFF), attribute);
+    append_glyph(static_cast<uint8_t>(cell & 0xFF), attribute);
     // The last column leaves the cursor where it was (no autowrap) or one
     // past the screen on a wider terminal: count it as unknown.
     term_shown_cursor_column = column + 1 < screen_columns ? column + 1 : -1;
@@ -170,14 +219,16 @@ void scroll_if_moved(const uint16_t* frame) {
 
     if (best_shift > 0) {
         for (int row = 0; row + lines < scroll_rows; row++) {
-            memcpy(term_shown_cells + row * screen_columns, term_shown_cells + (row + lines) * screen_columns, screen_columns * 2);
+            memcpy(term_shown_cells + row * screen_columns, term_shown_cells + (row + lines) * screen_columns,
+                   screen_columns * 2);
             term_shown_row_stale[row] = term_shown_row_stale[row + lines];
         }
         for (int row = scroll_rows - lines; row < scroll_rows; row++)
             term_shown_row_stale[row] = true;
     } else {
         for (int row = scroll_rows - 1; row >= lines; row--) {
-            memcpy(term_shown_cells + row * screen_columns, term_shown_cells + (row - lines) * screen_columns, screen_columns * 2);
+            memcpy(term_shown_cells + row * screen_columns, term_shown_cells + (row - lines) * screen_columns,
+                   screen_columns * 2);
             term_shown_row_stale[row] = term_shown_row_stale[row - lines];
         }
         for (int row = 0; row < lines; row++)
@@ -202,59 +253,6 @@ void append_size_notice(int row) {
 }
 
 }  // namespace
-
-// Appends the SGR that shows an attribute: the PC colours mapped onto the
-// terminal's on the colour adapter, the display styles on the monochrome one.
-void term_append_cell_style(uint8_t attribute) {
-    char sequence[48];
-    size_t length = 0;
-    auto add = [&](const char* part) {
-        length += static_cast<size_t>(snprintf(sequence + length, sizeof sequence - length, "%s", part));
-    };
-    add("\x1b[0");
-    if (term_colour_adapter) {
-        int foreground = attribute & 0x0F;
-        int background = (attribute >> 4) & 0x07;
-        if (attribute & 0x80)
-            add(";5");
-        char colours[32];
-        if (foreground >= 8 && terminal_colours >= 16) {
-            snprintf(colours, sizeof colours, ";%d;%d", 90 + ansi_colour[foreground & 7], 40 + ansi_colour[background]);
-        } else {
-            snprintf(colours, sizeof colours, "%s;%d;%d", foreground >= 8 ? ";1" : "", 30 + ansi_colour[foreground & 7],
-                     40 + ansi_colour[background]);
-        }
-        add(colours);
-    } else {
-        int style = style_of(attribute);
-        if (style & mono_bold)
-            add(";1");
-        if (style & mono_underline)
-            add(";4");
-        if (style & mono_blink)
-            add(";5");
-        if (style & mono_reverse)
-            add(";7");
-    }
-    add("m");
-    append(sequence, length);
-}
-
-// Appends the glyph of a character: its Unicode form in a UTF-8 locale, the
-// nearest ASCII otherwise; an invisible monochrome cell shows a blank.
-void term_append_glyph(uint8_t character, uint8_t attribute) {
-    if (!term_colour_adapter && mono_invisible(attribute)) {
-        append(" ", 1);
-        return;
-    }
-    if (term_utf8_locale) {
-        char glyph[4];
-        int length = cp437_utf8(character, glyph);
-        append(glyph, static_cast<size_t>(length));
-    } else {
-        append(&cp437_to_ascii[character], 1);
-    }
-}
 
 // Brings the terminal up to date with video memory, the pointer and the
 // cursor, in one write.

@@ -50,6 +50,20 @@ bool is_cursor_report(const uint8_t* data, size_t available, size_t* length) {
     return true;
 }
 
+// Removes the first cursor position report from the bytes; returns whether
+// there was one.
+bool take_cursor_report(uint8_t* data, size_t* length) {
+    for (size_t i = 0; i < *length; i++) {
+        size_t report_length;
+        if (is_cursor_report(data + i, *length - i, &report_length)) {
+            memmove(data + i, data + i + report_length, *length - i - report_length);
+            *length -= report_length;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 // Writes all of the bytes to the terminal, retrying after interruptions.
@@ -138,8 +152,8 @@ void term_leave_full_screen(bool leave_alternate) {
         term_alternate_screen = 0;
     } else {
         bool hidden = (term_cursor_start_line & 0x20) != 0;
-        snprintf(sequence, sizeof sequence, "%s\x1b[%d;%dH\x1b[?25%c", modes_off, term_cursor_row + 1, term_cursor_column + 1,
-                 hidden ? 'l' : 'h');
+        snprintf(sequence, sizeof sequence, "%s\x1b[%d;%dH\x1b[?25%c", modes_off, term_cursor_row + 1,
+                 term_cursor_column + 1, hidden ? 'l' : 'h');
     }
     term_full_screen = 0;
     term_write_text(sequence);
@@ -147,20 +161,6 @@ void term_leave_full_screen(bool leave_alternate) {
     term_set_saved_input();
     term_shown_style = -1;
     term_shown_cursor_row = -1;
-}
-
-// Removes the first cursor position report from the bytes; returns whether
-// there was one.
-bool term_take_cursor_report(uint8_t* data, size_t* length) {
-    for (size_t i = 0; i < *length; i++) {
-        size_t report_length;
-        if (is_cursor_report(data + i, *length - i, &report_length)) {
-            memmove(data + i, data + i + report_length, *length - i - report_length);
-            *length -= report_length;
-            return true;
-        }
-    }
-    return false;
 }
 
 // Asks the terminal for its cursor position and reads input until the
@@ -172,7 +172,7 @@ void term_drain_input(bool keep_input) {
     term_write_text("\x1b[6n");
     int64_t deadline = term_monotonic_us() + drain_timeout_ms * 1000;
     for (;;) {
-        if (term_take_cursor_report(term_pending_input, &term_pending_length))
+        if (take_cursor_report(term_pending_input, &term_pending_length))
             break;
         if (keep_input) {
             term_decode_pending(false);
@@ -192,7 +192,8 @@ void term_drain_input(bool keep_input) {
             continue;
         if (ready <= 0 || !(in.revents & POLLIN))
             break;
-        ssize_t got = read(STDIN_FILENO, term_pending_input + term_pending_length, pending_input_size - term_pending_length);
+        ssize_t got =
+            read(STDIN_FILENO, term_pending_input + term_pending_length, pending_input_size - term_pending_length);
         if (got <= 0)
             break;
         term_pending_length += static_cast<size_t>(got);
