@@ -181,8 +181,12 @@ void term_drain_input(bool keep_input) {
             memmove(term_pending_input, term_pending_input + term_pending_length - 16, 16);
             term_pending_length = 16;
         }
-        if (term_pending_length == pending_input_size)
-            term_pending_length = 0;  // nothing more can be taken now; the rest is lost either way
+        if (term_pending_length == pending_input_size) {
+            // The key queue is full: what was read stays for the program.
+            if (keep_input)
+                break;
+            term_pending_length = 0;
+        }
         int64_t left_us = deadline - term_monotonic_us();
         if (left_us <= 0)
             break;
