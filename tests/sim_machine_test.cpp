@@ -25,11 +25,12 @@ protected:
         sim_quiet_valid = false;
         sim_mouse_unseen = false;
         sim_press_unseen = false;
-        sim_mouse_buttons = 0;
+        mouse_driver.buttons = 0;
         sim_printer_on = true;
         sim_command_status = 0;
         sim_clock_reads = 0;
         sim_reset_machine(false);
+        mouse_driver.installed = true;
         ASSERT_EQ(int33_reset(), 0xFFFF);
         int33_show_pointer();
         scene_path = testing::TempDir() + "sim_machine_test." + std::to_string(getpid()) + ".scene";
@@ -198,7 +199,7 @@ TEST_F(SimMachine, MouseResetRangeAndCounter) {
     int33_get_status(&bits, &x, &y);
     EXPECT_EQ(x, 8 * 70 - 1);
     EXPECT_EQ(y, 8 * 20 - 1) << "moves are held inside the range";
-    EXPECT_FALSE(sim_mouse_counter == 0) << "one hide after the counter reached 0 hides it";
+    EXPECT_FALSE(mouse_driver.counter == 0) << "one hide after the counter reached 0 hides it";
 }
 
 TEST(SimScene, BadLinesAreRefused) {

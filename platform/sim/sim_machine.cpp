@@ -30,17 +30,6 @@ uint8_t sim_cursor_start = 6;
 uint8_t sim_cursor_end = 7;
 int64_t sim_clock_units = 10LL * 60 * 60 * 100 * sim_units_per_hundredth;
 int sim_clock_reads;
-bool sim_mouse_present = true;
-int sim_mouse_counter = -1;
-int sim_mouse_x = 320;
-int sim_mouse_y = 100;
-int sim_mouse_min_x = 0;
-int sim_mouse_max_x = 639;
-int sim_mouse_min_y = 0;
-int sim_mouse_max_y = 199;
-uint16_t sim_mouse_buttons;
-uint16_t sim_screen_mask = 0x77FF;
-uint16_t sim_pointer_mask = 0x7700;
 bool sim_mouse_unseen;
 bool sim_press_unseen;
 int sim_unseen_waits;
@@ -100,20 +89,20 @@ bool machine_quiet() {
     bool same = sim_quiet_valid && memcmp(last.cells, sim_video_cells, sizeof last.cells) == 0 &&
                 last.mode == sim_video_mode && last.cursor_row == sim_cursor_row &&
                 last.cursor_column == sim_cursor_column && last.cursor_start == sim_cursor_start &&
-                last.cursor_end == sim_cursor_end && last.mouse_counter == sim_mouse_counter &&
-                last.mouse_x == sim_mouse_x && last.mouse_y == sim_mouse_y &&
-                last.screen_mask == sim_screen_mask && last.pointer_mask == sim_pointer_mask;
+                last.cursor_end == sim_cursor_end && last.mouse_counter == mouse_driver.counter &&
+                last.mouse_x == mouse_driver.x && last.mouse_y == mouse_driver.y &&
+                last.screen_mask == mouse_driver.screen_mask && last.pointer_mask == mouse_driver.pointer_mask;
     memcpy(last.cells, sim_video_cells, sizeof last.cells);
     last.mode = sim_video_mode;
     last.cursor_row = sim_cursor_row;
     last.cursor_column = sim_cursor_column;
     last.cursor_start = sim_cursor_start;
     last.cursor_end = sim_cursor_end;
-    last.mouse_counter = sim_mouse_counter;
-    last.mouse_x = sim_mouse_x;
-    last.mouse_y = sim_mouse_y;
-    last.screen_mask = sim_screen_mask;
-    last.pointer_mask = sim_pointer_mask;
+    last.mouse_counter = mouse_driver.counter;
+    last.mouse_x = mouse_driver.x;
+    last.mouse_y = mouse_driver.y;
+    last.screen_mask = mouse_driver.screen_mask;
+    last.pointer_mask = mouse_driver.pointer_mask;
     sim_quiet_valid = true;
     return same;
 }
@@ -124,7 +113,7 @@ void apply_outside_status(const SimEvent& event) {
     sim_apply_mouse_event(event);
     sim_unseen_waits = 0;
     sim_press_unseen = false;
-    if (sim_mouse_present && sim_mouse_counter == 0) {
+    if (mouse_driver.installed && mouse_driver.counter == 0) {
         sim_mouse_unseen = true;
         sim_press_unseen = event.kind == SimEventKind::press;
     }
@@ -221,8 +210,8 @@ void sim_record_state(const std::string& header) {
     fprintf(sim_output, "mode %d equipment %04X\n", sim_video_mode, sim_equipment_word);
     fprintf(sim_output, "cursor %d %d %d %d\n", sim_cursor_column, sim_cursor_row, sim_cursor_start,
             sim_cursor_end);
-    fprintf(sim_output, "pointer %d %d %d %04X %04X\n", sim_mouse_present && sim_mouse_counter == 0 ? 1 : 0,
-            sim_mouse_x / 8, sim_mouse_y / 8, sim_screen_mask, sim_pointer_mask);
+    fprintf(sim_output, "pointer %d %d %d %04X %04X\n", mouse_driver.installed && mouse_driver.counter == 0 ? 1 : 0,
+            mouse_driver.x / 8, mouse_driver.y / 8, mouse_driver.screen_mask, mouse_driver.pointer_mask);
     fprintf(sim_output, "clock %02d:%02d:%02d.%02d\n", time.hour, time.minute, time.second, time.hundredths);
     fprintf(sim_output, "cells\n");
     char row_text[screen_columns * 4 + 2];
@@ -341,9 +330,9 @@ void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
     sim_mouse_unseen = false;
     sim_press_unseen = false;
     sim_unseen_waits = 0;
-    *buttons = sim_mouse_buttons;
-    *x = static_cast<uint16_t>(sim_mouse_x);
-    *y = static_cast<uint16_t>(sim_mouse_y);
+    *buttons = mouse_driver.buttons;
+    *x = static_cast<uint16_t>(mouse_driver.x);
+    *y = static_cast<uint16_t>(mouse_driver.y);
 }
 
 // Nothing is presented while the program is busy: snapshots show video memory.

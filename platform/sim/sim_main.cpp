@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     std::string error;
     sim_reset_machine(false);
+    mouse_driver.installed = true;  // unless the scene says "mouse off"
     if (!sim_load_scene(argv[1], &program, &args, &error)) {
         fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
         return 2;

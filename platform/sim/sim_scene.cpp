@@ -66,7 +66,7 @@ bool scene_item(const std::string& word, const std::string& rest, std::string* p
     } else if (word == "display" && (rest == "colour" || rest == "mono")) {
         sim_reset_machine(rest == "mono");
     } else if (word == "mouse" && (rest == "on" || rest == "off")) {
-        sim_mouse_present = rest == "on";
+        mouse_driver.installed = rest == "on";
     } else if (word == "printer" && (rest == "on" || rest == "off")) {
         sim_printer_on = rest == "on";
     } else if (word == "command_status") {

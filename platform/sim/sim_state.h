@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/mouse_driver.h"
 #include "platform/platform.h"
 
 // One item of the scene's event queue.
@@ -61,17 +62,6 @@ extern int64_t sim_clock_units;  // time of day, see sim_units_per_tick
 extern int sim_clock_reads;      // get-time calls since the last idle wait or busy tick
 
 // ---- mouse driver -----------------------------------------------------------
-extern bool sim_mouse_present;      // scene "mouse on"
-extern int sim_mouse_counter;       // show/hide counter: 0 shown, below 0 hidden
-extern int sim_mouse_x;             // pointer position in pixels, inside the range
-extern int sim_mouse_y;
-extern int sim_mouse_min_x;         // range, inclusive
-extern int sim_mouse_max_x;
-extern int sim_mouse_min_y;
-extern int sim_mouse_max_y;
-extern uint16_t sim_mouse_buttons;  // button bits held: 1 left, 2 right
-extern uint16_t sim_screen_mask;    // software text pointer masks
-extern uint16_t sim_pointer_mask;
 extern bool sim_mouse_unseen;       // a mouse event applied by a keyboard call, not yet seen by a status call
 extern bool sim_press_unseen;       // ... and that event was a press, which holds back further mouse events
 extern int sim_unseen_waits;        // idle ticks spent waiting for a status call to see that event

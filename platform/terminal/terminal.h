@@ -10,6 +10,8 @@
 // term_ or terminal_: the programs' own globals share the one namespace.
 #pragma once
 
+#include "platform/common/mouse_driver.h"
+
 #include <termios.h>
 
 #include <csignal>
@@ -38,8 +40,6 @@ extern bool term_utf8_locale;
 extern int terminal_colours;
 // The colour adapter is installed (else the monochrome one).
 extern bool term_colour_adapter;
-// The mouse driver is installed: the terminal can report the mouse.
-extern bool term_mouse_available;
 // The termios of the terminal as the program found it.
 extern struct termios term_saved_termios;
 
@@ -133,21 +133,6 @@ extern bool term_press_held;
 extern int64_t term_press_tick;
 // A status call in a later tick has seen the held press.
 extern bool term_press_seen_later;
-// Show/hide counter: the pointer is visible at 0, hidden below.
-extern int term_pointer_counter;
-// Pointer position in pixels (8 per cell).
-extern int term_pointer_x;
-extern int term_pointer_y;
-// Button bits: 1 left, 2 right.
-extern uint16_t term_mouse_buttons;
-// Pointer range in pixels, inclusive.
-extern int term_range_x_min;
-extern int term_range_x_max;
-extern int term_range_y_min;
-extern int term_range_y_max;
-// Software text pointer.
-extern uint16_t term_pointer_screen_mask;
-extern uint16_t term_pointer_cursor_mask;
 
 // ---- Signals ----------------------------------------------------------------
 
@@ -192,8 +177,6 @@ void term_take_key(uint8_t* bytes, int* length);
 // terminal_mouse.cpp
 void term_queue_mouse_report(const MouseReport& report);
 void term_apply_leading_motions();
-bool term_pointer_visible();
-int term_pointer_cell();
 
 // terminal_main.cpp
 void term_service_signals();

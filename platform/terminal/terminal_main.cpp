@@ -76,7 +76,7 @@ void read_terminfo() {
         }
     }
     term_scroll_by_count = terminfo_string("indn") && terminfo_string("rin");
-    term_mouse_available = terminfo_string("kmous") != nullptr;
+    mouse_driver.installed = terminfo_string("kmous") != nullptr;
 }
 
 // Chooses the adapter and whether there is a mouse driver from the
@@ -92,9 +92,9 @@ void choose_machine() {
     const char* term = getenv("TERM");
     for (const char* name : mouse_terminals)
         if (term && strncmp(term, name, strlen(name)) == 0)
-            term_mouse_available = true;
+            mouse_driver.installed = true;
     if (environment_is("LEXIVANT_MOUSE", "off"))
-        term_mouse_available = false;
+        mouse_driver.installed = false;
     term_start_video_mode = term_colour_adapter ? 3 : 7;
     term_video_mode = term_start_video_mode;
     term_cursor_start_line = term_colour_adapter ? 6 : 11;

@@ -13,12 +13,6 @@
 
 namespace {
 
-// Holds the pointer inside its range.
-void clamp_pointer() {
-    term_pointer_x = std::clamp(term_pointer_x, term_range_x_min, term_range_x_max);
-    term_pointer_y = std::clamp(term_pointer_y, term_range_y_min, term_range_y_max);
-}
-
 // The button bit of a reported button (the middle one has none).
 uint16_t button_bit(uint8_t button) {
     if (button == 0)
@@ -32,13 +26,11 @@ uint16_t button_bit(uint8_t button) {
 // (held inside the range), a press sets its button, a release clears it
 // (button 3: every button).
 void apply_report(const MouseReport& report) {
-    term_pointer_x = report.col * 8;
-    term_pointer_y = report.row * 8;
-    clamp_pointer();
+    mouse_driver_move(report.col * 8, report.row * 8);
     if (report.kind == 0)
-        term_mouse_buttons |= button_bit(report.button);
+        mouse_driver.buttons |= button_bit(report.button);
     else if (report.kind == 1)
-        term_mouse_buttons = report.button == 3 ? 0 : term_mouse_buttons & ~button_bit(report.button);
+        mouse_driver.buttons = report.button == 3 ? 0 : mouse_driver.buttons & ~button_bit(report.button);
 }
 
 // Removes the oldest report from the queue.
@@ -68,7 +60,7 @@ bool press_still_held() {
 // the last position counts); a full queue gives its oldest report to the
 // driver at once rather than losing it.
 void term_queue_mouse_report(const MouseReport& report) {
-    if (!term_mouse_available)
+    if (!mouse_driver.installed)
         return;
     if (report.kind == 2 && term_mouse_queue_count > 0) {
         MouseReport& last = term_mouse_queue[(term_mouse_queue_head + term_mouse_queue_count - 1) % mouse_queue_size];
@@ -93,49 +85,8 @@ void term_apply_leading_motions() {
     }
 }
 
-// Whether the pointer is drawn: a driver, and the counter at 0.
-bool term_pointer_visible() {
-    return term_mouse_available && term_pointer_counter >= 0;
-}
-
-// The video memory cell under the pointer.
-int term_pointer_cell() {
-    int column = std::clamp(term_pointer_x / 8, 0, screen_columns - 1);
-    int row = std::clamp(term_pointer_y / 8, 0, screen_rows - 1);
-    return row * screen_columns + column;
-}
-
-bool dos_mouse_vector_set() {
-    return term_mouse_available;
-}
-
-uint16_t int33_reset() {
-    if (!term_mouse_available)
-        return 0;
-    term_pointer_counter = -1;
-    term_range_x_min = 0;
-    term_range_x_max = 639;
-    term_range_y_min = 0;
-    term_range_y_max = 199;
-    term_pointer_x = 320;
-    term_pointer_y = 100;
-    term_pointer_screen_mask = 0x77FF;
-    term_pointer_cursor_mask = 0x7700;
-    return 0xFFFF;
-}
-
-void int33_show_pointer() {
-    if (term_mouse_available && term_pointer_counter < 0)
-        term_pointer_counter++;
-}
-
-void int33_hide_pointer() {
-    if (term_mouse_available)
-        term_pointer_counter--;
-}
-
 void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
-    if (!term_mouse_available) {
+    if (!mouse_driver.installed) {
         *buttons = 0;
         *x = 0;
         *y = 0;
@@ -158,38 +109,7 @@ void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
         }
     }
     term_present();
-    *buttons = term_mouse_buttons;
-    *x = static_cast<uint16_t>(term_pointer_x);
-    *y = static_cast<uint16_t>(term_pointer_y);
-}
-
-void int33_set_position(uint16_t x, uint16_t y) {
-    if (!term_mouse_available)
-        return;
-    term_pointer_x = x;
-    term_pointer_y = y;
-    clamp_pointer();
-}
-
-void int33_set_horizontal_range(uint16_t minimum, uint16_t maximum) {
-    if (!term_mouse_available)
-        return;
-    term_range_x_min = std::min(minimum, maximum);
-    term_range_x_max = std::max(minimum, maximum);
-    clamp_pointer();
-}
-
-void int33_set_vertical_range(uint16_t minimum, uint16_t maximum) {
-    if (!term_mouse_available)
-        return;
-    term_range_y_min = std::min(minimum, maximum);
-    term_range_y_max = std::max(minimum, maximum);
-    clamp_pointer();
-}
-
-void int33_set_text_pointer(uint16_t screen_mask, uint16_t pointer_mask) {
-    if (!term_mouse_available)
-        return;
-    term_pointer_screen_mask = screen_mask;
-    term_pointer_cursor_mask = pointer_mask;
+    *buttons = mouse_driver.buttons;
+    *x = static_cast<uint16_t>(mouse_driver.x);
+    *y = static_cast<uint16_t>(mouse_driver.y);
 }

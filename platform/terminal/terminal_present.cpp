@@ -149,9 +149,9 @@ void put_cell(int row, int column, uint16_t cell) {
 // in them matches (the loader leaves 00h where the viewer writes blanks).
 void compose(uint16_t* frame) {
     memcpy(frame, term_video_cells, sizeof term_video_cells);
-    if (term_pointer_visible()) {
-        int cell = term_pointer_cell();
-        frame[cell] = static_cast<uint16_t>((frame[cell] & term_pointer_screen_mask) ^ term_pointer_cursor_mask);
+    if (mouse_driver_pointer_visible()) {
+        int cell = mouse_driver_pointer_cell();
+        frame[cell] = static_cast<uint16_t>((frame[cell] & mouse_driver.screen_mask) ^ mouse_driver.pointer_mask);
     }
     for (int cell = 0; cell < screen_cells; cell++) {
         uint8_t character = static_cast<uint8_t>(frame[cell]);

@@ -6,7 +6,6 @@ const char* term_program_name = "lexivant";
 bool term_utf8_locale;
 int terminal_colours = 8;
 bool term_colour_adapter = true;
-bool term_mouse_available;
 struct termios term_saved_termios;
 
 uint16_t term_video_cells[2000];
@@ -51,16 +50,6 @@ bool term_mouse_polled;
 bool term_press_held;
 int64_t term_press_tick;
 bool term_press_seen_later;
-int term_pointer_counter = -1;
-int term_pointer_x = 320;
-int term_pointer_y = 100;
-uint16_t term_mouse_buttons;
-int term_range_x_min = 0;
-int term_range_x_max = 639;
-int term_range_y_min = 0;
-int term_range_y_max = 199;
-uint16_t term_pointer_screen_mask = 0x77FF;
-uint16_t term_pointer_cursor_mask = 0x7700;
 
 int term_signal_pipe_read = -1;
 int term_signal_pipe_write = -1;

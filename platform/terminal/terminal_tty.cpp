@@ -132,7 +132,7 @@ void term_enter_full_screen() {
     term_set_raw_input();
     char sequence[160];
     snprintf(sequence, sizeof sequence, "%s\x1b[?25l\x1b[?7l%s\x1b[?2004h",
-             term_alternate_screen ? "\x1b[?1047h" : "\x1b[?1049h", term_mouse_available ? mouse_on : "");
+             term_alternate_screen ? "\x1b[?1047h" : "\x1b[?1049h", mouse_driver.installed ? mouse_on : "");
     term_alternate_screen = 1;
     term_full_screen = 1;
     term_write_text(sequence);
