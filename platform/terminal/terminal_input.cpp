@@ -101,6 +101,9 @@ void term_decode_pending(bool flush) {
                 term_queue_mouse_report(event.mouse);
             } else if (event.key_length == 1 && event.key_bytes[0] == 0x03) {
                 term_break_requested = true;
+            } else if (event.key_length == 1 && event.key_bytes[0] == 0x1A) {
+                // Ctrl-Z suspends, as in every terminal program.
+                term_stop_pending = 1;
             } else {
                 for (int b = 0; b < event.key_length && b < 2; b++)
                     push_key_byte(event.key_bytes[b]);
