@@ -1,0 +1,450 @@
+// Find: the prompt's edit field on row 24, the search passes with their
+// continuation keys, and the rules of the line search.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "features/features.h"
+#include "reader/reader.h"
+#include "tests/harness.h"
+
+namespace {
+
+constexpr int shadow = 0x08;  // the default shadow colour marks found text
+
+// A scene showing 'document' as DOC.TXT.
+Scene reading(const std::string& document) {
+    Scene scene;
+    scene.arg("DOC.TXT").file("DOC.TXT", document);
+    return scene;
+}
+
+// Lines joined with CR LF after each.
+std::string lines(const std::vector<std::string>& texts) {
+    std::string document;
+    for (const std::string& text : texts)
+        document += text + "\r\n";
+    return document;
+}
+
+// The top line as the status line shows it ("LIN#" and five digits).
+int top_of(const Screen& screen) {
+    return std::stoi(screen.text(24, 57, 62));
+}
+
+// The screen columns of row 0 in the shadow colour, as "first-last", or ""
+// when none is.
+std::string mark_of(const Screen& screen) {
+    int first = -1, last = -1;
+    for (int col = 0; col < 80; col++) {
+        if (screen.attr(col, 0) == shadow) {
+            if (first < 0)
+                first = col;
+            last = col;
+        }
+    }
+    return first < 0 ? "" : std::to_string(first) + "-" + std::to_string(last);
+}
+
+// Ends the run and checks that the program ended cleanly.
+void expect_clean_end(const Run& run) {
+    EXPECT_EQ(run.end, "exit 0");
+}
+
+// ---- the search passes -------------------------------------------------------
+
+// One search: the text typed after "f", the key that starts it, then the
+// continuation keys. 'shown' is the top line and the marked columns after
+// the start and after each continuation key, "" for a mark when the search
+// has ended by then.
+struct PassCase {
+    const char* name;
+    std::string document;
+    std::string text;
+    int start_key;                     // 0Dh ENTER, 21h Alt-F
+    std::vector<int> scroll;           // extended keys before "f" (PgDn ...)
+    std::vector<int> continuations;
+    std::vector<std::pair<int, std::string>> shown;
+};
+
+const std::vector<std::string> fox_lines = {
+    "Chapter one", " the quick fox", " nothing here", " a QUICK dog", " more text", " QuIcK end",
+};
+
+std::vector<PassCase> pass_cases() {
+    std::vector<std::string> long_lines;
+    for (int i = 0; i < 60; i++)
+        long_lines.push_back(i == 2 || i == 30 ? " target line " + std::to_string(i) : " filler " + std::to_string(i));
+    return {
+        {"forward_ignores_ascii_case", lines(fox_lines), "quick", 0x0D, {}, {0x0D, ' ', 0x0D},
+         {{1, "6-10"}, {3, "4-8"}, {5, "2-6"}, {5, ""}}},
+        {"backward_steps_then_none_above", lines(fox_lines), "quick", 0x0D, {}, {0x0D, 0x0D, 'B', 'b', 'B'},
+         {{1, "6-10"}, {3, "4-8"}, {5, "2-6"}, {3, "4-8"}, {1, "6-10"}, {1, ""}}},
+        {"other_key_ends_the_search", lines(fox_lines), "quick", 0x0D, {}, {'x'}, {{1, "6-10"}, {1, ""}}},
+        {"extended_key_ends_the_search", lines(fox_lines), "quick", 0x0D, {}, {0x100 | 0x50},
+         {{1, "6-10"}, {1, ""}}},
+        // Line 0 is examined backwards but a match there is never shown.
+        {"match_only_in_line_0", lines({"needle first", " plain", " plain"}), "needle", 0x0D, {}, {}, {{0, ""}}},
+        {"backward_match_in_line_0_not_shown", lines({"needle first", " plain", " a needle", " plain"}), "needle",
+         0x0D, {}, {'B'}, {{2, "4-9"}, {2, ""}}},
+        // The match must end before the line's last stored byte.
+        {"last_line_without_line_end", lines({"Title", " one"}) + " the end", "end", 0x0D, {}, {}, {{0, ""}}},
+        {"match_just_before_line_end", lines({"Title", " one", " the end"}), "end", 0x0D, {}, {}, {{2, "6-8"}}},
+        {"match_just_before_lone_lf", "Title\n one\n the end\n", "end", 0x0D, {}, {}, {{2, "6-8"}}},
+        // Only A-Z and a-z fold: "[" and "{" differ by the same bit but are
+        // different characters.
+        {"bracket_is_not_brace", lines({"Title", " {x}", " @home", " [X]", " `home"}), "[x]", 0x0D, {}, {},
+         {{3, "2-4"}}},
+        {"grave_is_not_at_sign", lines({"Title", " {x}", " @home", " [X]", " `home"}), "`HOME", 0x0D, {}, {},
+         {{4, "2-6"}}},
+        // Leading blanks are kept; trailing blanks are dropped.
+        {"leading_blank_kept", lines({"Title", " xfoo", " a foo b"}), " foo", 0x0D, {}, {}, {{2, "3-6"}}},
+        {"trailing_blanks_dropped", lines({"Title", " xfoo", " a foo b"}), "foo   ", 0x0D, {}, {}, {{1, "3-5"}}},
+        {"blanks_only_searches_blanks", lines({"Title", " a b", " a   b"}), "   ", 0x0D, {}, {}, {{2, "3-5"}}},
+        {"enter_alone_searches_nothing", lines(fox_lines), "", 0x0D, {}, {}, {{0, ""}}},
+        // ENTER starts after line 0, Alt-F after the top line.
+        {"enter_starts_at_line_1", lines(long_lines), "target", 0x0D, {0x51}, {}, {{2, "2-7"}}},
+        {"alt_f_starts_after_top_line", lines(long_lines), "target", 0x21, {0x51}, {}, {{30, "2-7"}}},
+        {"only_first_match_in_a_line", lines({"Title", " ab ab ab", " x", " ab"}), "ab", 0x0D, {}, {0x0D},
+         {{1, "2-3"}, {3, "2-3"}}},
+    };
+}
+
+TEST(Find, SearchPasses) {
+    for (const PassCase& c : pass_cases()) {
+        SCOPED_TRACE(c.name);
+        Scene scene = reading(c.document);
+        for (int scan : c.scroll)
+            scene.ext(scan);
+        scene.type("f" + c.text);
+        if (c.start_key == 0x21)
+            scene.ext(0x21);
+        else
+            scene.enter();
+        scene.snap("pass0");
+        for (size_t i = 0; i < c.continuations.size(); i++) {
+            int key = c.continuations[i];
+            if (key & 0x100)
+                scene.ext(key & 0xFF);
+            else
+                scene.key({key});
+            scene.snap("pass" + std::to_string(i + 1));
+        }
+        // Ends a search that still waits (any other key does), then the program.
+        if (!c.shown.empty() && !c.shown.back().second.empty())
+            scene.key({'q'});
+        scene.esc();
+        ::Run run = ::run(scene);
+        for (size_t i = 0; i < c.shown.size(); i++) {
+            const Screen& screen = run.at("pass" + std::to_string(i));
+            SCOPED_TRACE("after pass " + std::to_string(i) + "\n" + screen.picture());
+            EXPECT_EQ(top_of(screen), c.shown[i].first);
+            EXPECT_EQ(mark_of(screen), c.shown[i].second);
+        }
+        expect_clean_end(run);
+    }
+}
+
+// While Find waits for the continuation key the search text blinks on row
+// 24 and the found line is the top of the page.
+TEST(Find, WaitingShowsBlinkingText) {
+    ::Run run = ::run(reading(lines(fox_lines)).type("fquick").enter().snap("waiting").key({'q'}).snap("ended").esc());
+    const Screen& waiting = run.at("waiting");
+    EXPECT_EQ(waiting.text(24, 0, 12), "Find: quick ");
+    for (int col = 6; col < 11; col++)
+        EXPECT_EQ(waiting.attr(col, 24), 0x87) << "column " << col;
+    EXPECT_EQ(waiting.text(0, 1, 15), " the quick fox");
+    const Screen& ended = run.at("ended");
+    EXPECT_EQ(top_of(ended), 1);
+    EXPECT_EQ(mark_of(ended), "");
+    EXPECT_EQ(ended.text(24, 0, 7), "DOC.TXT");
+    expect_clean_end(run);
+}
+
+// ---- the edit field -------------------------------------------------------------
+
+// The field of row 24, columns 6-49.
+std::string field_of(const Screen& screen) {
+    return screen.text(24, 6, 50);
+}
+
+std::string padded(const std::string& text) {
+    return text + std::string(44 - text.size(), ' ');
+}
+
+struct EditCase {
+    const char* name;
+    std::vector<std::string> events;  // after "f": "text ..." lines and "key .." lines
+    std::string field;                // what the field shows
+    int cursor;                       // field position of the text cursor
+};
+
+// A previous search for "beta" leaves the field showing it at the next "f".
+std::vector<EditCase> edit_cases() {
+    std::vector<std::string> rights(50, "key 00 4d");
+    return {
+        {"opens_with_previous_text", {}, "beta", 4},
+        {"typing_replaces_previous", {"text go"}, "go", 2},
+        {"end_keeps_previous", {"key 00 4f", "text s"}, "betas", 5},
+        {"home_inserts_in_front", {"key 00 47", "text >"}, ">beta", 1},
+        {"left_then_insert", {"key 00 4b", "key 00 4b", "text -"}, "be-ta", 3},
+        {"right_moves_over_text", {"key 00 47", "text x", "key 00 4d", "key 00 4d"}, "xbeta", 3},
+        {"right_stops_at_last_cell", rights, "beta", 43},
+        {"backspace_keeps_previous", {"key 08", "text n"}, "betn", 4},
+        {"backspace_at_start_does_nothing", {"key 00 47", "key 08", "text a"}, "abeta", 1},
+        {"delete_under_cursor", {"key 00 47", "key 00 53", "key 00 53"}, "ta", 0},
+        {"home_then_delete_all", {"key 00 47", "key 00 53", "key 00 53", "key 00 53", "key 00 53", "key 00 53"}, "", 0},
+        {"high_and_control_bytes_are_ignored", {"key e9", "key 09", "text !"}, "!", 1},
+        {"unlisted_extended_key_keeps_previous", {"key 00 52", "text z"}, "z", 1},
+    };
+}
+
+TEST(Find, EditingKeys) {
+    std::string document = lines({"Title", " alpha", " beta"});
+    for (const EditCase& c : edit_cases()) {
+        SCOPED_TRACE(c.name);
+        Scene scene = reading(document);
+        scene.type("fbeta").enter().key({'q'}).type("f");
+        for (const std::string& event : c.events)
+            scene.line(event);
+        scene.snap("field").esc().esc();
+        ::Run run = ::run(scene);
+        const Screen& screen = run.at("field");
+        EXPECT_EQ(screen.text(24, 0, 6), "Find: ");
+        EXPECT_EQ(field_of(screen), padded(c.field));
+        EXPECT_EQ(screen.attr(6, 24), 0x0F);
+        EXPECT_EQ(screen.cursor_row, 24);
+        EXPECT_EQ(screen.cursor_col, 6 + c.cursor);
+        expect_clean_end(run);
+    }
+}
+
+// With 43 characters typed the field takes no more at the end; inserting in
+// front pushes characters into the last cell and then out of the field, and
+// the whole 44 cells are searched for.
+TEST(Find, FieldHoldsFortyFourCharacters) {
+    std::string typed;
+    for (int i = 0; i < 45; i++)
+        typed += static_cast<char>('A' + i % 26);
+    std::string searched = "YZ" + typed.substr(0, 42);
+    std::string document = lines({"Title", " no", " " + searched + " tail"});
+    ::Run run = ::run(reading(document)
+                        .type("f" + typed)
+                        .snap("typed")
+                        .ext(0x47)
+                        .type("Z")
+                        .snap("full")
+                        .ext(0x47)
+                        .type("Y")
+                        .snap("pushed")
+                        .ext(0x4F)
+                        .ext(0x53)
+                        .snap("delete_behind_field")
+                        .enter()
+                        .snap("found")
+                        .key({'q'})
+                        .esc());
+    EXPECT_EQ(field_of(run.at("typed")), padded(typed.substr(0, 43)));
+    EXPECT_EQ(run.at("typed").cursor_col, 6 + 43);
+    EXPECT_EQ(field_of(run.at("full")), "Z" + typed.substr(0, 43));
+    EXPECT_EQ(field_of(run.at("pushed")), searched);
+    EXPECT_EQ(run.at("pushed").text(24, 50, 52), "  ");
+    // Behind the last cell there is nothing to delete.
+    EXPECT_EQ(field_of(run.at("delete_behind_field")), searched);
+    EXPECT_EQ(run.at("delete_behind_field").cursor_col, 6 + 44);
+    EXPECT_EQ(top_of(run.at("found")), 2);
+    EXPECT_EQ(mark_of(run.at("found")), "2-45");
+    expect_clean_end(run);
+}
+
+// The cells behind a previous text hold code 00h; typed past them, they
+// read back as blanks inside the new search text.
+TEST(Find, EmptyCellsInsideTextAreBlanks) {
+    std::string document = lines({"Title", " ab", " abx", " ab c"});
+    ::Run run = ::run(reading(document)
+                          .type("fab")
+                          .enter()
+                          .key({'q'})
+                          .type("f")
+                          .ext(0x4F)
+                          .ext(0x4D)
+                          .type("c")
+                          .enter()
+                          .snap("found")
+                          .key({'q'})
+                          .esc());
+    EXPECT_EQ(top_of(run.at("found")), 3);
+    EXPECT_EQ(mark_of(run.at("found")), "2-5");
+    expect_clean_end(run);
+}
+
+// ESC leaves the page and find_text as they were; the next prompt shows the
+// last searched text with the cursor at the count the editing left.
+TEST(Find, EscapeSearchesNothing) {
+    std::string document = lines({"Title", " alpha", " beta", " gamma"});
+    ::Run run = ::run(reading(document)
+                        .type("fbeta")
+                        .enter()
+                        .key({'q'})
+                        .type("fgamma")
+                        .esc()
+                        .snap("escaped")
+                        .type("f")
+                        .snap("reopened")
+                        .esc()
+                        .esc());
+    EXPECT_EQ(top_of(run.at("escaped")), 2);
+    const Screen& reopened = run.at("reopened");
+    EXPECT_EQ(field_of(reopened), padded("beta"));
+    // "beta" (4), then five typed characters: the count is 9.
+    EXPECT_EQ(reopened.cursor_col, 6 + 9);
+    expect_clean_end(run);
+}
+
+// Abandoned prompts add to the count the next prompt's cursor starts at;
+// the cursor still never leaves the field.
+TEST(Find, CursorStaysInField) {
+    std::string many(43, 'k');
+    ::Run run = ::run(reading(lines({"Title", " ab"}))
+                          .type("fab")
+                          .enter()
+                          .key({'q'})
+                          .type("f" + many)
+                          .esc()
+                          .type("f" + many)
+                          .esc()
+                          .type("f")
+                          .snap("reopened")
+                          .key({0x08})
+                          .snap("backspace")
+                          .esc()
+                          .esc());
+    EXPECT_EQ(field_of(run.at("reopened")), padded("ab"));
+    EXPECT_EQ(run.at("reopened").cursor_col, 6 + 44);
+    EXPECT_EQ(field_of(run.at("backspace")), padded("ab"));
+    EXPECT_EQ(run.at("backspace").cursor_col, 6 + 43);
+    EXPECT_EQ(run.at("backspace").text(24, 50, 80), run.at("reopened").text(24, 50, 80));
+    expect_clean_end(run);
+}
+
+// The left button counts as ENTER and the right as ESC in the prompt; while
+// Find waits, a click repeats the last continuation key, and ends the search
+// when none was pressed yet.
+TEST(Find, Clicks) {
+    std::string document = lines({"Title", " x", " one", " x", " one", " x", " one"});
+    struct ClickCase {
+        const char* name;
+        std::vector<std::string> events;  // after typing "fone"
+        std::vector<int> shown;           // top line at each snap "s0", "s1", ...
+    };
+    std::vector<ClickCase> cases = {
+        {"left_click_is_enter", {"click", "snap s0", "key 71"}, {2}},
+        {"right_click_is_escape", {"rclick", "snap s0"}, {0}},
+        {"click_at_first_wait_ends", {"click", "snap s0", "click", "snap s1"}, {2, 2}},
+        {"click_repeats_forward", {"key 0d", "snap s0", "key 0d", "snap s1", "click", "snap s2", "key 71"}, {2, 4, 6}},
+        {"click_repeats_backward",
+         {"key 0d", "snap s0", "key 0d", "key 0d", "snap s1", "key 62", "snap s2", "click", "snap s3"},
+         {2, 6, 4, 2}},
+    };
+    for (const ClickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene = reading(document);
+        scene.type("fone");
+        for (const std::string& event : c.events) {
+            if (event == "click")
+                scene.click(40, 10);
+            else if (event == "rclick")
+                scene.click(40, 10, "right");
+            else
+                scene.line(event);
+        }
+        scene.key({'q'}).esc();
+        ::Run run = ::run(scene);
+        for (size_t i = 0; i < c.shown.size(); i++)
+            EXPECT_EQ(top_of(run.at("s" + std::to_string(i))), c.shown[i]) << "snap s" << i;
+        expect_clean_end(run);
+    }
+}
+
+// F1 in the prompt shows help, then about (two keys), and puts the page and
+// the prompt back; editing goes on where it was.
+TEST(Find, HelpInsideThePrompt) {
+    std::string document = lines({"Title", " one", " abc"});
+    ::Run run = ::run(reading(document)
+                        .type("fab")
+                        .snap("before")
+                        .ext(0x3B)
+                        .snap("help")
+                        .esc()
+                        .snap("about")
+                        .esc()
+                        .snap("back")
+                        .type("c")
+                        .enter()
+                        .snap("found")
+                        .key({'q'})
+                        .esc());
+    EXPECT_EQ(run.at("help").text(0, 4, 18), "LEXIVANT HELP:");
+    EXPECT_EQ(run.at("about").text(0, 4, 19), "ABOUT LEXIVANT:");
+    const Screen& before = run.at("before");
+    const Screen& back = run.at("back");
+    for (int i = 0; i < 2000; i++)
+        ASSERT_EQ(back.cells[i], before.cells[i]) << "cell " << i << "\n" << back.picture();
+    EXPECT_EQ(back.cursor_col, 6 + 2);
+    EXPECT_EQ(top_of(run.at("found")), 2);
+    EXPECT_EQ(mark_of(run.at("found")), "2-4");
+    expect_clean_end(run);
+}
+
+// ---- the line search itself ------------------------------------------------------
+
+// Fills the line table with copies of 'texts' and sets the search text.
+void set_store(const std::vector<std::string>& texts, const char* text) {
+    for (int i = 0; i < line_count; i++)
+        free(line_table[i]);
+    for (size_t i = 0; i < texts.size(); i++)
+        line_table[i] = strdup(texts[i].c_str());
+    line_count = static_cast<int16_t>(texts.size());
+    free(find_text);
+    find_text = strdup(text);
+    find_length = static_cast<uint16_t>(strlen(text));
+}
+
+TEST(Find, SearchLinesRules) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        const char* text;
+        int start, direction;
+        int line, column;  // expected; line -1 means line_count + 1
+    };
+    std::vector<Case> cases = {
+        {"starts_after_start", {"ab\n", "ab\n", "ab\n"}, "ab", 0, 1, 1, 2},
+        {"start_minus_one_examines_line_0", {"ab\n", "ab\n"}, "ab", -1, 1, 0, 2},
+        {"backward_reaches_line_0", {"ab\n", "x\n", "x\n"}, "AB", 2, -1, 0, 2},
+        {"backward_from_0_clamps_to_0", {"ab\n", "x\n"}, "ab", 0, -1, 0, 2},
+        {"backward_none", {"x\n", "x\n", "x\n"}, "ab", 2, -1, -1, 0},
+        {"start_at_last_line", {"ab\n", "ab\n"}, "ab", 1, 1, -1, 0},
+        {"start_beyond_end", {"ab\n", "ab\n"}, "ab", 7, 1, -1, 0},
+        {"leftmost_match", {"x\n", "zabzab\n"}, "ab", 0, 1, 1, 3},
+        {"must_end_before_last_byte", {"x\n", "zab", "ab!"}, "ab", 0, 1, 2, 2},
+        {"line_as_long_as_text", {"x\n", "ab", "x\n"}, "ab", 0, 1, -1, 0},
+        {"text_longer_than_line", {"x\n", "a\n", "x\n"}, "abc", 0, 1, -1, 0},
+        {"high_bytes_match_only_themselves", {"x\n", "\x82t\n", "\x90t\n"}, "\x90T", 0, 1, 2, 2},
+        {"case_folds_both_ways", {"x\n", "hELLo\n"}, "HelLO", 0, 1, 1, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_store(c.lines, c.text);
+        find_column = 99;
+        uint16_t found = search_lines(c.start, static_cast<int16_t>(c.direction));
+        int expected = c.line < 0 ? line_count + 1 : c.line;
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(find_column, c.column);
+    }
+}
+
+}  // namespace

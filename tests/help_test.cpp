@@ -1,0 +1,152 @@
+// The help and about screens: which keys open them, how many presses lead
+// back, their fixed texts and colours, the line count and the running clock
+// on the bottom frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/harness.h"
+
+namespace {
+
+constexpr int body = 0x70;       // default text body colour
+constexpr int frame = 0x1F;      // default frame colour
+constexpr int highlight = 0x30;  // default highlight colour
+
+Scene reading(const std::string& document) {
+    Scene scene;
+    scene.arg("DOC.TXT").file("DOC.TXT", document);
+    return scene;
+}
+
+// Which picture the screen shows: "help", "about", "find" or "page".
+std::string showing(const Screen& screen) {
+    if (screen.text(0, 4, 18) == "LEXIVANT HELP:")
+        return "help";
+    if (screen.text(0, 4, 19) == "ABOUT LEXIVANT:")
+        return "about";
+    if (screen.text(24, 0, 5) == "Find:")
+        return "find";
+    if (screen.text(0, 1, 7) == "Line 1")
+        return "page";
+    return "other:\n" + screen.picture();
+}
+
+int top_of(const Screen& screen) {
+    return std::stoi(screen.text(24, 57, 62));
+}
+
+// Each case opens the screens with one key, then presses 'presses' (keys or
+// clicks); the pictures after the opening key and after each press.
+TEST(Help, KeysAndPressesLeadBack) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> opening;  // event lines
+        std::vector<std::string> presses;  // event lines, or "click" / "rclick" on the scroll bar
+        std::vector<std::string> pictures;
+    };
+    std::vector<Case> cases = {
+        {"f1_help_then_about", {"key 00 3b"}, {"key 20", "key 20"}, {"help", "about", "page"}},
+        {"f9_about_alone", {"key 00 43"}, {"key 20"}, {"about", "page"}},
+        {"alt_a_about_alone", {"key 00 1e"}, {"key 20"}, {"about", "page"}},
+        // The key that ends a screen is taken: ESC does not end the program.
+        {"escape_is_not_passed_on", {"key 00 3b"}, {"key 1b", "key 1b"}, {"help", "about", "page"}},
+        // An extended key is taken whole: the scan code of Ctrl-F9 (66h)
+        // is not left behind as an "f" that opens Find.
+        {"extended_key_taken_whole", {"key 00 43"}, {"key 00 66"}, {"about", "page"}},
+        {"page_down_is_not_passed_on", {"key 00 43"}, {"key 00 51"}, {"about", "page"}},
+        // A click moves on and is not taken as a click on the page (here
+        // the scroll bar, which would jump to line 42).
+        {"click_is_not_passed_on", {"key 00 3b"}, {"click", "rclick"}, {"help", "about", "page"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene = reading(numbered_lines(100));
+        for (const std::string& event : c.opening)
+            scene.line(event);
+        scene.snap("s0");
+        for (size_t i = 0; i < c.presses.size(); i++) {
+            if (c.presses[i] == "click")
+                scene.click(70, 24);
+            else if (c.presses[i] == "rclick")
+                scene.click(70, 24, "right");
+            else
+                scene.line(c.presses[i]);
+            scene.snap("s" + std::to_string(i + 1));
+        }
+        scene.esc();
+        ::Run run = ::run(scene);
+        for (size_t i = 0; i < c.pictures.size(); i++)
+            EXPECT_EQ(showing(run.at("s" + std::to_string(i))), c.pictures[i]) << "snap s" << i;
+        EXPECT_EQ(top_of(run.at("s" + std::to_string(c.pictures.size() - 1))), 0);
+        EXPECT_EQ(run.end, "exit 0");
+    }
+}
+
+// The box, the row colours by their first character, the cells behind each
+// text, and the line count behind the frame.
+TEST(Help, ScreenLayout) {
+    ::Run run = ::run(reading(numbered_lines(1234)).ext(0x3B).snap("help").key({' '}).snap("about").key({' '}).esc());
+    const Screen& help = run.at("help");
+    EXPECT_EQ(help.ch(3, 0), 0xD6);
+    EXPECT_EQ(help.ch(74, 0), 0xB7);
+    EXPECT_EQ(help.ch(3, 23), 0xD3);
+    EXPECT_EQ(help.ch(74, 23), 0xBD);
+    EXPECT_EQ(help.attr(4, 0), frame);
+    EXPECT_EQ(help.text(2, 5, 17), "NAVIGATION: ");
+    EXPECT_EQ(help.ch(16, 2), 0x00);
+    EXPECT_EQ(help.attr(5, 2), highlight);
+    EXPECT_EQ(help.text(3, 5, 70), " KEYS    - use  Up, Down, PgUp, PgDn, Home, End keys to navigate ");
+    EXPECT_EQ(help.attr(5, 3), body);
+    EXPECT_EQ(help.text(7, 5, 19), "FUNCTION KEYS:");
+    EXPECT_EQ(help.attr(5, 7), highlight);
+    EXPECT_EQ(help.text(15, 5, 42), "SEARCHING FOR A WORD IN THE DOCUMENT:");
+    EXPECT_EQ(help.text(16, 5, 40), "  F   &    Enter the desired text, ");
+    EXPECT_EQ(help.attr(5, 16), body);
+    EXPECT_EQ(help.text(20, 5, 49), "           or ESCAPE to abandon the search. ");
+    EXPECT_EQ(help.text(23, 5, 18), " 01234 Lignes");
+    for (int col = 5; col < 18; col++)
+        EXPECT_EQ(help.attr(col, 23), frame) << "column " << col;
+
+    const Screen& about = run.at("about");
+    EXPECT_EQ(about.text(2, 5, 70), " LEXIVANT is a text file viewer for distribution with long text  ");
+    EXPECT_EQ(about.text(7, 5, 61), " which permits faster handling on floppy disc machines. ");
+    // Every about row starts with a blank and shows in the body colour.
+    for (int row = 2; row < 22; row++) {
+        EXPECT_EQ(about.ch(5, row), ' ') << "row " << row;
+        EXPECT_EQ(about.attr(5, row), body) << "row " << row;
+    }
+    EXPECT_EQ(about.text(23, 5, 18), " 01234 Lignes");
+    EXPECT_EQ(run.end, "exit 0");
+}
+
+TEST(Help, ShortDocumentCount) {
+    ::Run run = ::run(reading(numbered_lines(7)).ext(0x43).snap("about").key({' '}).esc());
+    EXPECT_EQ(run.at("about").text(23, 5, 18), " 00007 Lignes");
+    EXPECT_EQ(run.end, "exit 0");
+}
+
+// The clock on the bottom frame follows a change of minute while the screen
+// stays open.
+TEST(Help, ClockKeptCurrent) {
+    ::Run run = ::run(reading(numbered_lines(30))
+                          .clock("13:04:57.00")
+                          .ext(0x43)
+                          .snap("before")
+                          .idle(80)
+                          .snap("after")
+                          .key({' '})
+                          .esc());
+    const Screen& before = run.at("before");
+    const Screen& after = run.at("after");
+    ASSERT_EQ(before.clock.substr(0, 5), "13:04");
+    ASSERT_EQ(after.clock.substr(0, 5), "13:05");
+    EXPECT_EQ(before.text(23, 69, 74), " 1:04");
+    EXPECT_EQ(after.text(23, 69, 74), " 1:05");
+    EXPECT_EQ(after.attr(69, 23), frame);
+    EXPECT_EQ(showing(after), "about");
+    EXPECT_EQ(run.end, "exit 0");
+}
+
+}  // namespace
