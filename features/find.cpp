@@ -269,7 +269,7 @@ void run_search(const EditResult& edit) {
     for (;;) {
         put_copy(6, 52, prompt_row, find_text, searching_attribute);
         uint16_t found = search_lines(start, direction);
-        // A match in line 0 is never shown, by design: line 0 ends the search.
+        // Deliberately, a match in line 0 is never shown: line 0 ends the search.
         if (found > line_count || found == 0)
             return;
         start = found;
