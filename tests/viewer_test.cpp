@@ -1,0 +1,508 @@
+// The full reader's viewer as scenes: every key of its table on documents
+// of several lengths, read back from the line counter, the scroll thumb and
+// the Start and End marks cell by cell; page down's reuse of the last row;
+// the colour rule of a repaint; keys that repaint only the status line; the
+// right-edge and scroll-bar click zones with held-button repeat; running the
+// named program; and the way out through the closing box.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/harness.h"
+
+namespace {
+
+constexpr uint8_t body = 0x70;       // default text body colour
+constexpr uint8_t highlight = 0x30;  // default highlight colour
+constexpr uint8_t frame = 0x1F;      // default frame colour
+constexpr uint8_t thumb_attribute = 0x0E;
+
+// Scan codes of the viewer's keys.
+constexpr int page_up = 0x49;
+constexpr int page_down = 0x51;
+constexpr int up = 0x48;
+constexpr int down = 0x50;
+constexpr int home = 0x47;
+constexpr int ctrl_home = 0x77;
+constexpr int end_key = 0x4F;
+constexpr int ctrl_end = 0x75;
+constexpr int f10 = 0x44;
+constexpr int alt_h = 0x23;
+constexpr int f7 = 0x41;
+constexpr int f1 = 0x3B;
+constexpr int f9 = 0x43;
+constexpr int alt_a = 0x1E;
+constexpr int f6 = 0x40;
+
+Scene reader(const std::string& document) {
+    return Scene().file("DOC.TXT", document).arg("DOC.TXT");
+}
+
+// The row as shown, trailing blanks dropped.
+std::string shown(const Screen& screen, int row, int from = 0, int to = 80) {
+    std::string text = screen.text(row, from, to);
+    size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
+// The line counter of the status line.
+std::string label(const Screen& screen) {
+    return screen.text(24, 53, 62);
+}
+
+std::string label_for(int top) {
+    char text[16];
+    snprintf(text, sizeof text, "LIN#%05d", top);
+    return text;
+}
+
+// Compares columns 53-79 of the status line cell by cell with the line
+// counter for 'top', the ground of the scroll bar, the thumb at
+// 'thumb_column' and the mark ("Start", "End" or none) written over it.
+void expect_status(const Screen& screen, int top, int thumb_column, const std::string& mark) {
+    uint16_t expected[80] = {};
+    std::string counter = label_for(top);
+    for (int c = 0; c < 9; c++)
+        expected[53 + c] = static_cast<uint16_t>(frame << 8 | static_cast<uint8_t>(counter[c]));
+    const char ground[] = " \xDB\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xDB";
+    for (int c = 62; c < 79; c++)
+        expected[c] = static_cast<uint16_t>(frame << 8 | static_cast<uint8_t>(ground[c - 62]));
+    expected[79] = static_cast<uint16_t>(frame << 8);
+    expected[thumb_column] = static_cast<uint16_t>(thumb_attribute << 8 | 0xB2);
+    int mark_column = mark == "Start" ? 64 : 75;
+    for (size_t c = 0; c < mark.size(); c++)
+        expected[mark_column + c] = static_cast<uint16_t>(frame << 8 | static_cast<uint8_t>(mark[c]));
+    for (int c = 53; c < 80; c++) {
+        char cells[48];
+        snprintf(cells, sizeof cells, "column %d: %04X, expected %04X", c, screen.cells[24 * 80 + c], expected[c]);
+        EXPECT_EQ(screen.cells[24 * 80 + c], expected[c]) << cells << "\n" << screen.text(24);
+    }
+}
+
+// Whether two screens hold the same cells on rows first..last.
+bool same_rows(const Screen& a, const Screen& b, int first, int last) {
+    for (int cell = first * 80; cell < (last + 1) * 80; cell++)
+        if (a.cells[cell] != b.cells[cell])
+            return false;
+    return true;
+}
+
+// Page rows 0-23 show document lines top.. of a numbered document of
+// 'lines' lines, and blank rows past its end.
+void expect_page(const Screen& screen, int lines, int top) {
+    for (int row = 0; row < 24; row++) {
+        int line = top + row;
+        std::string expected = line < lines ? " Line " + std::to_string(line + 1) : "";
+        EXPECT_EQ(shown(screen, row), expected) << "row " << row << "\n" << screen.picture();
+    }
+}
+
+// The scan codes, then 'times' more of one.
+std::vector<int> then(std::vector<int> scans, int scan, int times) {
+    scans.insert(scans.end(), times, scan);
+    return scans;
+}
+
+TEST(ViewerKeys, EveryKeyOfTheTable) {
+    // The keys after 'before' bring the page to the starting line; 'keys' is
+    // the key under test, with what closes the feature it opens. Thumb
+    // columns are 63 + (top * 16) / lines for up to 50 lines and
+    // 63 + ((top + 13) * 16) / lines above, at most 79; a mark covers it.
+    struct {
+        const char* name;
+        int lines;
+        std::vector<int> before;  // scan codes
+        std::vector<std::vector<int>> keys;  // key byte sequences
+        int top, thumb;
+        const char* mark;
+    } cases[] = {
+        {"10 lines: End stops at line 1", 10, {}, {{0, end_key}}, 1, 64, "End"},
+        {"10 lines: Ctrl-End as End", 10, {}, {{0, ctrl_end}}, 1, 64, "End"},
+        {"10 lines: Home after End", 10, {end_key}, {{0, home}}, 0, 63, "Start"},
+        {"10 lines: Ctrl-Home as Home", 10, {end_key}, {{0, ctrl_home}}, 0, 63, "Start"},
+        {"10 lines: PgDn does not move", 10, {}, {{0, page_down}}, 0, 63, "Start"},
+        {"10 lines: PgUp stops at 0", 10, {end_key}, {{0, page_up}}, 0, 63, "Start"},
+        {"10 lines: Up at the top stays", 10, {}, {{0, up}}, 0, 63, "Start"},
+        {"10 lines: Down stops at line 8", 10, then({}, down, 8), {{0, down}}, 8, 75, "End"},
+        {"30 lines: PgDn moves once to 23", 30, {}, {{0, page_down}}, 23, 75, "End"},
+        {"30 lines: a second PgDn does nothing", 30, {page_down}, {{0, page_down}}, 23, 75, "End"},
+        {"30 lines: Down stops at 28", 30, then({}, down, 28), {{0, down}}, 28, 77, "End"},
+        {"30 lines: End", 30, {}, {{0, end_key}}, 6, 66, "End"},
+        {"30 lines: Up from the end leaves the End mark", 30, {end_key}, {{0, up}}, 5, 65, ""},
+        {"30 lines: PgUp by 23", 30, then({}, down, 28), {{0, page_up}}, 5, 65, ""},
+        {"40 lines: Down to 38 puts the thumb at 78", 40, then({}, down, 37), {{0, down}}, 38, 78, "End"},
+        {"40 lines: PgDn", 40, {}, {{0, page_down}}, 23, 72, "End"},
+        {"40 lines: no PgDn from the end", 40, {end_key}, {{0, page_down}}, 16, 69, "End"},
+        {"60 lines: the thumb stops at 79", 60, then({}, down, 57), {{0, down}}, 58, 79, "End"},
+        {"1000 lines: End", 1000, {}, {{0, end_key}}, 976, 78, "End"},
+        {"1000 lines: Ctrl-End", 1000, {page_down}, {{0, ctrl_end}}, 976, 78, "End"},
+        {"1000 lines: two PgDn", 1000, {page_down}, {{0, page_down}}, 46, 63, ""},
+        {"1000 lines: PgUp from the end", 1000, {end_key}, {{0, page_up}}, 953, 78, ""},
+        {"1000 lines: Down to the last stop", 1000, then({end_key}, down, 21), {{0, down}}, 998, 79, "End"},
+        {"1000 lines: Home", 1000, {end_key}, {{0, home}}, 0, 63, "Start"},
+        {"1000 lines: Up", 1000, {page_down, page_down}, {{0, up}}, 45, 63, ""},
+        {"1000 lines: F10 then Esc", 1000, {page_down, page_down}, {{0, f10}, {0x1B}}, 46, 63, ""},
+        {"1000 lines: Alt-H", 1000, {page_down, page_down}, {{0, alt_h}}, 46, 63, ""},
+        {"1000 lines: F7 then Esc", 1000, {page_down, page_down}, {{0, f7}, {0x1B}}, 46, 63, ""},
+        {"1000 lines: F1 then two keys", 1000, {page_down, page_down}, {{0, f1}, {' '}, {' '}}, 46, 63, ""},
+        {"1000 lines: F9 then a key", 1000, {page_down, page_down}, {{0, f9}, {' '}}, 46, 63, ""},
+        {"1000 lines: Alt-A then a key", 1000, {page_down, page_down}, {{0, alt_a}, {' '}}, 46, 63, ""},
+        {"1000 lines: F6 without a program", 1000, {page_down, page_down}, {{0, f6}}, 46, 63, ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Scene scene = reader(numbered_lines(test.lines));
+        for (int scan : test.before)
+            scene.ext(scan);
+        for (const auto& bytes : test.keys) {
+            if (bytes.size() == 2)
+                scene.key({bytes[0], bytes[1]});
+            else
+                scene.key({bytes[0]});
+        }
+        auto result = run(scene.snap("after"));
+        ASSERT_EQ(result.end, "waiting") << result.final.picture();
+        const Screen& after = result.at("after");
+        EXPECT_EQ(label(after), label_for(test.top));
+        expect_status(after, test.top, test.thumb, test.mark);
+        expect_page(after, test.lines, test.top);
+        EXPECT_TRUE(result.commands.empty());
+    }
+}
+
+TEST(ViewerKeys, EndInATenLineDocumentHidesTheFirstLine) {
+    auto result = run(reader(numbered_lines(10)).ext(end_key).snap("end").ext(home).snap("home"));
+    const Screen& end = result.at("end");
+    EXPECT_EQ(shown(end, 0), " Line 2") << end.picture();
+    EXPECT_EQ(shown(end, 8), " Line 10");
+    EXPECT_EQ(shown(end, 9), "");
+    EXPECT_EQ(end.attr(40, 9), body) << "rows past the end are blank in the body colour";
+    EXPECT_EQ(shown(result.at("home"), 0), " Line 1");
+    expect_status(result.at("home"), 0, 63, "Start");
+}
+
+TEST(ViewerKeys, PageDownWritesTheOldLastRowAsTheNewFirst) {
+    // Line 24 is on row 23 of the first page. Page down writes it to row 0
+    // as it is, where a control character ends the row's text; a repaint of
+    // the same line shows the control character as its glyph.
+    std::string document = numbered_lines(23) + "Cut\x01here\r\n" + numbered_lines(40, "More ");
+    auto result = run(reader(document).snap("first").ext(page_down).snap("paged").ext(up).ext(down)
+                          .snap("repainted"));
+    ASSERT_EQ(result.end, "waiting");
+    const Screen& paged = result.at("paged");
+    EXPECT_EQ(label(paged), "LIN#00023");
+    EXPECT_EQ(paged.text(0, 0, 4), " Cut");
+    for (int c = 4; c < 80; c++)
+        EXPECT_EQ(paged.cells[c], highlight << 8) << "column " << c << ": 00h after the cut";
+    EXPECT_EQ(paged.attr(0, 0), highlight);
+    EXPECT_EQ(shown(paged, 1), " More 1");
+    EXPECT_EQ(shown(paged, 23), " More 23");
+    const Screen& repainted = result.at("repainted");
+    EXPECT_EQ(shown(repainted, 0), " Cut\x01here");
+    EXPECT_EQ(repainted.attr(40, 0), highlight);
+}
+
+TEST(ViewerKeys, PageDownFirstRowColour) {
+    // The new row 0 is judged from the formatted line: a blank or a line end
+    // in front gives the body colour, a byte E1h the highlight colour.
+    struct {
+        const char* name;
+        std::string line;
+        std::vector<std::string> args;
+        std::string text;
+        uint8_t attribute;
+    } cases[] = {
+        {"title", "Title\r\n", {}, " Title", highlight},
+        {"indented", "  body\r\n", {}, "   body", body},
+        {"empty", "\r\n", {}, "", body},
+        {"byte E1h", "\xE1 sharp s\r\n", {}, " \xE1 sharp s", highlight},
+        {"tab", "\tafter a tab\r\n", {}, "  after a tab", body},
+        {"colouring off", "Title\r\n", {"$"}, " Title", body},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Scene scene = reader(numbered_lines(23) + test.line + numbered_lines(40, "More "));
+        for (const auto& a : test.args)
+            scene.arg(a);
+        auto result = run(scene.ext(page_down).snap("paged"));
+        const Screen& paged = result.at("paged");
+        EXPECT_EQ(label(paged), "LIN#00023");
+        EXPECT_EQ(shown(paged, 0), test.text);
+        EXPECT_EQ(paged.attr(0, 0), test.attribute);
+        EXPECT_EQ(paged.attr(1, 0), test.attribute);
+    }
+}
+
+TEST(ViewerRepaint, UnlistedKeysRepaintOnlyTheStatusLine) {
+    // The loader paints a line starting with E1h in the body colour and a
+    // repaint in the highlight colour: the row shows whether the page was
+    // repainted. Start-up leaves the program title in columns 52-61, which
+    // the status line repaint replaces with the line counter.
+    std::string document = "\xE1 first line\r\n" + numbered_lines(40);
+    struct {
+        const char* name;
+        std::vector<int> bytes;
+        bool page_repainted;
+    } cases[] = {
+        {"Enter", {0x0D}, false},
+        {"a letter", {'x'}, false},
+        {"F2", {0, 0x3C}, false},
+        {"F11", {0, 0x85}, false},
+        {"Insert", {0, 0x52}, false},
+        {"Up at the top changes nothing but repaints", {0, up}, true},
+        {"PgUp at the top", {0, page_up}, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Scene scene = reader(document).snap("first");
+        if (test.bytes.size() == 2)
+            scene.key({test.bytes[0], test.bytes[1]});
+        else
+            scene.key({test.bytes[0]});
+        auto result = run(scene.snap("after"));
+        ASSERT_EQ(result.end, "waiting");
+        const Screen& first = result.at("first");
+        const Screen& after = result.at("after");
+        EXPECT_EQ(first.attr(5, 0), body);
+        EXPECT_EQ(after.attr(5, 0), test.page_repainted ? highlight : body);
+        if (!test.page_repainted) {
+            EXPECT_TRUE(same_rows(first, after, 0, 23)) << after.picture();
+        }
+        EXPECT_EQ(first.text(24, 52, 62), "LEXIVANT  ");
+        EXPECT_EQ(shown(after, 24, 0, 53), "DOC.TXT");
+        expect_status(after, 0, 63, "Start");
+    }
+}
+
+TEST(ViewerRepaint, AltHRepaintsAtOnceAndKeepsTheMenu) {
+    std::string document =
+        "First title\r\n  body one\r\nSecond title\r\n  body two\r\n" + numbered_lines(30, "  more ");
+    struct {
+        const char* name;
+        std::vector<std::string> args;
+        uint8_t before, toggled;  // row 0 before and after Alt-H
+        bool menu_lists_titles;
+    } cases[] = {
+        {"colouring on", {}, highlight, body, true},
+        {"started with $", {"$"}, body, highlight, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Scene scene = reader(document);
+        for (const auto& a : test.args)
+            scene.arg(a);
+        scene.ext(up).snap("before").ext(alt_h).snap("toggled").ext(f10).snap("menu");
+        // Without titles the menu returns at once; with them Esc leaves it.
+        if (test.menu_lists_titles)
+            scene.esc();
+        scene.ext(alt_h).snap("back");
+        auto result = run(scene);
+        ASSERT_EQ(result.end, "waiting");
+        const Screen& before = result.at("before");
+        const Screen& toggled = result.at("toggled");
+        for (int row : {0, 2}) {
+            EXPECT_EQ(before.attr(1, row), test.before) << "row " << row;
+            EXPECT_EQ(toggled.attr(0, row), test.toggled) << "row " << row;
+            EXPECT_EQ(toggled.attr(79, row), test.toggled) << "row " << row;
+            EXPECT_EQ(result.at("back").attr(1, row), test.before) << "row " << row;
+        }
+        EXPECT_EQ(toggled.attr(5, 1), body) << "body lines stay in the body colour";
+        EXPECT_EQ(toggled.text(0), before.text(0));
+        expect_status(toggled, 0, 63, "Start");
+        // The menu lists what loading listed, whatever the colouring now.
+        const Screen& menu = result.at("menu");
+        if (test.menu_lists_titles) {
+            EXPECT_EQ(menu.text(0, 2, 16), "Highlight Menu") << menu.picture();
+            EXPECT_EQ(shown(menu, 1, 3, 76), "First title");
+            EXPECT_EQ(shown(menu, 2, 3, 76), "Second title");
+        } else {
+            EXPECT_TRUE(same_rows(menu, toggled, 0, 23)) << menu.picture();
+        }
+    }
+}
+
+// Clicks on the right edge and the scroll bar, each from line 46 of a
+// 1000-line document (two page downs). An idle before each press lets a
+// clock tick pass, as between a user's moves.
+TEST(ViewerClicks, ZonesInTheirOrder) {
+    struct {
+        const char* name;
+        int col, row;
+        int top;
+    } cases[] = {
+        {"right edge row 1 pages up", 78, 1, 23},
+        {"right edge row 11 pages up", 79, 11, 23},
+        {"right edge row 14 pages down", 78, 14, 69},
+        {"right edge row 22 pages down", 79, 22, 69},
+        {"line arrow up on row 12", 78, 12, 45},
+        {"line arrow down on row 13", 79, 13, 47},
+        {"top corner goes home", 78, 0, 0},
+        {"bottom corner goes to the end", 79, 23, 976},
+        {"scroll bar column 70", 70, 24, 434},
+        {"scroll bar column 64", 64, 24, 62},
+        {"scroll bar column 63", 63, 24, 0},
+        {"scroll bar column 62 is below 0", 62, 24, 0},
+        {"scroll bar column 79", 79, 24, 992},
+        {"column 77 of the right edge does nothing", 77, 10, 46},
+        {"the page does nothing", 40, 10, 46},
+        {"row 23 without the mouse menu does nothing", 50, 23, 46},
+        {"status line left of the scroll bar does nothing", 61, 24, 46},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto result = run(reader(numbered_lines(1000)).ext(page_down).ext(page_down).move(test.col, test.row)
+                              .idle(2).press().release().idle(2).snap("clicked"));
+        ASSERT_EQ(result.end, "waiting");
+        const Screen& clicked = result.at("clicked");
+        EXPECT_EQ(label(clicked), label_for(test.top));
+        expect_page(clicked, 1000, test.top);
+    }
+}
+
+TEST(ViewerClicks, ScrollBarClampsInShortDocuments) {
+    struct {
+        int lines;
+        int col;
+        int top;
+    } cases[] = {
+        {1, 79, 0}, {1, 70, 0}, {10, 79, 0}, {15, 79, 0}, {17, 79, 15}, {17, 70, 7}, {30, 79, 16}, {40, 66, 6},
+        {993, 79, 991}, {993, 78, 930},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::to_string(test.lines) + " lines, column " + std::to_string(test.col));
+        auto result = run(reader(numbered_lines(test.lines)).ext(down).move(test.col, 24).idle(2).press()
+                              .release().idle(2).snap("clicked"));
+        EXPECT_EQ(label(result.at("clicked")), label_for(test.top));
+        expect_page(result.at("clicked"), test.lines, test.top);
+    }
+}
+
+TEST(ViewerClicks, PageZonesActOncePerPress) {
+    // A press held on the page-down zone pages once; only the line arrows
+    // repeat.
+    auto result = run(reader(numbered_lines(1000)).move(78, 16).idle(2).press().idle(60).snap("held")
+                          .release().idle(2).snap("released").move(78, 5).idle(2).press().idle(60)
+                          .snap("held up").release());
+    EXPECT_EQ(label(result.at("held")), "LIN#00023");
+    EXPECT_EQ(label(result.at("released")), "LIN#00023");
+    EXPECT_EQ(label(result.at("held up")), "LIN#00000");
+}
+
+// Hundredths of a second since midnight of a snapshot's clock.
+int hundredths_of(const std::string& clock) {
+    int hour = 0, minute = 0, second = 0, hundredths = 0;
+    sscanf(clock.c_str(), "%d:%d:%d.%d", &hour, &minute, &second, &hundredths);
+    return ((hour * 60 + minute) * 60 + second) * 100 + hundredths;
+}
+
+// The top line read from the line counter.
+int top_of(const Screen& screen) {
+    return std::stoi(label(screen).substr(4));
+}
+
+TEST(ViewerClicks, HeldLineArrowRepeatsOneLinePerTick) {
+    struct {
+        const char* name;
+        int row;
+        int start_top;  // after the keys before the press
+        int direction;
+    } cases[] = {
+        {"down arrow", 13, 0, 1},
+        {"up arrow", 12, 500, -1},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        // Up first, so that the status line shows the line counter.
+        Scene scene = reader(numbered_lines(1000)).ext(up);
+        if (test.start_top) {
+            // The scroll bar: 62 * 8 = 496, then four lines down.
+            scene.move(71, 24).idle(2).press().release().idle(2);
+            for (int k = 0; k < 4; k++)
+                scene.ext(down);
+        }
+        // The tick after the press lets the program see it before "pressed".
+        scene.move(78, test.row).idle(2).snap("pressing").press().idle(1).snap("pressed").idle(40).snap("held")
+            .release().idle(2).snap("released").idle(40).snap("later");
+        auto result = run(scene);
+        ASSERT_EQ(result.end, "waiting");
+        EXPECT_EQ(top_of(result.at("pressing")), test.start_top);
+        // Lines moved and clock ticks passed from "pressing" to a snapshot.
+        auto moved = [&](const char* snap) { return (top_of(result.at(snap)) - test.start_top) * test.direction; };
+        auto ticks = [&](const char* snap) {
+            int hundredths = hundredths_of(result.at(snap).clock) - hundredths_of(result.at("pressing").clock);
+            return (hundredths * 10000 + 54945 / 2) / 54945;
+        };
+        // Until "pressed" time passes only as the program reads the clock, so
+        // it polls many times per tick and only the repeat throttle holds it
+        // to one line per tick.
+        EXPECT_GE(moved("pressed"), 1);
+        EXPECT_LE(moved("pressed"), ticks("pressed") + 1) << "at most one line per tick of the clock";
+        EXPECT_GE(moved("held"), 10) << "the held arrow repeats";
+        EXPECT_LE(moved("held"), ticks("held") + 1) << "at most one line per tick of the clock";
+        int released = top_of(result.at("released"));
+        EXPECT_LE((released - top_of(result.at("held"))) * test.direction, 1);
+        EXPECT_EQ(top_of(result.at("later")), released) << "nothing moves after the release";
+    }
+}
+
+TEST(ViewerClicks, HeldArrowsStopAtTheEnds) {
+    auto down_result = run(reader(numbered_lines(40)).move(78, 13).idle(2).press().idle(200).snap("held")
+                               .release());
+    const Screen& held = down_result.at("held");
+    EXPECT_EQ(label(held), "LIN#00038");
+    expect_status(held, 38, 78, "End");
+    expect_page(held, 40, 38);
+
+    auto up_result = run(reader(numbered_lines(40)).ext(end_key).move(78, 12).idle(2).press().idle(200)
+                             .snap("held").release());
+    EXPECT_EQ(label(up_result.at("held")), "LIN#00000");
+    expect_status(up_result.at("held"), 0, 63, "Start");
+}
+
+TEST(ViewerProgram, F6RunsTheNamedProgramAndThePageComesBack) {
+    struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> commands;
+    } cases[] = {
+        {"without a program", {}, {}},
+        {"with an ignored option", {"-x"}, {}},
+        {"with a program", {"TOOL.BAT"}, {"TOOL.BAT"}},
+        {"with a program and colouring off", {"RUN ME.BAT", "$"}, {"RUN ME.BAT"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Scene scene = reader(numbered_lines(1000));
+        for (const auto& a : test.args)
+            scene.arg(a);
+        auto result = run(scene.ext(page_down).ext(page_down).snap("before").ext(f6).snap("after"));
+        ASSERT_EQ(result.end, "waiting");
+        EXPECT_EQ(result.commands, test.commands);
+        const Screen& before = result.at("before");
+        const Screen& after = result.at("after");
+        EXPECT_TRUE(same_rows(before, after, 0, 24)) << after.picture();
+        EXPECT_EQ(after.mode, 3);
+        EXPECT_EQ(after.cursor_start & 0x20, 0x20) << "the cursor is hidden again";
+        EXPECT_EQ(after.pointer_shown, true);
+    }
+}
+
+TEST(ViewerExit, EscapeEndsThroughTheClosingBox) {
+    // Esc from inside the document; the key after it is never read. The
+    // picture before the mode is set back is the closing box, whose wait
+    // text is erased by then.
+    auto result = run(reader(numbered_lines(100)).ext(page_down).snap("before").esc().ext(down));
+    EXPECT_EQ(result.end, "exit 0");
+    const Screen& box = result.at("before mode 3");
+    EXPECT_EQ(box.text(6, 10, 18), "LEXIVANT") << box.picture();
+    EXPECT_EQ(box.attr(31, 14), 0x70);
+    EXPECT_EQ(result.final.mode, 3);
+    // The box stays for two changes of the clock's seconds.
+    int waited = hundredths_of(result.final.clock) - hundredths_of(result.at("before").clock);
+    EXPECT_GE(waited, 100);
+    EXPECT_LE(waited, 220);
+}
+
+}  // namespace
