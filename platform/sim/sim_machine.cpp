@@ -324,9 +324,14 @@ void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
                    event.kind == SimEventKind::release) {
             sim_apply_mouse_event(event);
             sim_pop_event();
+            sim_quiet_valid = false;
         }
         break;
     }
+    // A change delivered now is the program's to act on: the machine is not
+    // quiet until a later check finds it unchanged.
+    if (sim_mouse_unseen)
+        sim_quiet_valid = false;
     sim_mouse_unseen = false;
     sim_press_unseen = false;
     sim_unseen_waits = 0;
