@@ -506,6 +506,29 @@ TEST_F(Lexivant, IdleUsesAlmostNoProcessorTime) {
     EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 5) << used << " ticks";
 }
 
+TEST_F(Lexivant, ChangedColourIsKeptForTheNextStart) {
+    write_file("SMALL.TXT", "A Title\r\n body text\r\n");
+    start("SMALL.TXT");
+    ASSERT_TRUE(wait_for_row(24, "SMALL.TXT")) << whole_screen();
+    // F7, one step right on the text body colour (70h -> 71h), Esc accepts,
+    // Esc quits.
+    send_hex("1b 5b 31 38 7e");
+    ASSERT_TRUE(wait_for_text("Select Colour:")) << whole_screen();
+    send_hex("1b 5b 43");
+    send_hex("1b");
+    ASSERT_TRUE(wait_for([&] { return whole_screen().find("Select Colour:") == std::string::npos; }));
+    send_hex("1b");
+    ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+    EXPECT_EQ(read_file("LEXIVANT.PRF"), std::string("113\r\n31\r\n48\r\n8\r\n24\r\n\r\n\x1a"));
+
+    tmux("kill-session -t e2e");
+    start("SMALL.TXT");
+    ASSERT_TRUE(wait_for_row(24, "SMALL.TXT")) << whole_screen();
+    CellLook body = look_at(2, 1);
+    EXPECT_EQ(body.foreground, 34) << "71h: blue on light grey";
+    EXPECT_EQ(body.background, 47);
+}
+
 TEST(LexivantWithoutTerminal, SaysSoAndFails) {
     std::string command = shell_quote(product) + " SMALL.TXT < /dev/null 2>&1 >/dev/null; echo status=$?";
     std::string output = run_shell(command);
