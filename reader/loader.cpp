@@ -89,6 +89,11 @@ uint16_t load_document() {
     line_count = n;
     if (n >= 1)
         first_page_done = 1;
+    // A file that had a size but gave no line (emptied after its size was
+    // taken, or its first read failed) is an empty document: the viewer
+    // needs at least one line.
+    if (n == 0)
+        failed = 1;
     return failed;
 }
 

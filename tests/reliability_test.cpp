@@ -1,0 +1,253 @@
+// The full reader on bad input: documents of random bytes through every
+// feature, a very large document without a line end, a document that
+// empties or fails while it is read, odd names, and a preferences file of
+// any content. Whole runs on the scripted machine, and the loader called
+// directly where a file must change under it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "features/features.h"
+#include "platform/platform.h"
+#include "reader/reader.h"
+#include "screen/screen.h"
+#include "tests/harness.h"
+
+namespace {
+
+constexpr int key_f1 = 0x3B;
+constexpr int key_f7 = 0x41;
+constexpr int key_f9 = 0x43;
+constexpr int key_f10 = 0x44;
+constexpr int key_down = 0x50;
+constexpr int key_page_down = 0x51;
+constexpr int key_page_up = 0x49;
+constexpr int key_end = 0x4F;
+constexpr int key_home = 0x47;
+
+// The row as shown, trailing blanks dropped.
+std::string shown(const Screen& screen, int row, int from = 0, int to = 80) {
+    std::string text = screen.text(row, from, to);
+    size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
+// `size` bytes drawn from the alphabet (every byte when it is empty), the
+// same for the same seed.
+std::string random_bytes(unsigned seed, size_t size, const std::string& alphabet = "") {
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+        unsigned value = generator();
+        byte = alphabet.empty() ? static_cast<char>(value & 0xFF) : alphabet[value % alphabet.size()];
+    }
+    return bytes;
+}
+
+// The viewer is back: the document's name and the line label on row 24.
+void expect_viewer(const Run& result, const std::string& snap, const std::string& name) {
+    const Screen& screen = result.at(snap);
+    EXPECT_EQ(shown(screen, 24, 0, 52), name) << snap << "\n" << screen.picture();
+    EXPECT_EQ(screen.text(24, 53, 57), "LIN#") << snap << "\n" << screen.picture();
+}
+
+// ---- documents of random bytes ----------------------------------------------------
+
+TEST(RandomDocument, PagesSearchesOpensEveryFeatureAndQuits) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"every byte value", random_bytes(1, 60000)},
+        {"mostly line ends and control codes", random_bytes(2, 30000, std::string("\r\n\t\x1A\x00\x01\x1B\x7F ab", 12))},
+        {"only bytes 80h-FFh", random_bytes(3, 30000, random_bytes(4, 64, "\x80\x9F\xB0\xDB\xE0\xFE\xFF\xC4"))},
+        {"no line end at all", random_bytes(5, 5000, "abcXYZ\x01\xFF")},
+        {"a single byte", "\xFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene = Scene().arg("RANDOM.BIN").file("RANDOM.BIN", c.bytes).snap("first");
+        scene.ext(key_page_down).ext(key_page_down).ext(key_down).ext(key_end).ext(key_page_up).ext(key_home)
+            .snap("paged");
+        // Find "a", continue twice, back once, then end the search; the
+        // keys after F10 choose a title, or move the page when there is none.
+        // Every key here is harmless to the viewer if a search or the menu
+        // ends early.
+        scene.key({'f'}).type("a").enter().enter().enter().key({'b'}).key({'x'}).snap("found");
+        scene.ext(key_f1).esc().esc().snap("help");
+        scene.ext(key_f9).esc().snap("about");
+        scene.ext(key_f10).ext(key_down).enter().snap("menu");
+        scene.ext(key_f7).ext(0x4D).esc().snap("colours");
+        ::Run result = run(scene.esc());
+        EXPECT_EQ(result.end, "exit 0");
+        EXPECT_EQ(shown(result.at("first"), 24, 0, 52), "RANDOM.BIN");
+        for (const char* snap : {"paged", "found", "help", "about", "menu", "colours"})
+            expect_viewer(result, snap, "RANDOM.BIN");
+        EXPECT_TRUE(result.commands.empty());
+    }
+}
+
+// ---- names that a shell would take apart ---------------------------------------
+
+TEST(OddNames, DocumentNameIsNeverACommand) {
+    // No name reaches the command interpreter: only the program the user
+    // named for F6 does, as written.
+    const char* names[] = {"a;touch PWNED", "$(touch PWNED)", "`touch PWNED`", "a b|c&d>e", "-rf", "*"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        ::Run alone = run(Scene().arg(name).file(name, "Title\r\n body\r\n").ext(0x40).snap("page").esc());
+        EXPECT_EQ(alone.end, "exit 0");
+        expect_viewer(alone, "page", name);
+        EXPECT_TRUE(alone.commands.empty());
+
+        ::Run with_program =
+            run(Scene().arg(name).arg("tool --x").file(name, "Title\r\n").ext(0x40).snap("page").esc());
+        ASSERT_EQ(with_program.commands.size(), 1u);
+        EXPECT_EQ(with_program.commands[0], "tool --x");
+    }
+}
+
+// ---- the preferences file ------------------------------------------------------------
+
+TEST(PreferencesFile, AnyContentStartsTheReader) {
+    std::string many_lines;
+    for (int i = 0; i < 100000; i++)
+        many_lines += "1234567\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int body, frame;  // the text body and frame colours shown; -1 for any
+    } cases[] = {
+        {"random bytes", random_bytes(7, 4096), -1, -1},
+        {"one huge line", "23" + std::string(2000000, 'x'), 0x17, 0x1F},
+        {"many lines, each a number beyond 16 bits", many_lines, 0x87, 0x87},
+        {"a single byte", "7", 0x07, 0x1F},
+        {"only the end-of-file mark", "\x1A", 0x70, 0x1F},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::Run result = run(Scene()
+                               .arg("doc.txt")
+                               .file("doc.txt", "  body\r\n")
+                               .file("LEXIVANT.PRF", c.bytes)
+                               .snap("page")
+                               .ext(key_f7)
+                               .esc()
+                               .snap("after dialog")
+                               .esc());
+        EXPECT_EQ(result.end, "exit 0");
+        expect_viewer(result, "after dialog", "doc.txt");
+        if (c.body >= 0) {
+            EXPECT_EQ(result.at("page").attr(3, 0), c.body);
+            EXPECT_EQ(result.at("page").attr(3, 24), c.frame);
+        }
+        // Written back as five value lines, an empty line and the mark.
+        const std::string& written = result.files["LEXIVANT.PRF"];
+        size_t line_ends = 0;
+        for (size_t at = written.find("\r\n"); at != std::string::npos; at = written.find("\r\n", at + 2))
+            line_ends++;
+        EXPECT_EQ(line_ends, 6u) << written;
+        EXPECT_EQ(written.substr(written.size() - 3), "\r\n\x1A");
+    }
+}
+
+// ---- the loader, with the file changing under it ---------------------------------
+
+// A stream that stands for a document changing on disk while it is read:
+// seeking to the end reports `size`, reading gives `bytes` and then either
+// the end of the file or, with `fail_after`, a read error.
+struct ChangingFile {
+    std::string bytes;
+    size_t size;
+    bool fail_after;
+    size_t position;
+};
+
+ssize_t changing_read(void* cookie, char* buffer, size_t size) {
+    ChangingFile* file = static_cast<ChangingFile*>(cookie);
+    if (file->position >= file->bytes.size()) {
+        if (file->fail_after) {
+            errno = EIO;
+            return -1;
+        }
+        return 0;
+    }
+    size_t count = std::min(size, file->bytes.size() - file->position);
+    memcpy(buffer, file->bytes.data() + file->position, count);
+    file->position += count;
+    return static_cast<ssize_t>(count);
+}
+
+int changing_seek(void* cookie, off64_t* offset, int whence) {
+    ChangingFile* file = static_cast<ChangingFile*>(cookie);
+    off64_t base = whence == SEEK_END ? static_cast<off64_t>(file->size)
+                   : whence == SEEK_CUR ? static_cast<off64_t>(file->position) : 0;
+    file->position = static_cast<size_t>(base + *offset);
+    *offset = static_cast<off64_t>(file->position);
+    return 0;
+}
+
+// The store as the program starts it, with video memory to paint into.
+class LoaderOnChangingFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        detect_video();
+        line_count = 0;
+        title_count = 0;
+        first_page_done = 0;
+        colouring_off = 0;
+    }
+    void TearDown() override {
+        for (int i = 0; i < line_count; i++)
+            free(line_table[i]);
+        line_count = 0;
+        title_count = 0;
+        first_page_done = 0;
+        if (document_file)
+            fclose(document_file);
+        document_file = nullptr;
+    }
+    // Loads from the changing file; returns the loader's result.
+    uint16_t load(ChangingFile* file) {
+        cookie_io_functions_t functions = {changing_read, nullptr, changing_seek, nullptr};
+        document_file = fopencookie(file, "r", functions);
+        return load_document();
+    }
+};
+
+TEST_F(LoaderOnChangingFile, EmptiedAfterItsSizeWasTakenFailsLikeAnEmptyFile) {
+    // The viewer divides by the line count: a load that stored no line must
+    // not count as a success.
+    ChangingFile file{"", 5000, false, 0};
+    EXPECT_NE(load(&file), 0);
+    EXPECT_EQ(line_count, 0);
+}
+
+TEST_F(LoaderOnChangingFile, FirstReadFailsLikeAnEmptyFile) {
+    ChangingFile file{"", 5000, true, 0};
+    EXPECT_NE(load(&file), 0);
+    EXPECT_EQ(line_count, 0);
+}
+
+TEST_F(LoaderOnChangingFile, ShrunkOrFailingMidwayKeepsWhatWasRead) {
+    for (bool fail_after : {false, true}) {
+        SCOPED_TRACE(fail_after ? "read error" : "shrunk");
+        TearDown();
+        ChangingFile file{"one\r\ntwo\r\nthree\r\n", 100000, fail_after, 0};
+        EXPECT_EQ(load(&file), 0);
+        ASSERT_EQ(line_count, 3);
+        EXPECT_STREQ(line_table[2], "three\r\n");
+        EXPECT_EQ(video_base[2 * 80 + 1] & 0xFF, 't');
+    }
+}
+
+}  // namespace
