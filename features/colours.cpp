@@ -49,14 +49,6 @@ constexpr size_t preference_line_limit = 80;
 
 constexpr uint8_t end_of_file_mark = 0x1A;
 
-// Writes a constant text through put_text, which may cut its copy.
-void put_constant(uint16_t first, uint16_t end, uint16_t row, const char* text, uint16_t attribute) {
-    char copy[80];
-    strncpy(copy, text, sizeof copy - 1);
-    copy[sizeof copy - 1] = 0;
-    put_text(first, end, row, copy, attribute, 0);
-}
-
 // The screen row of a dialog item.
 uint16_t item_row(int item) {
     return static_cast<uint16_t>(8 + 2 * item);
@@ -102,10 +94,10 @@ void apply_step(int item, int16_t step, const uint8_t* saved_colours) {
 void draw_sample_box() {
     draw_box(7, 13, 18, 52, "Colours (Box shows the changes)", text_body_colour);
     for (int item = 0; item <= restore_item; item++)
-        put_constant(20, 50, item_row(item), item_labels[item], text_body_colour);
-    put_constant(20, 30, 20, "Frame", frame_colour);
-    put_constant(30, 40, 20, "Lowlight", lowlight_colour);
-    put_constant(30, 40, 21, "Shadow", shadow_colour);
+        put_copy(20, 50, item_row(item), item_labels[item], text_body_colour, 0);
+    put_copy(20, 30, 20, "Frame", frame_colour, 0);
+    put_copy(30, 40, 20, "Lowlight", lowlight_colour, 0);
+    put_copy(30, 40, 21, "Shadow", shadow_colour, 0);
 }
 
 void unmark_item(int item) {
@@ -240,7 +232,7 @@ void colour_dialog() {
 
     draw_box(2, 20, 4, 74, "Select Colour:", text_body_colour);
     for (int line = 0; line < 4; line++)
-        put_constant(5, 70, static_cast<uint16_t>(2 + line), instructions[line], text_body_colour);
+        put_copy(5, 70, static_cast<uint16_t>(2 + line), instructions[line], text_body_colour, 0);
 
     for (;;) {
         if (item > restore_item)

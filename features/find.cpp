@@ -50,17 +50,6 @@ struct EditResult {
     char text[read_back_cells + 1];
 };
 
-// Writes a text that put_text may cut, through a copy of it.
-void put_copy(uint16_t first, uint16_t end, uint16_t row, const char* text, uint16_t attribute) {
-    char buffer[96];
-    size_t length = strlen(text);
-    if (length >= sizeof buffer)
-        length = sizeof buffer - 1;
-    memcpy(buffer, text, length);
-    buffer[length] = 0;
-    put_text(first, end, row, buffer, attribute, 0);
-}
-
 // The field cell at position 'position' of the field starting at 'column'.
 uint16_t* field_cell(uint16_t column, uint16_t row, uint16_t position) {
     return video_base + row * 80 + column + position;
@@ -267,7 +256,7 @@ void run_search(const EditResult& edit) {
     int16_t direction = 1;
     uint8_t last_key = 0;
     for (;;) {
-        put_copy(6, 52, prompt_row, find_text, searching_attribute);
+        put_copy(6, 52, prompt_row, find_text, searching_attribute, 0);
         uint16_t found = search_lines(start, direction);
         // Deliberately, a match in line 0 is never shown: line 0 ends the search.
         if (found > line_count || found == 0)
@@ -297,7 +286,7 @@ void find_prompt(uint16_t column, uint16_t row, uint16_t width, const char* init
     put_text(0, 52, prompt_row, label, field_attribute, 0);
     uint16_t showing_previous = 0;
     if (find_length > 0 && find_text && find_text[0]) {
-        put_copy(6, 52, prompt_row, find_text, field_attribute);
+        put_copy(6, 52, prompt_row, find_text, field_attribute, 0);
         cursor = find_length;
         showing_previous = 1;
     }
@@ -315,7 +304,7 @@ void find_prompt(uint16_t column, uint16_t row, uint16_t width, const char* init
     if (edit.search_requested)
         run_search(edit);
 
-    put_copy(0, 26, prompt_row, program_title, title_attribute);
+    put_copy(0, 26, prompt_row, program_title, title_attribute, 0);
     find_column = 0;
 }
 

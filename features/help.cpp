@@ -64,28 +64,17 @@ constexpr const char* about_rows[screen_rows] = {
 
 constexpr const char* screen_titles[2] = {"LEXIVANT HELP:", "ABOUT LEXIVANT:"};
 
-// Writes a constant text through put_text, which may cut its text.
-void put_constant(uint16_t first, uint16_t end, uint16_t row, const char* text, uint16_t attribute) {
-    char buffer[96];
-    size_t length = strlen(text);
-    if (length >= sizeof buffer)
-        length = sizeof buffer - 1;
-    memcpy(buffer, text, length);
-    buffer[length] = 0;
-    put_text(first, end, row, buffer, attribute, 0);
-}
-
 // The box, its 20 rows, and the line count on the bottom frame.
 void draw_screen(uint16_t screen) {
     draw_box(1, 22, 4, 74, screen_titles[screen], text_body_colour);
     const char* const* rows = screen == 0 ? help_rows : about_rows;
     for (int k = 0; k < screen_rows; k++) {
         uint16_t attribute = rows[k][0] != ' ' ? highlight_colour : text_body_colour;
-        put_constant(5, 74, static_cast<uint16_t>(k + 2), rows[k], attribute);
+        put_copy(5, 74, static_cast<uint16_t>(k + 2), rows[k], attribute, 0);
     }
     format_line_number(line_count);
-    put_constant(5, 11, 23, count_text, frame_colour);
-    put_constant(11, 18, 23, " Lignes", frame_colour);
+    put_copy(5, 11, 23, count_text, frame_colour, 0);
+    put_copy(11, 18, 23, " Lignes", frame_colour, 0);
 }
 
 // Keeps the clock on the bottom frame current until a key is waiting or a
@@ -93,13 +82,13 @@ void draw_screen(uint16_t screen) {
 void wait_for_any_event() {
     refresh_clock = 1;
     wait_event();
-    put_constant(69, 74, 23, clock_text, frame_colour);
+    put_copy(69, 74, 23, clock_text, frame_colour, 0);
     uint16_t shown_minute = clock_reading.minute;
     while (!key_waiting && !left_click && !right_click) {
         refresh_clock = 1;
         wait_event();
         if (clock_reading.minute != shown_minute) {
-            put_constant(69, 74, 23, clock_text, frame_colour);
+            put_copy(69, 74, 23, clock_text, frame_colour, 0);
             shown_minute = clock_reading.minute;
         }
     }

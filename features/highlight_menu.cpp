@@ -85,10 +85,8 @@ void draw_window(int rows_used, int count) {
     int selected = menu_first + menu_row;
     int row = 1;
     for (int s = menu_first; s < menu_first + rows_used && s <= count - 1 && s - menu_first <= 20; s++, row++) {
-        char text[128];
-        snprintf(text, sizeof text, "%s", line_table[title_index[s]]);
         uint16_t attribute = s == selected ? highlight_colour : text_body_colour;
-        put_text(3, 76, static_cast<uint16_t>(row), text, attribute, 0);
+        put_copy(3, 76, static_cast<uint16_t>(row), line_table[title_index[s]], attribute, 0);
     }
     for (; row <= window_rows; row++)
         fill_cells(text_body_colour, static_cast<uint16_t>(row * 80 + 3), static_cast<uint16_t>(row * 80 + 76));

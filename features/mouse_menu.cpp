@@ -31,14 +31,6 @@ void place_pointer(int column, uint16_t row) {
     mouse_set_position(static_cast<uint16_t>(column < 1 ? 1 : column), row);
 }
 
-// Writes a constant text through put_text, which may cut its copy.
-void put_constant(uint16_t first, uint16_t end, uint16_t row, const char* text, uint16_t attribute) {
-    char copy[40];
-    strncpy(copy, text, sizeof copy - 1);
-    copy[sizeof copy - 1] = 0;
-    put_text(first, end, row, copy, attribute, 0);
-}
-
 // Saves rows 22-23, draws the strip over them and puts the pointer on the
 // bar row; 'column' is the 1-based column the pointer is moved to.
 void open_mouse_menu(int column, uint16_t end, uint16_t row, const char* bar_text) {
@@ -46,8 +38,8 @@ void open_mouse_menu(int column, uint16_t end, uint16_t row, const char* bar_tex
         return;
     mouse_hide();
     memcpy(menu_rows_save, video_base + title_row * 80, sizeof menu_rows_save);
-    put_constant(0, end, row, bar_text, frame_colour);
-    put_constant(0, end, static_cast<uint16_t>(row - 1), mouse_menu_title, frame_colour);
+    put_copy(0, end, row, bar_text, frame_colour, 0);
+    put_copy(0, end, static_cast<uint16_t>(row - 1), mouse_menu_title, frame_colour, 0);
     mouse_show();
     // Row 24 in the driver's 1-based count is the bar row 23.
     place_pointer(column, static_cast<uint16_t>(row + 1));

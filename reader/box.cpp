@@ -1,7 +1,5 @@
 // The full reader's boxes: a framed box with a right and a bottom shadow,
 // and the recolouring of a span that the shadows and marks use.
-#include <cstdio>
-
 #include "input/input.h"
 #include "screen/screen.h"
 
@@ -28,9 +26,7 @@ void draw_box(uint16_t top, uint16_t height, uint16_t left, uint16_t right, cons
     uint16_t was_shown = pointer_shown;
     mouse_hide();
 
-    char text[128];
-    snprintf(text, sizeof text, "%s", title ? title : "");
-    put_text(left, right, static_cast<uint16_t>(top - 1), text, frame_colour, 0xC4);
+    put_copy(left, right, static_cast<uint16_t>(top - 1), title ? title : "", frame_colour, 0xC4);
     char empty[1] = {0};
     uint16_t bottom = static_cast<uint16_t>(top + height);
     put_text(static_cast<uint16_t>(left - 1), right, bottom, empty, frame_colour, 0xC4);

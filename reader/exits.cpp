@@ -13,10 +13,8 @@ void fatal_error(const char* message) {
     mouse_hide();
     // The span is widened for a message longer than 29 characters, so that
     // no message is shown cut.
-    char text[96];
-    snprintf(text, sizeof text, "%s", message);
-    uint16_t end = static_cast<uint16_t>(strlen(text) > 29 ? strlen(text) : 29);
-    put_text(0, end, 0, text, 0x0E, 0);
+    size_t length = strlen(message);
+    put_copy(0, static_cast<uint16_t>(length > 29 ? length : 29), 0, message, 0x0E, 0);
     if (document_file) {
         fclose(document_file);
         document_file = nullptr;

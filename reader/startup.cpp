@@ -23,14 +23,6 @@ char* copy_text(const char* text) {
     return copy;
 }
 
-// Writes a constant text through put_text, which may cut its text.
-void put_constant(uint16_t first, uint16_t end, uint16_t row, const char* text, uint16_t attribute,
-                  uint16_t fill) {
-    char buffer[96];
-    snprintf(buffer, sizeof buffer, "%s", text);
-    put_text(first, end, row, buffer, attribute, fill);
-}
-
 // The second and third arguments: "$" turns title colouring off; the second
 // may name the program that F6 runs; "-" and "/" are ignored.
 void read_options(int argc, char** argv) {
@@ -53,7 +45,7 @@ int closing_sequence() {
     mouse_hide();
     fill_cells(0x07, 0, 2000);
     draw_box(7, 9, 10, 70, program_title, text_body_colour);
-    put_constant(31, 64, 14, "...Please Wait", 0xF1, 0);
+    put_copy(31, 64, 14, "...Please Wait", 0xF1, 0);
 
     // Two changes of the clock's seconds: a busy wait by design.
     uint16_t last_second = clock_reading.second;
@@ -109,7 +101,7 @@ int program_main(int argc, char** argv) {
 
     hide_cursor();
     fill_cells(text_body_colour, 0, 2000);
-    put_constant(0, 62, 24, program_title, 0x17, 0);
+    put_copy(0, 62, 24, program_title, 0x17, 0);
 
     if (load_document() != 0)
         quit_requested = 1;
@@ -117,8 +109,8 @@ int program_main(int argc, char** argv) {
     document_file = nullptr;
 
     put_text(0, 53, 24, document_name, frame_colour, 0);
-    put_constant(52, 62, 24, program_title, frame_colour, 0);
-    put_constant(62, 80, 24, " \xDB" "Start\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xDB ", frame_colour, 0);
+    put_copy(52, 62, 24, program_title, frame_colour, 0);
+    put_copy(62, 80, 24, " \xDB" "Start\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xDB ", frame_colour, 0);
 
     while (!quit_requested) {
         viewer_step(-2);

@@ -88,6 +88,14 @@ void put_text(uint16_t first, uint16_t end, uint16_t row, char* text, uint16_t a
         mouse_show();
 }
 
+void put_copy(uint16_t first, uint16_t end, uint16_t row, const char* text, uint16_t attribute, uint16_t fill) {
+    char copy[129];
+    size_t length = strnlen(text, sizeof copy - 1);
+    memcpy(copy, text, length);
+    copy[length] = 0;
+    put_text(first, end, row, copy, attribute, fill);
+}
+
 void put_char(uint16_t column, uint16_t row, uint16_t character, uint16_t attribute) {
     video_base[row * 80 + column] = static_cast<uint16_t>((attribute << 8) | (character & 0xFF));
 }

@@ -58,6 +58,10 @@ void set_cursor(uint16_t column, uint16_t row);
 // Nothing is written when end is not greater than first.
 void put_text(uint16_t first, uint16_t end, uint16_t row, char* text, uint16_t attribute, uint16_t fill);
 
+// put_text of a text that must stay whole (a constant, a stored line): the
+// cells are written from a copy, at most 128 characters of it.
+void put_copy(uint16_t first, uint16_t end, uint16_t row, const char* text, uint16_t attribute, uint16_t fill);
+
 // Writes one cell; leaves the mouse pointer alone.
 void put_char(uint16_t column, uint16_t row, uint16_t character, uint16_t attribute);
 

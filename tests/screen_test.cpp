@@ -144,9 +144,10 @@ TEST(DrawBox, FrameInteriorAndShadows) {
                 bool shadowed = test.bottom_shadow && c >= test.left + 1 && c <= test.right_shadow_end;
                 EXPECT_EQ(attr(c, bottom + 1), shadowed ? 0x08 : 0x07) << "column " << c;
             }
-        if (bottom + 2 < 25)
+        if (bottom + 2 < 25) {
             for (int c = 0; c < 80; c++)
                 EXPECT_EQ(video_base[(bottom + 2) * 80 + c], 0x0720) << "the next row is untouched";
+        }
     }
 }
 
