@@ -64,6 +64,54 @@ bool take_cursor_report(uint8_t* data, size_t* length) {
     return false;
 }
 
+// One byte further through a cursor position report (ESC [ n ; m R):
+// the state after `state` bytes of it matched; cursor_report_done at its end.
+constexpr int cursor_report_done = 6;
+int cursor_report_step(int state, uint8_t byte) {
+    bool digit = byte >= '0' && byte <= '9';
+    if (state == 1 && byte == '[')
+        return 2;
+    if ((state == 2 || state == 3) && digit)
+        return 3;
+    if (state == 3 && byte == ';')
+        return 4;
+    if ((state == 4 || state == 5) && digit)
+        return 5;
+    if (state == 5 && byte == 'R')
+        return cursor_report_done;
+    return byte == 0x1B ? 1 : 0;
+}
+
+// The drain of a signal handler: asks for the cursor position and drops
+// input until the answer (or drain_timeout_ms), with only write(), poll(),
+// read() and clock_gettime(), all async-signal-safe.
+void drop_input_until_cursor_report() {
+    if (write(STDOUT_FILENO, "\x1b[6n", 4) != 4)
+        return;
+    int64_t deadline = term_monotonic_us() + drain_timeout_ms * 1000;
+    int state = 0;
+    for (;;) {
+        int64_t left_us = deadline - term_monotonic_us();
+        if (left_us <= 0)
+            return;
+        pollfd in = {STDIN_FILENO, POLLIN, 0};
+        int ready = poll(&in, 1, static_cast<int>((left_us + 999) / 1000));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || !(in.revents & POLLIN))
+            return;
+        uint8_t bytes[256];
+        ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+        if (got <= 0)
+            return;
+        for (ssize_t i = 0; i < got; i++) {
+            state = cursor_report_step(state, bytes[i]);
+            if (state == cursor_report_done)
+                return;
+        }
+    }
+}
+
 }  // namespace
 
 // Writes all of the bytes to the terminal, retrying after interruptions.
@@ -231,8 +279,11 @@ void term_give_terminal_back(bool keep_picture) {
 }
 
 // Gives the terminal back from a signal handler: only write() of a fixed
-// string and tcsetattr(), both async-signal-safe.
+// string, the drain above and tcsetattr(), all async-signal-safe. The
+// drain keeps mouse reports that were on their way out of the shell.
 void term_restore_terminal_from_signal() {
+    int saved_errno = errno;
+    bool reports_on = term_full_screen;
     if (term_alternate_screen) {
         ssize_t ignored = write(STDOUT_FILENO, signal_restore_alternate, sizeof signal_restore_alternate - 1);
         (void)ignored;
@@ -240,9 +291,13 @@ void term_restore_terminal_from_signal() {
         ssize_t ignored = write(STDOUT_FILENO, signal_restore, sizeof signal_restore - 1);
         (void)ignored;
     }
-    if (term_raw_input)
+    if (term_raw_input) {
+        if (reports_on)
+            drop_input_until_cursor_report();
         tcsetattr(STDIN_FILENO, TCSANOW, &term_saved_termios);
+    }
     term_full_screen = 0;
     term_alternate_screen = 0;
     term_raw_input = 0;
+    errno = saved_errno;
 }

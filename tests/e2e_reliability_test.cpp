@@ -1,0 +1,546 @@
+// End-to-end tests of the real lexivant on bad input and in a hostile
+// terminal: a huge document, ends by every signal with mouse reports still
+// on their way, a stop and a continue, terminals of every size, no terminal
+// at all, names full of shell syntax and any preferences file. Each case
+// runs in a tmux pane of its own server, in a directory of its own.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string product = PRODUCT_DIR "/lexivant";
+
+// Mouse motion reports (SGR), as a terminal sends them while the pointer moves.
+constexpr const char* motion_reports =
+    "1b 5b 3c 33 35 3b 31 30 3b 35 4d 1b 5b 3c 33 35 3b 31 31 3b 35 4d 1b 5b 3c 33 35 3b 31 32 3b 35 4d";
+
+// The text quoted for /bin/sh.
+std::string shell_quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+// Runs a shell command and returns its standard output.
+std::string run_shell(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, got);
+    pclose(pipe);
+    return output;
+}
+
+// Lines numbered "Line 0001" and up.
+std::string numbered_lines(int count) {
+    std::string text;
+    char line[32];
+    for (int i = 1; i <= count; i++) {
+        snprintf(line, sizeof line, "Line %04d\r\n", i);
+        text += line;
+    }
+    return text;
+}
+
+// A number field of /proc/<pid>/status ("VmHWM:  1234 kB"), or -1.
+long proc_status_field(int pid, const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, field.size() + 1, field + ":") == 0)
+            return std::stol(line.substr(field.size() + 1));
+    return -1;
+}
+
+// A field of /proc/<pid>/io ("rchar: 1234"), or -1.
+long proc_io_field(int pid, const std::string& field) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string name;
+    long value;
+    while (io >> name >> value)
+        if (name == field + ":")
+            return value;
+    return -1;
+}
+
+// The process state letter of /proc/<pid>/stat (R, S, T, ...).
+char process_state(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t paren = text.rfind(')');
+    return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
+}
+
+class Reliability : public ::testing::Test {
+protected:
+    std::string socket;     // this case's tmux server
+    std::string directory;  // the program's current directory
+
+    void SetUp() override {
+        char pattern[] = "/tmp/lexivant-rel-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory = pattern;
+        socket = "lexivant-rel-" + std::to_string(getpid()) + "-" + directory.substr(directory.size() - 6);
+    }
+
+    void TearDown() override {
+        tmux("kill-server");
+        run_shell("chmod -R u+rwx " + shell_quote(directory) + "; rm -rf " + shell_quote(directory));
+    }
+
+    // Ends the tmux server and takes a new one for the next run in the
+    // same case (a dying server may still hold the old socket).
+    void next_server() {
+        tmux("kill-server");
+        socket += "n";
+    }
+
+    std::string tmux(const std::string& arguments) {
+        return run_shell("tmux -L " + socket + " " + arguments + " 2>/dev/null");
+    }
+
+    std::string path(const std::string& name) const {
+        return directory + "/" + name;
+    }
+
+    void write_file(const std::string& name, const std::string& bytes) {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+    }
+
+    std::string read_file(const std::string& name) {
+        std::ifstream file(path(name), std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    bool exists(const std::string& name) {
+        struct stat info;
+        return lstat(path(name).c_str(), &info) == 0;
+    }
+
+    // Runs the shell script in a pane of the size, in the case's directory.
+    void start_script(const std::string& script, int columns = 80, int rows = 25) {
+        write_file("run.sh", script + "\nsleep 60\n");
+        tmux("-f /dev/null new-session -d -s e2e -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+             " " + shell_quote("cd " + shell_quote(directory) + " && sh run.sh"));
+    }
+
+    // The command line that runs lexivant with the arguments.
+    std::string lexivant(const std::string& arguments, const std::string& environment = "") {
+        return "env TERM=xterm-256color LC_ALL=C.UTF-8 " + environment + " " + shell_quote(product) + " " +
+               arguments;
+    }
+
+    // Starts lexivant; the script records the terminal modes before and
+    // after, the exit status, and then whatever input the program left
+    // unread (in "leftover", control bytes made visible).
+    void start(const std::string& arguments, int columns = 80, int rows = 25, const std::string& environment = "") {
+        start_script("stty -a > stty_before\n" + lexivant(arguments, environment) +
+                         "\necho EXIT=$?\nstty -a > stty_after\n"
+                         "stty -icanon min 0 time 3; cat -v > leftover; stty icanon\necho LEFTOVER-READ\n",
+                     columns, rows);
+    }
+
+    std::vector<std::string> screen() {
+        std::string text = tmux("capture-pane -p -t e2e");
+        std::vector<std::string> lines;
+        std::stringstream stream(text);
+        std::string line;
+        while (std::getline(stream, line))
+            lines.push_back(line);
+        return lines;
+    }
+
+    std::string row(int number) {
+        std::vector<std::string> lines = screen();
+        return number < static_cast<int>(lines.size()) ? lines[number] : "";
+    }
+
+    std::string whole_screen() {
+        std::string text;
+        for (const std::string& line : screen())
+            text += line + "\n";
+        return text;
+    }
+
+    // Polls until the condition holds (10 s at most).
+    bool wait_for(const std::function<bool()>& condition) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    bool wait_for_text(const std::string& text) {
+        return wait_for([&] { return whole_screen().find(text) != std::string::npos; });
+    }
+
+    bool wait_for_row(int number, const std::string& prefix) {
+        return wait_for([&] { return row(number).compare(0, prefix.size(), prefix) == 0; });
+    }
+
+    // Sends bytes to the program as the terminal would, in hex ("1b 5b 42").
+    void send_hex(const std::string& hex) {
+        tmux("send-keys -t e2e -H " + hex);
+    }
+
+    std::string pane_flag(const std::string& format) {
+        std::string value = tmux("display -p -t e2e " + shell_quote(format));
+        while (!value.empty() && value.back() == '\n')
+            value.pop_back();
+        return value;
+    }
+
+    // The pid of the program: the child of the pane's shell.
+    int program_pid() {
+        std::string shell = pane_flag("#{pane_pid}");
+        std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+        int pid = 0;
+        children >> pid;
+        return pid;
+    }
+
+    // The terminal modes, main screen, mouse reports off, autowrap on and
+    // cursor shown, as before the program started.
+    void expect_terminal_given_back() {
+        ASSERT_TRUE(wait_for([&] { return !read_file("stty_after").empty(); }));
+        EXPECT_EQ(read_file("stty_before"), read_file("stty_after"));
+        EXPECT_EQ(pane_flag("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{wrap_flag} #{cursor_flag}"),
+                  "0 0 0 1 1");
+    }
+
+    // What input the shell found after the program ended.
+    std::string leftover_input() {
+        if (!wait_for_text("LEFTOVER-READ"))
+            return "(not read)";
+        return read_file("leftover");
+    }
+};
+
+// ---- documents ----------------------------------------------------------------------
+
+TEST_F(Reliability, HugeDocumentWithoutLineEndShowsAtOnceAndReadsOnlyItsEntries) {
+    // 200 MB without a line end: its first 2 MB are text, the rest a hole.
+    constexpr off_t size = 200LL * 1024 * 1024;
+    std::string text;
+    for (int i = 0; text.size() < 2 * 1024 * 1024; i++)
+        text += "word" + std::to_string(i % 1000) + " ";
+    int fd = open(path("HUGE.TXT").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    ASSERT_EQ(pwrite(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+    close(fd);
+
+    auto started = std::chrono::steady_clock::now();
+    start("HUGE.TXT");
+    ASSERT_TRUE(wait_for_row(24, "HUGE.TXT")) << whole_screen();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    EXPECT_EQ(row(0), " " + text.substr(0, 79));
+    EXPECT_EQ(row(1), " " + text.substr(127, 79)) << "entries of 127 bytes";
+
+    int pid = program_pid();
+    ASSERT_GT(pid, 0);
+    // 10,000 entries of 127 bytes are 1.27 MB; allow for buffers, terminfo
+    // and the terminal's input, but nowhere near the file's 200 MB.
+    long read_bytes = proc_io_field(pid, "rchar");
+    EXPECT_GT(read_bytes, 1270000);
+    EXPECT_LT(read_bytes, 4L * 1024 * 1024);
+    long peak_kb = proc_status_field(pid, "VmHWM");
+    EXPECT_GT(peak_kb, 0);
+    EXPECT_LT(peak_kb, 32L * 1024) << "kB at the peak";
+
+    send_hex("1b 5b 46");  // End
+    ASSERT_TRUE(wait_for([&] { return row(24).find("LIN#09976") != std::string::npos; })) << whole_screen();
+    send_hex("1b");
+    ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+    unlink(path("HUGE.TXT").c_str());
+}
+
+TEST_F(Reliability, NamesWithShellSyntaxAreNeverRunAndOnlyTheUsersProgramIs) {
+    const std::string names[] = {"a;touch PWNED", "$(touch PWNED)", "`touch PWNED`", "x|touch PWNED"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        write_file(name, "Title\r\n body\r\n");
+        start(shell_quote(name) + " 'touch RAN'");
+        ASSERT_TRUE(wait_for_row(24, name.substr(0, 8))) << whole_screen();
+        // F6 (the user's program); F1 and two keys; Find of a word, ended by
+        // a key; Ctrl-C, the quick way out.
+        send_hex("1b 5b 31 37 7e");
+        ASSERT_TRUE(wait_for([&] { return exists("RAN"); }));
+        ASSERT_TRUE(wait_for_row(24, name.substr(0, 8))) << whole_screen();
+        send_hex("1b 4f 50 78 78 66 62 6f 64 79 0d 78");
+        ASSERT_TRUE(wait_for([&] { return row(24).find("LIN#") != std::string::npos; })) << whole_screen();
+        send_hex("03");
+        ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+        EXPECT_FALSE(exists("PWNED"));
+        next_server();
+        unlink(path("RAN").c_str());
+    }
+}
+
+// ---- ends and signals ------------------------------------------------------------------
+
+struct EndCase {
+    const char* name;
+    int signal_number;      // sent with kill; 0 for none
+    const char* key_hex;    // typed instead; null for none
+    const char* exit_text;  // what the shell prints afterwards
+};
+
+class ReliabilityEnds : public Reliability, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(ReliabilityEnds, GiveTheTerminalBackAndLeaveNoMouseReport) {
+    const EndCase& end = GetParam();
+    write_file("LINES.TXT", numbered_lines(50));
+    start("LINES.TXT");
+    ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
+    int pid = program_pid();
+    ASSERT_GT(pid, 0);
+    // Stopped, the program reads nothing: the reports of a moving mouse
+    // wait in the terminal when the end comes.
+    kill(pid, SIGSTOP);
+    ASSERT_TRUE(wait_for([&] { return process_state(pid) == 'T'; }));
+    send_hex(motion_reports);
+    if (end.key_hex)
+        send_hex(end.key_hex);
+    if (end.signal_number)
+        kill(pid, end.signal_number);
+    kill(pid, SIGCONT);
+    ASSERT_TRUE(wait_for_text(end.exit_text)) << whole_screen();
+    expect_terminal_given_back();
+    EXPECT_EQ(leftover_input(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEnd, ReliabilityEnds,
+                         ::testing::Values(EndCase{"ctrl_c", 0, "03", "EXIT=0"},
+                                           EndCase{"interrupt", SIGINT, nullptr, "EXIT=0"},
+                                           EndCase{"terminate", SIGTERM, nullptr, "EXIT=143"},
+                                           EndCase{"hang_up", SIGHUP, nullptr, "EXIT=129"},
+                                           EndCase{"segmentation_fault", SIGSEGV, nullptr, "EXIT=139"}),
+                         [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+struct StopCase {
+    const char* name;
+    bool by_key;  // Ctrl-Z typed, else SIGTSTP sent
+};
+
+class ReliabilityStops : public Reliability, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(ReliabilityStops, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+    write_file("LINES.TXT", numbered_lines(200));
+    // A shell with job control (its own process group for the job, so the
+    // stop is not discarded) that leaves the terminal modes alone.
+    start_script("stty -a > stty_before\nset -m\n" + lexivant("LINES.TXT") +
+                 "\necho STOPPED=$?\nstty -a > stty_stopped\n"
+                 "while [ ! -e go ]; do sleep 0.02; done\nfg\necho EXIT=$?\nstty -a > stty_after\n");
+    ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
+    int pid = program_pid();
+    ASSERT_GT(pid, 0);
+    if (GetParam().by_key)
+        send_hex("1a");
+    else
+        kill(pid, SIGTSTP);
+    ASSERT_TRUE(wait_for_text("STOPPED=148")) << whole_screen();
+    ASSERT_TRUE(wait_for([&] { return !read_file("stty_stopped").empty(); }));
+    EXPECT_EQ(read_file("stty_stopped"), read_file("stty_before"));
+    EXPECT_EQ(pane_flag("#{alternate_on} #{mouse_any_flag} #{wrap_flag} #{cursor_flag}"), "0 0 1 1");
+    EXPECT_EQ(process_state(pid), 'T');
+
+    write_file("go", "");
+    ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
+    EXPECT_EQ(pane_flag("#{alternate_on} #{mouse_any_flag} #{wrap_flag}"), "1 1 0");
+    send_hex("1b 5b 42");
+    ASSERT_TRUE(wait_for_row(0, " Line 0002")) << whole_screen();
+    send_hex("1b");
+    ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+    expect_terminal_given_back();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, ReliabilityStops,
+                         ::testing::Values(StopCase{"sigtstp", false}, StopCase{"ctrl_z", true}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// ---- terminal sizes ----------------------------------------------------------------------
+
+TEST_F(Reliability, SmallTerminalKeepsRunningAndLosesNothing) {
+    write_file("LINES.TXT", numbered_lines(200));
+    start("LINES.TXT");
+    ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
+    struct Size {
+        int columns, rows;
+    } sizes[] = {{79, 25}, {80, 24}, {30, 5}, {10, 1}};
+    int top = 1;
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+        tmux("resize-window -t e2e -x " + std::to_string(size.columns) + " -y " + std::to_string(size.rows));
+        std::string notice = "lexivant needs 80x25; this is " + std::to_string(size.columns) + "x" +
+                             std::to_string(size.rows);
+        // Cut to the width, without the blanks that the pane drops.
+        notice = notice.substr(0, size.columns);
+        notice = notice.substr(0, notice.find_last_not_of(' ') + 1);
+        ASSERT_TRUE(wait_for_row(std::min(24, size.rows - 1), notice)) << whole_screen();
+        // Keys go on working while the screen does not fit.
+        send_hex("1b 5b 36 7e");  // PgDn
+        top += 23;
+        char line[16];
+        snprintf(line, sizeof line, " Line %04d", top);
+        if (size.rows > 1) {
+            EXPECT_TRUE(wait_for_row(0, line)) << whole_screen();
+        }
+    }
+    tmux("resize-window -t e2e -x 80 -y 25");
+    char line[16];
+    snprintf(line, sizeof line, " Line %04d", top);
+    ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
+    EXPECT_EQ(row(0), line);
+    snprintf(line, sizeof line, " Line %04d", top + 23);
+    EXPECT_EQ(row(23), line);
+    EXPECT_EQ(whole_screen().find("needs 80x25"), std::string::npos) << whole_screen();
+    send_hex("1b");
+    ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+    expect_terminal_given_back();
+}
+
+TEST_F(Reliability, LargerTerminalShowsTheScreenAtItsTopLeft) {
+    write_file("LINES.TXT", numbered_lines(200));
+    start("LINES.TXT", 120, 40);
+    ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
+    std::vector<std::string> lines = screen();
+    EXPECT_EQ(lines[0], " Line 0001");
+    EXPECT_EQ(lines[23], " Line 0024");
+    // The status line ends at column 79 (its last cell a blank).
+    std::string status = lines[24];
+    EXPECT_EQ(status.substr(status.size() - 3), "\u2588") << status;
+    for (size_t r = 25; r < lines.size(); r++)
+        EXPECT_EQ(lines[r], "") << "row " << r;
+}
+
+TEST_F(Reliability, WindowChangeRepaintsEverything) {
+    write_file("LINES.TXT", numbered_lines(200));
+    start("LINES.TXT");
+    ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
+    // Something else scribbles over the terminal; a window change repaints.
+    std::string tty = pane_flag("#{pane_tty}");
+    run_shell("printf '\\033[H\\033[2JSCRIBBLE' > " + shell_quote(tty));
+    ASSERT_TRUE(wait_for_row(0, "SCRIBBLE")) << whole_screen();
+    kill(program_pid(), SIGWINCH);
+    ASSERT_TRUE(wait_for_row(0, " Line 0001")) << whole_screen();
+    EXPECT_EQ(row(23), " Line 0024");
+    EXPECT_EQ(row(24).substr(0, 9), "LINES.TXT");
+}
+
+// ---- without a terminal --------------------------------------------------------------------
+
+TEST_F(Reliability, WithoutTerminalSaysSoAtOnceAndFails) {
+    write_file("DOC.TXT", "text\r\n");
+    struct Case {
+        const char* name;
+        const char* redirection;
+    } cases[] = {
+        {"input not a terminal", "< /dev/null"},
+        {"output not a terminal", "> out.txt"},
+        {"neither", "< /dev/null > out.txt"},
+    };
+    std::string script = "stty -a > stty_before\n";
+    for (const Case& c : cases)
+        script += "start=$(date +%s%N); " + lexivant("DOC.TXT") + " " + c.redirection +
+                  " 2> err.txt; status=$?; end=$(date +%s%N)\n"
+                  "echo \"" + c.name + ": $status $(( (end - start) / 1000000 ))ms $(cat err.txt)\" >> results\n";
+    start_script(script + "stty -a > stty_after\necho DONE\n");
+    ASSERT_TRUE(wait_for_text("DONE")) << whole_screen();
+    std::stringstream results(read_file("results"));
+    for (const Case& c : cases) {
+        std::string line;
+        ASSERT_TRUE(std::getline(results, line)) << c.name;
+        SCOPED_TRACE(line);
+        EXPECT_EQ(line.compare(0, strlen(c.name) + 4, std::string(c.name) + ": 1 "), 0);
+        int ms = std::stoi(line.substr(strlen(c.name) + 4));
+        EXPECT_LT(ms, 1000);
+        EXPECT_NE(line.find("lexivant: needs a terminal on standard input and output"), std::string::npos);
+    }
+    EXPECT_EQ(read_file("out.txt"), "") << "nothing for a terminal went to the file";
+    EXPECT_EQ(read_file("stty_before"), read_file("stty_after"));
+    EXPECT_EQ(pane_flag("#{alternate_on} #{mouse_any_flag}"), "0 0");
+}
+
+// ---- the preferences file --------------------------------------------------------------------
+
+TEST_F(Reliability, AnyPreferencesFileStartsTheReader) {
+    enum class Place { file, directory, read_only_file, link };
+    struct Case {
+        const char* name;
+        Place place;           // what lies in the file's place
+        std::string contents;  // of the file, or of the file the link names
+        std::string left;      // the file afterwards; "" for the directory
+    } cases[] = {
+        {"garbage", Place::file, std::string("blue\r\n\xFF\xFE\x00\x01\r\n", 12),
+         "0\r\n0\r\n48\r\n8\r\n24\r\n\r\n\x1A"},
+        {"huge", Place::file, std::string(20 * 1024 * 1024, '\n'), "0\r\n0\r\n0\r\n0\r\n0\r\n\r\n\x1A"},
+        {"a directory", Place::directory, "", ""},
+        {"a read-only file", Place::read_only_file, "1\r\n", "1\r\n"},
+        {"a link to another file", Place::link, "precious\n", "0\r\n31\r\n48\r\n8\r\n24\r\n\r\n\x1A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run_shell("rm -rf " + shell_quote(path("LEXIVANT.PRF")) + " " + shell_quote(path("stty_after")));
+        write_file("DOC.TXT", "Title\r\n body\r\n");
+        switch (c.place) {
+        case Place::file: write_file("LEXIVANT.PRF", c.contents); break;
+        case Place::directory: mkdir(path("LEXIVANT.PRF").c_str(), 0755); break;
+        case Place::read_only_file:
+            write_file("LEXIVANT.PRF", c.contents);
+            chmod(path("LEXIVANT.PRF").c_str(), 0444);
+            break;
+        case Place::link:
+            write_file("elsewhere", c.contents);
+            ASSERT_EQ(symlink(path("elsewhere").c_str(), path("LEXIVANT.PRF").c_str()), 0);
+            break;
+        }
+        start("DOC.TXT");
+        ASSERT_TRUE(wait_for_row(24, "DOC.TXT")) << whole_screen();
+        send_hex("1b");
+        ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+        expect_terminal_given_back();
+        struct stat info;
+        ASSERT_EQ(lstat(path("LEXIVANT.PRF").c_str(), &info), 0);
+        if (c.place == Place::directory) {
+            EXPECT_TRUE(S_ISDIR(info.st_mode));
+        } else {
+            EXPECT_TRUE(S_ISREG(info.st_mode)) << "a link is replaced, not followed";
+            EXPECT_EQ(read_file("LEXIVANT.PRF"), c.left);
+        }
+        if (c.place == Place::link) {
+            EXPECT_EQ(read_file("elsewhere"), c.contents);
+        }
+        EXPECT_FALSE(exists("LEXIVANT.PR$"));
+        next_server();
+    }
+}
+
+}  // namespace
