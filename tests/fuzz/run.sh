@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz and runs each one for
+# FUZZ_SECONDS seconds (default 60), starting from its committed seeds
+# (tests/fuzz/seeds/<target>/) and a corpus kept in build-fuzz/corpus/.
+# An input that crashes a target is left in build-fuzz/findings/<target>/;
+# once the fault is fixed it belongs with the seeds as a regression case.
+# Ends with a non-zero status when any target found something.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build="$root/build-fuzz"
+seconds="${FUZZ_SECONDS:-60}"
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+# target and the longest input worth trying (a document must be able to
+# reach the loader's limit of 10,000 lines).
+targets=("input_decoder 4096" "load_document 24000" "preferences 4096")
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLEXIVANT_FUZZ=ON -DLEXIVANT_TESTS=OFF -DLEXIVANT_SANITIZE=OFF >/dev/null
+names=()
+for entry in "${targets[@]}"; do
+  names+=("fuzz_${entry%% *}")
+done
+cmake --build "$build" -j "$jobs" --target "${names[@]}"
+
+status=0
+for entry in "${targets[@]}"; do
+  target="${entry%% *}"
+  max_len="${entry##* }"
+  corpus="$build/corpus/$target"
+  findings="$build/findings/$target"
+  mkdir -p "$corpus" "$findings"
+  echo "== fuzz_$target for ${seconds}s"
+  if ! "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" \
+      -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" "$root/tests/fuzz/seeds/$target"; then
+    echo "fuzz_$target: an input in $findings/ failed" >&2
+    status=1
+  fi
+done
+exit "$status"
