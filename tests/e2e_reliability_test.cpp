@@ -267,19 +267,52 @@ TEST_F(Reliability, HugeDocumentWithoutLineEndShowsAtOnceAndReadsOnlyItsEntries)
     int pid = program_pid();
     ASSERT_GT(pid, 0);
     // 10,000 entries of 127 bytes are 1.27 MB; allow for buffers, terminfo
-    // and the terminal's input, but nowhere near the file's 200 MB.
+    // and the terminal's input, nowhere near the file's 200 MB.
     long read_bytes = proc_io_field(pid, "rchar");
     EXPECT_GT(read_bytes, 1270000);
-    EXPECT_LT(read_bytes, 4L * 1024 * 1024);
+    EXPECT_LT(read_bytes, 2L * 1024 * 1024);
     long peak_kb = proc_status_field(pid, "VmHWM");
     EXPECT_GT(peak_kb, 0);
-    EXPECT_LT(peak_kb, 32L * 1024) << "kB at the peak";
+    EXPECT_LT(peak_kb, 16L * 1024) << "kB at the peak";
 
     send_hex("1b 5b 46");  // End
     ASSERT_TRUE(wait_for([&] { return row(24).find("LIN#09976") != std::string::npos; })) << whole_screen();
     send_hex("1b");
     ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
     unlink(path("HUGE.TXT").c_str());
+}
+
+TEST_F(Reliability, RandomBytesDocumentPagesAndEnds) {
+    // Every byte value as a glyph on the terminal, whatever comes around it.
+    std::string bytes;
+    unsigned value = 12345;
+    for (int i = 0; i < 20000; i++) {
+        value = value * 1103515245u + 12345u;
+        bytes += static_cast<char>(value >> 16);
+    }
+    write_file("RANDOM.BIN", bytes);
+    start("RANDOM.BIN");
+    ASSERT_TRUE(wait_for_row(24, "RANDOM.BIN")) << whole_screen();
+    // Each key, and the text whose coming (or going) shows that it was
+    // handled: PgDn, End, F1 and two keys through help and about, Find of
+    // "a" and a key that ends the search.
+    struct Step {
+        const char* hex;
+        const char* text;
+        bool shown;
+    } steps[] = {
+        {"1b 5b 36 7e", "LIN#00023", true}, {"1b 5b 46", "End", true}, {"1b 4f 50", "LEXIVANT HELP:", true},
+        {"78", "ABOUT LEXIVANT:", true},    {"78", "ABOUT", false},    {"66", "Find:", true},
+        {"61 0d 78", "Find:", false},
+    };
+    for (const Step& step : steps) {
+        send_hex(step.hex);
+        ASSERT_TRUE(wait_for([&] { return (whole_screen().find(step.text) != std::string::npos) == step.shown; }))
+            << step.hex << "\n" << whole_screen();
+    }
+    send_hex("03");
+    ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+    expect_terminal_given_back();
 }
 
 TEST_F(Reliability, NamesWithShellSyntaxAreNeverRunAndOnlyTheUsersProgramIs) {
