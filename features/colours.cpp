@@ -48,6 +48,7 @@ constexpr char preferences_new_name[] = "LEXIVANT.PR$";
 constexpr size_t preference_line_limit = 80;
 
 constexpr uint8_t end_of_file_mark = 0x1A;
+constexpr size_t preferences_read_limit = 4096;  // bytes of the file that are read at most
 
 // The screen row of a dialog item.
 uint16_t item_row(int item) {
@@ -117,12 +118,14 @@ void mark_item(int item) {
 // Reads one line of the file into buffer, keeping at most 'size' - 1 of its
 // bytes and skipping the rest of a longer line, so that each line is one
 // colour. False when the file has no further line. The end-of-file mark
-// ends the file, as it does in a DOS text file.
-bool read_preference_line(FILE* file, char* buffer, size_t size) {
+// ends the file, as it does in a DOS text file, and so does the end of the
+// bytes left to read in *budget (a huge file cannot hold up the start).
+bool read_preference_line(FILE* file, char* buffer, size_t size, size_t* budget) {
     size_t length = 0;
     bool any = false;
     int c;
-    while ((c = fgetc(file)) != EOF) {
+    while (*budget > 0 && (c = fgetc(file)) != EOF) {
+        --*budget;
         if (c == end_of_file_mark) {
             // Left in the stream so that the next read ends there as well.
             ungetc(c, file);
@@ -142,8 +145,9 @@ void read_preferences() {
     FILE* file = dos_fopen(preferences_name, "r");
     if (!file)
         return;
+    size_t budget = preferences_read_limit;
     for (int role = 0; role < role_count; role++) {
-        if (!read_preference_line(file, line_buffer, sizeof line_buffer))
+        if (!read_preference_line(file, line_buffer, sizeof line_buffer, &budget))
             break;
         colour_scheme.*colour_roles[role] = static_cast<uint16_t>(preference_value(line_buffer));
     }

@@ -230,6 +230,8 @@ TEST(PreferencesFile, ReadThenWrittenBack) {
         {"only 80 characters of a line count", std::string(79, ' ') + "12\r\n5\r\n",
          preferences_bytes(1, 5, 48, 8, 24)},
         {"a long line is one line", "44" + std::string(1000, 'x') + "\r\n12\r\n", preferences_bytes(44, 12, 48, 8, 24)},
+        {"nothing past the first 4096 bytes is read", "44" + std::string(5000, 'x') + "\r\n12\r\n",
+         preferences_bytes(44, 31, 48, 8, 24)},
         {"more than five lines", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n", preferences_bytes(1, 2, 3, 4, 5)},
         {"binary bytes", std::string("\x00" "5\r\n\xFF\xFE\r\n\x80", 9), preferences_bytes(0, 0, 0, 8, 24)},
     };
