@@ -79,6 +79,10 @@ extern int terminal_columns;
 extern uint16_t term_shown_cells[2000];
 // Rows of term_shown_cells whose terminal contents are unknown (scrolled in).
 extern bool term_shown_row_stale[25];
+// Rows of the terminal with cells that an erase filled: such cells have no
+// foreground colour, which the cursor would show, so the cursor's row is
+// drawn again before the cursor shows on it.
+extern bool term_shown_row_erased[25];
 // The next presentation clears the terminal and draws everything.
 extern bool term_repaint_needed;
 // Style (the attribute, or the monochrome display style) whose SGR the
@@ -89,10 +93,21 @@ extern int term_shown_cursor_row;
 extern int term_shown_cursor_column;
 // The terminal cursor is visible.
 extern bool term_shown_cursor_visible;
+// The terminal's scroll region is the page rows (set by the presenter at
+// its first scroll in full-screen mode, reset by every way out of it).
+extern volatile sig_atomic_t term_scroll_region_set;
 // The terminal scrolls a region by a count (CSI n S / CSI n T).
 extern bool term_scroll_by_count;
+// Erasing fills with the current background colour (terminfo "bce"), so a
+// run of blanks at the end of a row can be sent as one erase.
+extern bool term_erase_fills_background;
 // Clock tick of the last presentation (busy presentations pace by it).
 extern int64_t term_presented_tick;
+// Video memory as the last presentation found it.
+extern uint16_t term_presented_video[2000];
+// Clock tick in which the program last became busy (reported busy after a
+// keyboard or mouse call); -1 while it waits for input.
+extern int64_t term_busy_tick;
 // The bytes of one presentation.
 extern char term_output_buffer[output_buffer_size];
 // Bytes in term_output_buffer.
@@ -114,6 +129,9 @@ extern size_t term_pending_length;
 extern int64_t term_last_input_time;
 // Ctrl-C was typed: the program ends at the next keyboard or mouse call.
 extern bool term_break_requested;
+// The last keyboard status call found nothing waiting. A program that asks
+// again is polling for input, and an empty status then waits.
+extern bool term_status_found_nothing;
 
 // ---- Mouse driver -----------------------------------------------------------
 
@@ -165,6 +183,8 @@ void term_restore_terminal_from_signal();
 // terminal_present.cpp
 void term_present();
 void term_present_if_tick_passed();
+void term_present_while_busy();
+const char* term_take_scroll_region_reset();
 void term_draw_final_picture();
 
 // terminal_input.cpp

@@ -286,7 +286,7 @@ void dos_printer_close(FILE* printer) {
 
 void backend_busy() {
     term_service_signals();
-    term_present_if_tick_passed();
+    term_present_while_busy();
 }
 
 void backend_stdout_written(const char*, size_t) {}

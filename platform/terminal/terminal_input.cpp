@@ -166,30 +166,40 @@ void term_take_key(uint8_t* bytes, int* length) {
         bytes[(*length)++] = pop_key_byte();
 }
 
+// The first status call that finds nothing returns at once, so a program
+// that looks only in passing (start-up's one pass of the idle wait) is not
+// held up; a status call after an empty one waits for input or the tick.
 bool dos_key_waiting() {
     term_service_signals();
+    term_busy_tick = -1;
     term_present();
-    if (term_key_queue_count > 0)
+    if (term_key_queue_count == 0) {
+        term_read_input(0);
+        term_service_signals();
+    }
+    if (term_key_queue_count > 0) {
+        term_status_found_nothing = false;
         return true;
-    term_read_input(0);
-    term_service_signals();
-    if (term_key_queue_count > 0)
-        return true;
+    }
     // A program that polls the mouse has reports to take: let it at once,
     // unless they wait behind a press held for the rest of this tick.
     bool press_holds = term_press_held && term_current_tick(nullptr) == term_press_tick;
     bool reports_waiting = term_mouse_queue_count > 0 && term_mouse_polled && !press_holds;
     term_mouse_polled = false;
-    if (reports_waiting)
+    bool polling = term_status_found_nothing;
+    term_status_found_nothing = true;
+    if (reports_waiting || !polling)
         return false;
     int64_t us_to_next;
     term_current_tick(&us_to_next);
     term_read_input(static_cast<int>((us_to_next + 999) / 1000));
     term_service_signals();
+    term_status_found_nothing = term_key_queue_count == 0;
     return term_key_queue_count > 0;
 }
 
 uint8_t dos_read_key() {
+    term_busy_tick = -1;
     for (;;) {
         term_service_signals();
         term_present();

@@ -61,8 +61,8 @@ bool environment_is(const char* name, const char* text) {
 }
 
 // Reads from terminfo the colours, the key sequences and what the terminal
-// can do with the mouse and the scroll region. An unknown terminal is taken
-// as an 8-colour ANSI one.
+// can do with the mouse, the scroll region and erasing. An unknown terminal
+// is taken as an 8-colour ANSI one.
 void read_terminfo() {
     int error = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &error) != 0)
@@ -76,6 +76,7 @@ void read_terminfo() {
         }
     }
     term_scroll_by_count = terminfo_string("indn") && terminfo_string("rin");
+    term_erase_fills_background = tigetflag("bce") > 0;
     mouse_driver.installed = terminfo_string("kmous") != nullptr;
 }
 
@@ -248,7 +249,9 @@ void dos_exit(int status) {
 }
 
 int main(int argc, char** argv) {
-    setlocale(LC_ALL, "");
+    // Only the character set of the locale matters (glyphs out, typed
+    // characters in); the program writes numbers and times itself.
+    setlocale(LC_CTYPE, "");
     if (argc > 0 && argv[0] && argv[0][0]) {
         const char* slash = strrchr(argv[0], '/');
         term_program_name = slash ? slash + 1 : argv[0];

@@ -86,6 +86,7 @@ void term_apply_leading_motions() {
 }
 
 void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
+    term_busy_tick = -1;
     if (!mouse_driver.installed) {
         *buttons = 0;
         *x = 0;

@@ -65,51 +65,130 @@ int style_of(uint8_t attribute) {
     return style;
 }
 
-// Moves the terminal cursor to a cell of the screen (0-based).
+// Appends a cursor movement sequence with one number.
+void append_move(int number, char final) {
+    char sequence[16];
+    snprintf(sequence, sizeof sequence, "\x1b[%d%c", number, final);
+    append_text(sequence);
+}
+
+// Moves the terminal cursor to a cell of the screen (0-based) with the
+// shortest sequence that gets there from where it is: carriage return, line
+// feed and backspace where they do, else a column or a full position. A
+// line feed is never sent on the last row of the terminal or of the scroll
+// region, so it never scrolls.
 void move_to(int row, int column) {
-    if (term_shown_cursor_row == row && term_shown_cursor_column == column)
+    int at_row = term_shown_cursor_row;
+    int at_column = term_shown_cursor_column;
+    if (at_row == row && at_column == column)
         return;
+    term_shown_cursor_row = row;
+    term_shown_cursor_column = column;
+    bool column_known = at_row >= 0 && at_column >= 0;
+    if (at_row == row) {
+        if (column == 0)
+            append_text("\r");
+        else if (column_known && column == at_column - 1)
+            append_text("\b");
+        else
+            append_move(column + 1, 'G');
+        return;
+    }
+    bool bottom_margin = term_scroll_region_set && at_row == scroll_rows - 1;
+    if (at_row >= 0 && row == at_row + 1 && row < terminal_rows && !bottom_margin) {
+        if (column_known && column == at_column) {
+            append_text("\n");
+            return;
+        }
+        if (column == 0) {
+            append_text("\r\n");
+            return;
+        }
+        if (column_known && column == at_column - 1) {
+            append_text("\n\b");
+            return;
+        }
+        append_text("\n");
+        append_move(column + 1, 'G');
+        return;
+    }
     char sequence[32];
-    if (term_shown_cursor_row == row)
-        snprintf(sequence, sizeof sequence, "\x1b[%dG", column + 1);
+    if (row == 0 && column == 0)
+        snprintf(sequence, sizeof sequence, "\x1b[H");
+    else if (column == 0)
+        snprintf(sequence, sizeof sequence, "\x1b[%dH", row + 1);
     else
         snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row + 1, column + 1);
     append_text(sequence);
-    term_shown_cursor_row = row;
-    term_shown_cursor_column = column;
 }
 
-// Appends the SGR that shows an attribute: the PC colours mapped onto the
-// terminal's on the colour adapter (bright foregrounds as 90-97 where the
-// terminal has 16 colours, else bold), the display styles on the monochrome
-// one.
+// The SGR numbers of a colour-adapter attribute: blink, bold (a bright
+// foreground on a terminal with fewer than 16 colours), foreground and
+// background, with the PC colours mapped onto the terminal's.
+struct ColourSgr {
+    bool blink;
+    bool bold;
+    int foreground;
+    int background;
+};
+
+ColourSgr colour_sgr(uint8_t attribute) {
+    int foreground = attribute & 0x0F;
+    bool bright = foreground >= 8;
+    ColourSgr sgr;
+    sgr.blink = (attribute & 0x80) != 0;
+    sgr.bold = bright && terminal_colours < 16;
+    sgr.foreground = (bright && terminal_colours >= 16 ? 90 : 30) + ansi_colour[foreground & 7];
+    sgr.background = 40 + ansi_colour[(attribute >> 4) & 0x07];
+    return sgr;
+}
+
+// Appends the SGR that shows an attribute: on the colour adapter only what
+// differs from the style the terminal is in (a full reset first when blink
+// or bold must go off, or the style is unknown), the display styles on the
+// monochrome one.
 void append_cell_style(uint8_t attribute) {
-    append_text("\x1b[0");
+    char sequence[48];
+    size_t length = 0;
     if (term_colour_adapter) {
-        int foreground = attribute & 0x0F;
-        int background = (attribute >> 4) & 0x07;
-        if (attribute & 0x80)
-            append_text(";5");
-        bool bright = foreground >= 8;
-        if (bright && terminal_colours < 16)
-            append_text(";1");
-        char colours[32];
-        snprintf(colours, sizeof colours, ";%d;%d",
-                 (bright && terminal_colours >= 16 ? 90 : 30) + ansi_colour[foreground & 7],
-                 40 + ansi_colour[background]);
-        append_text(colours);
+        ColourSgr want = colour_sgr(attribute);
+        bool known = term_shown_style >= 0;
+        ColourSgr have = known ? colour_sgr(static_cast<uint8_t>(term_shown_style)) : ColourSgr{};
+        bool reset = !known || (have.blink && !want.blink) || (have.bold && !want.bold);
+        length += snprintf(sequence + length, sizeof sequence - length, "\x1b[%s", reset ? "0;" : "");
+        if (want.blink && (reset || !have.blink))
+            length += snprintf(sequence + length, sizeof sequence - length, "5;");
+        if (want.bold && (reset || !have.bold))
+            length += snprintf(sequence + length, sizeof sequence - length, "1;");
+        if (reset || want.foreground != have.foreground)
+            length += snprintf(sequence + length, sizeof sequence - length, "%d;", want.foreground);
+        if (reset || want.background != have.background)
+            length += snprintf(sequence + length, sizeof sequence - length, "%d;", want.background);
+        if (sequence[length - 1] != ';')
+            return;  // nothing differs
+        sequence[length - 1] = 'm';
     } else {
         int style = style_of(attribute);
+        length += snprintf(sequence + length, sizeof sequence - length, "\x1b[0");
         if (style & mono_bold)
-            append_text(";1");
+            length += snprintf(sequence + length, sizeof sequence - length, ";1");
         if (style & mono_underline)
-            append_text(";4");
+            length += snprintf(sequence + length, sizeof sequence - length, ";4");
         if (style & mono_blink)
-            append_text(";5");
+            length += snprintf(sequence + length, sizeof sequence - length, ";5");
         if (style & mono_reverse)
-            append_text(";7");
+            length += snprintf(sequence + length, sizeof sequence - length, ";7");
+        length += snprintf(sequence + length, sizeof sequence - length, "m");
     }
-    append_text("m");
+    append(sequence, length);
+}
+
+// Puts the terminal into the style of an attribute, when it is not in it.
+void set_style(uint8_t attribute) {
+    if (style_of(attribute) == term_shown_style)
+        return;
+    append_cell_style(attribute);
+    term_shown_style = style_of(attribute);
 }
 
 // Appends the glyph of a character: its Unicode form in a UTF-8 locale, the
@@ -132,16 +211,95 @@ void append_glyph(uint8_t character, uint8_t attribute) {
 void put_cell(int row, int column, uint16_t cell) {
     move_to(row, column);
     uint8_t attribute = static_cast<uint8_t>(cell >> 8);
-    if (style_of(attribute) != term_shown_style) {
-        append_cell_style(attribute);
-        term_shown_style = style_of(attribute);
-    }
+    set_style(attribute);
     append_glyph(static_cast<uint8_t>(cell & 0xFF), attribute);
     // The last column leaves the cursor where it was (no autowrap) or one
-    // past the screen on a wider terminal: count it as unknown.
+    // past the screen on a wider terminal: the row is known, the column not.
     term_shown_cursor_column = column + 1 < screen_columns ? column + 1 : -1;
-    if (term_shown_cursor_column < 0)
-        term_shown_cursor_row = -1;
+}
+
+// Bytes that the glyph of a character takes.
+int glyph_bytes(uint8_t character) {
+    if (!term_utf8_locale)
+        return 1;
+    char glyph[4];
+    return cp437_utf8(character, glyph);
+}
+
+// Whether a blank in the attribute looks like a cell that an erase fills
+// (the current background, no underline or reverse).
+bool erasable_blank(uint16_t cell) {
+    if ((cell & 0xFF) != ' ' || !term_erase_fills_background)
+        return false;
+    if (term_colour_adapter)
+        return true;
+    int style = style_of(static_cast<uint8_t>(cell >> 8));
+    return !(style & (mono_underline | mono_reverse));
+}
+
+// Brings one row of the terminal up to date with the frame. Cells that
+// changed are sent; a short run of unchanged cells between them is sent
+// again when that is cheaper than moving over it (it is when it takes fewer
+// bytes than the move and needs no change of style); the blanks that end a
+// row go as one erase to the end of the line when the row is as wide as the
+// terminal. cursor_row is the row of the shown cursor, -1 for none.
+void draw_row(const uint16_t* frame, int row, int columns, int cursor_row) {
+    const uint16_t* want = frame + row * screen_columns;
+    const uint16_t* have = term_shown_cells + row * screen_columns;
+    bool stale = term_shown_row_stale[row];
+    auto changed = [&](int column) { return stale || want[column] != have[column]; };
+
+    // Cells tail..columns-1 are one blank repeated, which an erase can send.
+    // Erased cells keep no foreground colour, which only the cursor would
+    // show: the cursor's row is never erased.
+    if (stale)
+        term_shown_row_erased[row] = false;
+    int tail = columns;
+    if (columns == terminal_columns && row != cursor_row && erasable_blank(want[columns - 1])) {
+        tail = columns - 1;
+        while (tail > 0 && want[tail - 1] == want[columns - 1])
+            tail--;
+    }
+    int first_tail_change = columns;
+    int tail_changes = 0;
+    for (int column = tail; column < columns; column++) {
+        if (changed(column)) {
+            first_tail_change = std::min(first_tail_change, column);
+            tail_changes++;
+        }
+    }
+    // Erasing costs three bytes; a few changed blanks are cheaper to send.
+    int end = tail_changes > 3 ? first_tail_change : columns;
+
+    for (int column = 0; column < end; column++) {
+        if (!changed(column))
+            continue;
+        // Send the unchanged cells since the cursor again when that is cheaper.
+        if (term_shown_cursor_row == row && term_shown_cursor_column >= 0 && term_shown_cursor_column < column) {
+            int gap_bytes = 0;
+            bool same_style = true;
+            for (int c = term_shown_cursor_column; c < column; c++) {
+                gap_bytes += glyph_bytes(static_cast<uint8_t>(want[c]));
+                same_style = same_style && style_of(static_cast<uint8_t>(want[c] >> 8)) == term_shown_style;
+            }
+            int move_bytes = column + 1 < 10 ? 4 : 5;
+            if (same_style && gap_bytes < move_bytes)
+                for (int c = term_shown_cursor_column; c < column; c++)
+                    put_cell(row, c, want[c]);
+        }
+        put_cell(row, column, want[column]);
+    }
+    if (end < columns) {
+        // Erase from the cursor when it is already in the run, else from
+        // the first changed blank.
+        int from = end;
+        if (term_shown_cursor_row == row && term_shown_cursor_column >= tail && term_shown_cursor_column <= end)
+            from = term_shown_cursor_column;
+        move_to(row, from);
+        set_style(static_cast<uint8_t>(want[columns - 1] >> 8));
+        append_text("\x1b[K");
+        term_shown_row_erased[row] = true;
+    }
 }
 
 // Video memory with the mouse pointer drawn over the cell under it. 00h
@@ -167,31 +325,117 @@ bool row_matches(const uint16_t* frame, int a, int b) {
            memcmp(frame + a * screen_columns, term_shown_cells + b * screen_columns, screen_columns * 2) == 0;
 }
 
-// Number of page rows of the frame that the shown rows give after moving
-// them up by shift lines (down for a negative shift).
-int rows_matching_after(const uint16_t* frame, int shift) {
-    int count = 0;
+// About the bytes a row of the frame takes to draw: its cells up to the
+// blanks that end it (which go as one erase) and a move to it.
+int row_weight(const uint16_t* frame, int row) {
+    const uint16_t* cells = frame + row * screen_columns;
+    int length = screen_columns;
+    while (length > 1 && cells[length - 2] == cells[screen_columns - 1])
+        length--;
+    // A blank row is a move and an erase.
+    if (length == 1 && erasable_blank(cells[0]))
+        return 4;
+    return length + 6;
+}
+
+// About the bytes that the shown rows save when they are moved up by shift
+// lines (down for a negative shift): the weight of every page row of the
+// frame that they give.
+int bytes_saved_after(const uint16_t* frame, const int* weights, int shift) {
+    int saved = 0;
     for (int row = 0; row < scroll_rows; row++) {
         int from = row + shift;
         if (from >= 0 && from < scroll_rows && row_matches(frame, row, from))
-            count++;
+            saved += weights[row];
     }
-    return count;
+    return saved;
+}
+
+// The commonest blank that an erase can fill among rows first..end-1 of the
+// frame, or 0 when none of their cells is one.
+uint16_t commonest_blank(const uint16_t* frame, int first, int end) {
+    // The blanks, counted by kind (a few kinds at most).
+    uint16_t kinds[16];
+    int counts[16];
+    int kind_count = 0;
+    for (int cell = first * screen_columns; cell < end * screen_columns; cell++) {
+        if (!erasable_blank(frame[cell]))
+            continue;
+        int kind = 0;
+        while (kind < kind_count && kinds[kind] != frame[cell])
+            kind++;
+        if (kind == kind_count) {
+            if (kind_count == 16)
+                continue;
+            kinds[kind_count] = frame[cell];
+            counts[kind_count++] = 0;
+        }
+        counts[kind]++;
+    }
+    uint16_t commonest = 0;
+    int most = 0;
+    for (int kind = 0; kind < kind_count; kind++) {
+        if (counts[kind] > most) {
+            commonest = kinds[kind];
+            most = counts[kind];
+        }
+    }
+    return commonest;
+}
+
+// Counts rows first..end-1 as erased to the blank fill, or as stale when
+// fill is 0.
+void take_rows_as_erased(int first, int end, uint16_t fill) {
+    for (int row = first; row < end; row++) {
+        for (int column = 0; column < screen_columns; column++)
+            term_shown_cells[row * screen_columns + column] = fill;
+        term_shown_row_stale[row] = fill == 0;
+        term_shown_row_erased[row] = fill != 0;
+    }
+}
+
+// Clears the terminal for a full repaint. Where erasing fills with the
+// background and the terminal is the screen's size, the clear is made in
+// the style of the commonest blank of the frame, and those blanks need not
+// be drawn; otherwise every row is drawn.
+void clear_for_repaint(const uint16_t* frame, bool small) {
+    uint16_t fill = 0;
+    if (!small && terminal_rows == screen_rows && terminal_columns == screen_columns)
+        fill = commonest_blank(frame, 0, screen_rows);
+    // An unknown style is set with a full reset first.
+    term_shown_style = -1;
+    if (fill)
+        set_style(static_cast<uint8_t>(fill >> 8));
+    else
+        append_text("\x1b[0m");
+    append_text("\x1b[H\x1b[2J");
+    term_shown_cursor_row = 0;
+    term_shown_cursor_column = 0;
+    take_rows_as_erased(0, screen_rows, fill);
 }
 
 // When the page rows of the frame are the shown rows moved by whole lines,
 // scrolls the terminal's region of page rows and moves the shown copy
-// along, so that only the rows scrolled in are drawn.
+// along, so that only the rows scrolled in are drawn. The move chosen is
+// the one that saves the most bytes, the scroll's own bytes counted.
+// Erasing and drawing never scroll, so the region may stay set.
 void scroll_if_moved(const uint16_t* frame) {
+    int weights[scroll_rows];
+    for (int row = 0; row < scroll_rows; row++)
+        weights[row] = row_weight(frame, row);
     int best_shift = 0;
-    int best_count = rows_matching_after(frame, 0);
-    if (best_count == scroll_rows)
+    int best_saved = bytes_saved_after(frame, weights, 0);
+    int all = 0;
+    for (int weight : weights)
+        all += weight;
+    if (best_saved == all)
         return;
+    int scroll_bytes = term_scroll_region_set ? 4 : 12;
     for (int shift = 1; shift < scroll_rows; shift++) {
         for (int sign = 1; sign >= -1; sign -= 2) {
-            int count = rows_matching_after(frame, shift * sign);
-            if (count > best_count) {
-                best_count = count;
+            int saved = bytes_saved_after(frame, weights, shift * sign) - scroll_bytes;
+            if (saved > best_saved) {
+                best_saved = saved;
                 best_shift = shift * sign;
             }
         }
@@ -199,41 +443,73 @@ void scroll_if_moved(const uint16_t* frame) {
     if (best_shift == 0)
         return;
 
+    // The rows scrolled in are filled with the background the terminal is
+    // in: the commonest blank of those rows of the frame, where erasing
+    // fills so and the terminal is the screen's width; the terminal's own
+    // background otherwise, since the fill runs to the terminal's edge.
     int lines = best_shift > 0 ? best_shift : -best_shift;
-    char sequence[64];
+    int first_in = best_shift > 0 ? scroll_rows - lines : 0;
+    uint16_t fill = 0;
+    if (terminal_columns == screen_columns)
+        fill = commonest_blank(frame, first_in, first_in + lines);
+    if (fill) {
+        set_style(static_cast<uint8_t>(fill >> 8));
+    } else if (term_colour_adapter || term_shown_style != 0) {
+        // The reset is the plain monochrome style, and unknown in colour.
+        append_text("\x1b[0m");
+        term_shown_style = term_colour_adapter ? -1 : 0;
+    }
+
+    // The page rows become the scroll region at the first scroll and stay
+    // so; setting it homes the cursor.
+    char sequence[32];
+    if (!term_scroll_region_set) {
+        snprintf(sequence, sizeof sequence, "\x1b[1;%dr", scroll_rows);
+        append_text(sequence);
+        term_scroll_region_set = 1;
+        term_shown_cursor_row = 0;
+        term_shown_cursor_column = 0;
+    }
     if (term_scroll_by_count) {
-        snprintf(sequence, sizeof sequence, "\x1b[0m\x1b[1;%dr\x1b[%d%c\x1b[r", scroll_rows, lines,
-                 best_shift > 0 ? 'S' : 'T');
+        if (lines == 1)
+            snprintf(sequence, sizeof sequence, "\x1b[%c", best_shift > 0 ? 'S' : 'T');
+        else
+            snprintf(sequence, sizeof sequence, "\x1b[%d%c", lines, best_shift > 0 ? 'S' : 'T');
         append_text(sequence);
     } else {
         // Line feeds at the bottom margin, reverse index at the top one.
-        snprintf(sequence, sizeof sequence, "\x1b[0m\x1b[1;%dr\x1b[%dH", scroll_rows, best_shift > 0 ? scroll_rows : 1);
-        append_text(sequence);
+        move_to(best_shift > 0 ? scroll_rows - 1 : 0, 0);
         for (int i = 0; i < lines; i++)
             append_text(best_shift > 0 ? "\n" : "\x1bM");
-        append_text("\x1b[r");
     }
-    term_shown_style = -1;
-    term_shown_cursor_row = -1;
-    term_shown_cursor_column = -1;
 
     if (best_shift > 0) {
         for (int row = 0; row + lines < scroll_rows; row++) {
             memcpy(term_shown_cells + row * screen_columns, term_shown_cells + (row + lines) * screen_columns,
                    screen_columns * 2);
             term_shown_row_stale[row] = term_shown_row_stale[row + lines];
+            term_shown_row_erased[row] = term_shown_row_erased[row + lines];
         }
-        for (int row = scroll_rows - lines; row < scroll_rows; row++)
-            term_shown_row_stale[row] = true;
     } else {
         for (int row = scroll_rows - 1; row >= lines; row--) {
             memcpy(term_shown_cells + row * screen_columns, term_shown_cells + (row - lines) * screen_columns,
                    screen_columns * 2);
             term_shown_row_stale[row] = term_shown_row_stale[row - lines];
+            term_shown_row_erased[row] = term_shown_row_erased[row - lines];
         }
-        for (int row = 0; row < lines; row++)
-            term_shown_row_stale[row] = true;
     }
+    take_rows_as_erased(first_in, first_in + lines, fill);
+}
+
+// Whether any shown cell of the rows and columns differs from the frame.
+bool frame_differs(const uint16_t* frame, int rows, int columns) {
+    for (int row = 0; row < rows; row++) {
+        if (term_shown_row_stale[row])
+            return true;
+        if (memcmp(frame + row * screen_columns, term_shown_cells + row * screen_columns, columns * 2) != 0)
+            return true;
+    }
+    return false;
 }
 
 // The one-line notice of a terminal too small for the screen, on its row.
@@ -254,12 +530,25 @@ void append_size_notice(int row) {
 
 }  // namespace
 
+// The sequence that resets the scroll region to the whole terminal when the
+// presenter has set it (and from then on counts it as reset), else "". It
+// homes the cursor.
+const char* term_take_scroll_region_reset() {
+    if (!term_scroll_region_set)
+        return "";
+    term_scroll_region_set = 0;
+    term_shown_cursor_row = 0;
+    term_shown_cursor_column = 0;
+    return "\x1b[r";
+}
+
 // Brings the terminal up to date with video memory, the pointer and the
 // cursor, in one write.
 void term_present() {
     if (!term_full_screen)
         return;
     term_presented_tick = term_current_tick(nullptr);
+    memcpy(term_presented_video, term_video_cells, sizeof term_video_cells);
     uint16_t frame[screen_cells];
     compose(frame);
 
@@ -268,13 +557,10 @@ void term_present() {
     int columns = std::min(screen_columns, terminal_columns);
 
     term_output_length = 0;
+    if (small && term_scroll_region_set)
+        append_text(term_take_scroll_region_reset());
     if (term_repaint_needed) {
-        append_text("\x1b[0m\x1b[H\x1b[2J");
-        term_shown_style = -1;
-        term_shown_cursor_row = 0;
-        term_shown_cursor_column = 0;
-        for (bool& stale : term_shown_row_stale)
-            stale = true;
+        clear_for_repaint(frame, small);
         if (small)
             append_size_notice(rows);
         term_repaint_needed = false;
@@ -282,20 +568,15 @@ void term_present() {
         scroll_if_moved(frame);
     }
 
-    bool hide_while_drawing = term_shown_cursor_visible;
-    for (int row = 0; row < rows; row++) {
-        for (int column = 0; column < columns; column++) {
-            int cell = row * screen_columns + column;
-            if (!term_shown_row_stale[row] && frame[cell] == term_shown_cells[cell])
-                continue;
-            if (hide_while_drawing) {
-                append_text("\x1b[?25l");
-                term_shown_cursor_visible = false;
-                hide_while_drawing = false;
-            }
-            put_cell(row, column, frame[cell]);
-        }
+    bool cursor_wanted = !(term_cursor_start_line & 0x20) && term_cursor_row < rows && term_cursor_column < columns;
+    if (cursor_wanted && term_shown_row_erased[term_cursor_row])
+        term_shown_row_stale[term_cursor_row] = true;
+    if (term_shown_cursor_visible && frame_differs(frame, rows, columns)) {
+        append_text("\x1b[?25l");
+        term_shown_cursor_visible = false;
     }
+    for (int row = 0; row < rows; row++)
+        draw_row(frame, row, columns, cursor_wanted ? term_cursor_row : -1);
     for (int row = 0; row < rows; row++) {
         if (term_shown_row_stale[row]) {
             memcpy(term_shown_cells + row * screen_columns, frame + row * screen_columns, screen_columns * 2);
@@ -305,7 +586,6 @@ void term_present() {
         }
     }
 
-    bool cursor_wanted = !(term_cursor_start_line & 0x20) && term_cursor_row < rows && term_cursor_column < columns;
     if (cursor_wanted) {
         move_to(term_cursor_row, term_cursor_column);
         if (!term_shown_cursor_visible)
@@ -323,6 +603,25 @@ void term_present() {
 // Presents when a clock tick has passed since the last presentation.
 void term_present_if_tick_passed() {
     if (term_full_screen && term_current_tick(nullptr) != term_presented_tick)
+        term_present();
+}
+
+// Presents while the program is busy (reading a file, say). During the
+// clock tick in which it became busy every change of video memory shows at
+// once, so what it draws first (the first page of a document) is on the
+// screen while it goes on; after that, at most once per clock tick.
+void term_present_while_busy() {
+    if (!term_full_screen)
+        return;
+    int64_t tick = term_current_tick(nullptr);
+    if (term_busy_tick < 0)
+        term_busy_tick = tick;
+    if (tick != term_busy_tick) {
+        if (tick != term_presented_tick)
+            term_present();
+        return;
+    }
+    if (memcmp(term_presented_video, term_video_cells, sizeof term_video_cells) != 0)
         term_present();
 }
 

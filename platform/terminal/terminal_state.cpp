@@ -25,13 +25,18 @@ int terminal_columns = 80;
 
 uint16_t term_shown_cells[2000];
 bool term_shown_row_stale[25];
+bool term_shown_row_erased[25];
 bool term_repaint_needed = true;
 int term_shown_style = -1;
 int term_shown_cursor_row = -1;
 int term_shown_cursor_column = -1;
 bool term_shown_cursor_visible;
+volatile sig_atomic_t term_scroll_region_set;
 bool term_scroll_by_count;
+bool term_erase_fills_background;
 int64_t term_presented_tick = -1;
+uint16_t term_presented_video[2000];
+int64_t term_busy_tick = -1;
 char term_output_buffer[output_buffer_size];
 size_t term_output_length;
 
@@ -42,6 +47,7 @@ uint8_t term_pending_input[pending_input_size];
 size_t term_pending_length;
 int64_t term_last_input_time;
 bool term_break_requested;
+bool term_status_found_nothing;
 
 MouseReport term_mouse_queue[mouse_queue_size];
 size_t term_mouse_queue_head;

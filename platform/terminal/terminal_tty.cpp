@@ -195,13 +195,14 @@ void term_leave_full_screen(bool leave_alternate) {
     if (!term_full_screen)
         return;
     char sequence[160];
+    const char* region_reset = term_take_scroll_region_reset();
     if (leave_alternate) {
-        snprintf(sequence, sizeof sequence, "%s\x1b[?25h\x1b[?1049l", modes_off);
+        snprintf(sequence, sizeof sequence, "%s%s\x1b[?25h\x1b[?1049l", region_reset, modes_off);
         term_alternate_screen = 0;
     } else {
         bool hidden = (term_cursor_start_line & 0x20) != 0;
-        snprintf(sequence, sizeof sequence, "%s\x1b[%d;%dH\x1b[?25%c", modes_off, term_cursor_row + 1,
-                 term_cursor_column + 1, hidden ? 'l' : 'h');
+        snprintf(sequence, sizeof sequence, "%s%s\x1b[%d;%dH\x1b[?25%c", region_reset, modes_off,
+                 term_cursor_row + 1, term_cursor_column + 1, hidden ? 'l' : 'h');
     }
     term_full_screen = 0;
     term_write_text(sequence);
@@ -268,7 +269,8 @@ void term_give_terminal_back(bool keep_picture) {
     if (!term_raw_input)
         term_set_raw_input();
     char sequence[160];
-    snprintf(sequence, sizeof sequence, "%s\x1b[?25h%s", modes_off, was_alternate ? "\x1b[?1049l" : "");
+    snprintf(sequence, sizeof sequence, "%s%s\x1b[?25h%s", term_take_scroll_region_reset(), modes_off,
+             was_alternate ? "\x1b[?1049l" : "");
     term_write_text(sequence);
     term_full_screen = 0;
     term_alternate_screen = 0;
@@ -284,6 +286,11 @@ void term_give_terminal_back(bool keep_picture) {
 void term_restore_terminal_from_signal() {
     int saved_errno = errno;
     bool reports_on = term_full_screen;
+    if (term_scroll_region_set) {
+        ssize_t ignored = write(STDOUT_FILENO, "\x1b[r", 3);
+        (void)ignored;
+        term_scroll_region_set = 0;
+    }
     if (term_alternate_screen) {
         ssize_t ignored = write(STDOUT_FILENO, signal_restore_alternate, sizeof signal_restore_alternate - 1);
         (void)ignored;

@@ -1,0 +1,538 @@
+// The terminal presenter against a small terminal emulator: after every
+// presentation of a long run of screen changes (the page scrolled by lines
+// and pages, cells rewritten, the pointer and the cursor moved, repaints),
+// the emulated terminal shows exactly the picture that video memory and the
+// pointer make, on every kind of terminal the presenter writes differently
+// for. The emulator knows the few sequences a terminal of the xterm family
+// understands and fails on any other.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/common/mouse_driver.h"
+#include "platform/platform.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/terminal.h"
+
+namespace {
+
+// Where the presenter's writes go, and the clock tick it reads.
+std::string* written_output;
+int64_t clock_tick;
+
+}  // namespace
+
+// The presenter's calls into the rest of the backend.
+void term_write_all(const char* data, size_t length) {
+    written_output->append(data, length);
+}
+
+int64_t term_current_tick(int64_t* us_to_next) {
+    if (us_to_next)
+        *us_to_next = 1000;
+    return clock_tick;
+}
+
+void term_enter_full_screen() {
+    term_full_screen = 1;
+    term_repaint_needed = true;
+}
+
+namespace {
+
+// How one cell of the terminal looks: colours are SGR numbers, -1 the
+// terminal's default.
+struct Look {
+    std::string glyph = " ";
+    int foreground = -1;
+    int background = -1;
+    bool bold = false;
+    bool blink = false;
+    bool underline = false;
+    bool reverse = false;
+};
+
+// A terminal with no autowrap: cursor moves, erases, a scroll region,
+// scrolling by count and by line feed and reverse index, SGR; erasing fills
+// with the background in use when it has bce.
+struct Emulator {
+    int rows;
+    int columns;
+    bool bce;
+    std::vector<Look> cells;
+    int row = 0;
+    int column = 0;
+    int top = 0;
+    int bottom;
+    bool cursor_visible = true;
+    Look pen;
+    std::string pending_glyph;
+    int glyph_bytes_left = 0;
+    std::string failure;
+
+    Emulator(int rows_, int columns_, bool bce_)
+        : rows(rows_), columns(columns_), bce(bce_), cells(rows_ * columns_), bottom(rows_ - 1) {}
+
+    Look& at(int r, int c) { return cells[r * columns + c]; }
+    const Look& at(int r, int c) const { return cells[r * columns + c]; }
+
+    Look erased() const {
+        Look look;
+        look.background = bce ? pen.background : -1;
+        return look;
+    }
+
+    void scroll_up(int count) {
+        for (int i = 0; i < count; i++) {
+            for (int r = top; r < bottom; r++)
+                for (int c = 0; c < columns; c++)
+                    at(r, c) = at(r + 1, c);
+            for (int c = 0; c < columns; c++)
+                at(bottom, c) = erased();
+        }
+    }
+
+    void scroll_down(int count) {
+        for (int i = 0; i < count; i++) {
+            for (int r = bottom; r > top; r--)
+                for (int c = 0; c < columns; c++)
+                    at(r, c) = at(r - 1, c);
+            for (int c = 0; c < columns; c++)
+                at(top, c) = erased();
+        }
+    }
+
+    void print(const std::string& glyph) {
+        Look look = pen;
+        look.glyph = glyph;
+        at(row, column) = look;
+        if (column < columns - 1)
+            column++;
+    }
+
+    void sgr(const std::vector<int>& numbers) {
+        std::vector<int> list = numbers.empty() ? std::vector<int>{0} : numbers;
+        for (int n : list) {
+            if (n == 0)
+                pen = Look();
+            else if (n == 1)
+                pen.bold = true;
+            else if (n == 4)
+                pen.underline = true;
+            else if (n == 5)
+                pen.blink = true;
+            else if (n == 7)
+                pen.reverse = true;
+            else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97))
+                pen.foreground = n;
+            else if (n >= 40 && n <= 47)
+                pen.background = n;
+            else
+                failure = "SGR " + std::to_string(n);
+        }
+    }
+
+    void csi(bool is_private, const std::vector<int>& numbers, char final) {
+        auto number = [&](size_t i, int fallback) {
+            return i < numbers.size() && numbers[i] > 0 ? numbers[i] : fallback;
+        };
+        if (is_private) {
+            if (final == 'h' || final == 'l') {
+                if (!numbers.empty() && numbers[0] == 25)
+                    cursor_visible = final == 'h';
+                return;
+            }
+            failure = std::string("private CSI ") + final;
+            return;
+        }
+        switch (final) {
+        case 'H':
+            row = std::min(number(0, 1), rows) - 1;
+            column = std::min(number(1, 1), columns) - 1;
+            break;
+        case 'G':
+            column = std::min(number(0, 1), columns) - 1;
+            break;
+        case 'K':
+            if (number(0, 0) != 0)
+                failure = "EL other than 0";
+            for (int c = column; c < columns; c++)
+                at(row, c) = erased();
+            break;
+        case 'J':
+            if (number(0, 0) != 2)
+                failure = "ED other than 2";
+            for (Look& look : cells)
+                look = erased();
+            break;
+        case 'r':
+            top = number(0, 1) - 1;
+            bottom = number(1, rows) - 1;
+            row = 0;
+            column = 0;
+            break;
+        case 'S':
+            scroll_up(number(0, 1));
+            break;
+        case 'T':
+            scroll_down(number(0, 1));
+            break;
+        case 'm':
+            sgr(numbers);
+            break;
+        default:
+            failure = std::string("CSI ") + final;
+        }
+    }
+
+    void feed(const std::string& bytes) {
+        for (size_t i = 0; i < bytes.size() && failure.empty(); i++) {
+            unsigned char b = static_cast<unsigned char>(bytes[i]);
+            if (glyph_bytes_left > 0) {
+                pending_glyph += static_cast<char>(b);
+                if (--glyph_bytes_left == 0)
+                    print(pending_glyph);
+                continue;
+            }
+            if (b == 0x1B) {
+                if (i + 1 < bytes.size() && bytes[i + 1] == 'M') {
+                    i++;
+                    if (row == top)
+                        scroll_down(1);
+                    else if (row > 0)
+                        row--;
+                    continue;
+                }
+                if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
+                    failure = "ESC not followed by [ or M";
+                    return;
+                }
+                i += 2;
+                bool is_private = i < bytes.size() && bytes[i] == '?';
+                if (is_private)
+                    i++;
+                std::vector<int> numbers;
+                int value = -1;
+                for (; i < bytes.size(); i++) {
+                    char c = bytes[i];
+                    if (c >= '0' && c <= '9') {
+                        value = (value < 0 ? 0 : value * 10) + (c - '0');
+                    } else if (c == ';') {
+                        numbers.push_back(value < 0 ? 0 : value);
+                        value = -1;
+                    } else {
+                        if (value >= 0 || !numbers.empty())
+                            numbers.push_back(value < 0 ? 0 : value);
+                        csi(is_private, numbers, c);
+                        break;
+                    }
+                }
+            } else if (b == '\r') {
+                column = 0;
+            } else if (b == '\n') {
+                if (row == bottom)
+                    scroll_up(1);
+                else if (row < rows - 1)
+                    row++;
+            } else if (b == '\b') {
+                if (column > 0)
+                    column--;
+            } else if (b < 0x20) {
+                failure = "control byte " + std::to_string(b);
+            } else if (b >= 0xE0) {
+                pending_glyph = std::string(1, static_cast<char>(b));
+                glyph_bytes_left = 2;
+            } else if (b >= 0xC0) {
+                pending_glyph = std::string(1, static_cast<char>(b));
+                glyph_bytes_left = 1;
+            } else {
+                print(std::string(1, static_cast<char>(b)));
+            }
+        }
+    }
+};
+
+// The kinds of terminal the presenter writes differently for.
+struct TerminalKind {
+    const char* id;    // the test's name
+    const char* name;  // what it stands for
+    bool colour_adapter;
+    bool utf8;
+    int colours;
+    bool bce;
+    bool scroll_by_count;
+    int rows;
+    int columns;
+};
+
+constexpr TerminalKind terminal_kinds[] = {
+    {"Xterm", "xterm-256color, UTF-8", true, true, 256, true, true, 25, 80},
+    {"EightColours", "8 colours, no bce, no scroll by count", true, true, 8, false, false, 25, 80},
+    {"Ascii", "ASCII locale", true, false, 16, true, true, 25, 80},
+    {"Monochrome", "monochrome adapter", false, true, 256, true, true, 25, 80},
+    {"Larger", "larger terminal", true, true, 256, true, true, 30, 100},
+    {"LargerMonochrome", "larger monochrome terminal, no bce", false, true, 8, false, true, 28, 90},
+};
+
+void PrintTo(const TerminalKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
+// PC colour number to the terminal's (PC: black, blue, green, cyan, red,
+// magenta, brown, light grey).
+constexpr int terminal_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The look a cell of the composed screen must have on the terminal.
+Look expected_look(uint16_t cell, const TerminalKind& kind) {
+    uint8_t character = static_cast<uint8_t>(cell);
+    uint8_t attribute = static_cast<uint8_t>(cell >> 8);
+    if (character == 0x00 || character == 0xFF)
+        character = ' ';
+    Look look;
+    if (kind.utf8) {
+        char glyph[4];
+        look.glyph.assign(glyph, static_cast<size_t>(cp437_utf8(character, glyph)));
+    } else {
+        look.glyph = std::string(1, cp437_to_ascii[character]);
+    }
+    if (kind.colour_adapter) {
+        int foreground = attribute & 0x0F;
+        bool bright = foreground >= 8;
+        look.foreground = (bright && kind.colours >= 16 ? 90 : 30) + terminal_colour[foreground & 7];
+        look.bold = bright && kind.colours < 16;
+        look.background = 40 + terminal_colour[(attribute >> 4) & 7];
+        look.blink = (attribute & 0x80) != 0;
+        return look;
+    }
+    if ((attribute & 0x77) == 0) {
+        look.glyph = " ";
+        return look;
+    }
+    look.reverse = (attribute & 0x77) == 0x70;
+    look.underline = (attribute & 0x77) == 0x01;
+    look.bold = (attribute & 0x08) != 0;
+    look.blink = (attribute & 0x80) != 0;
+    return look;
+}
+
+// Whether two looks are the same to the eye: a blank shows only its
+// background (and reverse and underline), unless the cursor is on it.
+bool looks_alike(const Look& shown, const Look& wanted, bool under_cursor) {
+    if (shown.glyph != wanted.glyph || shown.background != wanted.background || shown.reverse != wanted.reverse ||
+        shown.underline != wanted.underline)
+        return false;
+    if (wanted.glyph == " " && !under_cursor)
+        return true;
+    return shown.foreground == wanted.foreground && shown.bold == wanted.bold && shown.blink == wanted.blink;
+}
+
+std::string describe(const Look& look) {
+    return "'" + look.glyph + "' fg " + std::to_string(look.foreground) + " bg " + std::to_string(look.background) +
+           (look.bold ? " bold" : "") + (look.blink ? " blink" : "") + (look.underline ? " underline" : "") +
+           (look.reverse ? " reverse" : "");
+}
+
+// A fixed sequence of numbers.
+struct Numbers {
+    uint64_t state;
+    int below(int bound) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<int>((state >> 33) % static_cast<uint64_t>(bound));
+    }
+};
+
+constexpr uint8_t page_attributes[] = {0x70, 0x30, 0x1F, 0x07, 0x0F, 0x8E, 0x00, 0x01, 0x09, 0x4E};
+
+// A page row as documents give them: blanks, words, the odd glyph, in one
+// attribute, sometimes all blank.
+void fill_row(Numbers* numbers, int row, uint8_t attribute) {
+    uint16_t* cells = term_video_cells + row * screen_columns;
+    int length = numbers->below(4) == 0 ? 0 : 10 + numbers->below(70);
+    int indent = numbers->below(2) * 4;
+    for (int column = 0; column < screen_columns; column++) {
+        uint8_t character = ' ';
+        if (column > indent && column < length && numbers->below(6) != 0)
+            character = static_cast<uint8_t>(numbers->below(20) == 0 ? numbers->below(256) : 'a' + numbers->below(26));
+        cells[column] = static_cast<uint16_t>(attribute << 8 | character);
+    }
+}
+
+uint8_t any_attribute(Numbers* numbers) {
+    if (numbers->below(3) == 0)
+        return static_cast<uint8_t>(numbers->below(256));
+    return page_attributes[numbers->below(sizeof page_attributes)];
+}
+
+// One change of the screen, as the programs make them.
+void change_screen(Numbers* numbers) {
+    switch (numbers->below(9)) {
+    case 0:
+    case 1: {
+        // The page moves by whole lines, new lines come in.
+        int lines = numbers->below(4) == 0 ? 1 + numbers->below(23) : 1 + numbers->below(2);
+        bool down = numbers->below(2) == 0;
+        uint16_t page[24 * screen_columns];
+        memcpy(page, term_video_cells, sizeof page);
+        for (int row = 0; row < 24; row++) {
+            int from = down ? row + lines : row - lines;
+            if (from >= 0 && from < 24)
+                memcpy(term_video_cells + row * screen_columns, page + from * screen_columns, screen_columns * 2);
+            else
+                fill_row(numbers, row, numbers->below(3) == 0 ? 0x30 : 0x70);
+        }
+        break;
+    }
+    case 2: {
+        // A few cells anywhere.
+        int count = 1 + numbers->below(12);
+        for (int i = 0; i < count; i++)
+            term_video_cells[numbers->below(screen_cells)] =
+                static_cast<uint16_t>(any_attribute(numbers) << 8 | numbers->below(256));
+        break;
+    }
+    case 3: {
+        // A run of the status line.
+        int first = numbers->below(screen_columns);
+        int end = first + numbers->below(screen_columns - first) + 1;
+        uint8_t attribute = any_attribute(numbers);
+        for (int column = first; column < end; column++)
+            term_video_cells[24 * screen_columns + column] =
+                static_cast<uint16_t>(attribute << 8 | (0xB0 + numbers->below(4)));
+        break;
+    }
+    case 4:
+        // The pointer moves, hides or shows.
+        if (numbers->below(3) == 0)
+            mouse_driver.counter = mouse_driver.counter == 0 ? -1 : 0;
+        mouse_driver.x = numbers->below(640);
+        mouse_driver.y = numbers->below(200);
+        break;
+    case 5:
+        // The cursor shows somewhere or hides.
+        term_cursor_start_line = numbers->below(2) == 0 ? 0x20 : 12;
+        term_cursor_row = static_cast<uint8_t>(numbers->below(25));
+        term_cursor_column = static_cast<uint8_t>(numbers->below(80));
+        break;
+    case 6: {
+        // Rows cleared to one attribute, as a box or a screen clear does.
+        int first = numbers->below(25);
+        int end = first + 1 + numbers->below(25 - first);
+        uint16_t blank = static_cast<uint16_t>(any_attribute(numbers) << 8 | ' ');
+        for (int cell = first * screen_columns; cell < end * screen_columns; cell++)
+            term_video_cells[cell] = blank;
+        break;
+    }
+    case 7:
+        // One page row rewritten.
+        fill_row(numbers, numbers->below(24), any_attribute(numbers));
+        break;
+    default:
+        if (numbers->below(8) == 0)
+            term_repaint_needed = true;
+        break;
+    }
+}
+
+class PresenterTest : public ::testing::TestWithParam<TerminalKind> {
+protected:
+    std::string output;
+
+    void SetUp() override {
+        const TerminalKind& kind = GetParam();
+        written_output = &output;
+        clock_tick = 0;
+        term_colour_adapter = kind.colour_adapter;
+        term_utf8_locale = kind.utf8;
+        terminal_colours = kind.colours;
+        term_erase_fills_background = kind.bce;
+        term_scroll_by_count = kind.scroll_by_count;
+        terminal_rows = kind.rows;
+        terminal_columns = kind.columns;
+        term_full_screen = 1;
+        term_repaint_needed = true;
+        term_scroll_region_set = 0;
+        term_shown_style = -1;
+        term_shown_cursor_row = -1;
+        term_shown_cursor_column = -1;
+        term_shown_cursor_visible = true;
+        term_cursor_start_line = 0x20;
+        mouse_driver = MouseDriverState{true, 0, 320, 96, 0, 639, 0, 199, 0, 0x77FF, 0x7700};
+        Numbers numbers{7};
+        for (int row = 0; row < 24; row++)
+            fill_row(&numbers, row, row % 7 == 0 ? 0x30 : 0x70);
+        for (int column = 0; column < screen_columns; column++)
+            term_video_cells[24 * screen_columns + column] = 0x1F00 | 0xB0;
+    }
+
+    // Compares the emulated terminal with the composed screen; "" when alike.
+    std::string difference(const Emulator& terminal) {
+        const TerminalKind& kind = GetParam();
+        if (!terminal.failure.empty())
+            return "the terminal could not follow: " + terminal.failure;
+        bool cursor_shown = !(term_cursor_start_line & 0x20);
+        if (terminal.cursor_visible != cursor_shown)
+            return cursor_shown ? "the cursor is hidden" : "the cursor shows";
+        if (cursor_shown && (terminal.row != term_cursor_row || terminal.column != term_cursor_column))
+            return "the cursor is at row " + std::to_string(terminal.row) + " column " +
+                   std::to_string(terminal.column);
+        int pointer = mouse_driver_pointer_visible() ? mouse_driver_pointer_cell() : -1;
+        for (int row = 0; row < kind.rows; row++) {
+            for (int column = 0; column < kind.columns; column++) {
+                Look wanted;
+                if (row < screen_rows && column < screen_columns) {
+                    int cell = row * screen_columns + column;
+                    uint16_t value = term_video_cells[cell];
+                    if (cell == pointer)
+                        value = static_cast<uint16_t>((value & mouse_driver.screen_mask) ^ mouse_driver.pointer_mask);
+                    wanted = expected_look(value, kind);
+                }
+                bool under_cursor = cursor_shown && row == term_cursor_row && column == term_cursor_column;
+                const Look& shown = terminal.at(row, column);
+                if (!looks_alike(shown, wanted, under_cursor))
+                    return "row " + std::to_string(row) + " column " + std::to_string(column) + " shows " +
+                           describe(shown) + ", wants " + describe(wanted);
+            }
+        }
+        return "";
+    }
+};
+
+TEST_P(PresenterTest, TerminalShowsTheScreenAfterEveryPresentation) {
+    const TerminalKind& kind = GetParam();
+    Emulator terminal(kind.rows, kind.columns, kind.bce);
+    Numbers numbers{12345};
+    for (int step = 0; step < 3000; step++) {
+        if (step > 0)
+            change_screen(&numbers);
+        output.clear();
+        term_present();
+        terminal.feed(output);
+        std::string problem = difference(terminal);
+        ASSERT_EQ(problem, "") << kind.name << ", step " << step;
+    }
+}
+
+// Scrolling one line sends the line that came in, the pointer's two cells
+// and little else: not a repaint of the page.
+TEST_P(PresenterTest, OneLineScrollSendsTheNewLine) {
+    const TerminalKind& kind = GetParam();
+    Emulator terminal(kind.rows, kind.columns, kind.bce);
+    output.clear();
+    term_present();
+    terminal.feed(output);
+    memmove(term_video_cells, term_video_cells + screen_columns, 23 * screen_columns * 2);
+    Numbers numbers{99};
+    fill_row(&numbers, 23, 0x70);
+    output.clear();
+    term_present();
+    terminal.feed(output);
+    ASSERT_EQ(difference(terminal), "") << kind.name;
+    EXPECT_LT(output.size(), 260u) << kind.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PresenterTest, ::testing::ValuesIn(terminal_kinds),
+                         [](const ::testing::TestParamInfo<TerminalKind>& info) { return info.param.id; });
+
+}  // namespace
