@@ -2,162 +2,25 @@
 // driven with the bytes a terminal sends and read back from the pane. Every
 // case has its own tmux server (its own socket) and its own directory.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/e2e_support.h"
+
 namespace {
 
-const std::string product = PRODUCT_DIR "/lexivant";
+using namespace e2e;
 
-// The text quoted for /bin/sh.
-std::string shell_quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
-// Runs a shell command and returns its standard output.
-std::string run_shell(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, got);
-    pclose(pipe);
-    return output;
-}
-
-// Lines numbered "Line 0001" and up, each a title (it starts at the margin).
-std::string numbered_lines(int count) {
-    std::string text;
-    char line[32];
-    for (int i = 1; i <= count; i++) {
-        snprintf(line, sizeof line, "Line %04d\r\n", i);
-        text += line;
-    }
-    return text;
-}
-
-// The look of one cell as the pane shows it (SGR colour codes: 39 and 49
-// are the terminal's defaults).
-struct CellLook {
-    int foreground = 39;
-    int background = 49;
-    bool bold = false;
-    bool underline = false;
-    bool reverse = false;
-};
-
-// Applies one SGR sequence's parameters to the current look.
-void apply_sgr(const std::string& parameters, CellLook* look) {
-    std::vector<int> numbers;
-    std::stringstream stream(parameters);
-    std::string number;
-    while (std::getline(stream, number, ';'))
-        numbers.push_back(number.empty() ? 0 : std::stoi(number));
-    if (numbers.empty())
-        numbers.push_back(0);
-    for (size_t i = 0; i < numbers.size(); i++) {
-        int n = numbers[i];
-        if (n == 0)
-            *look = CellLook();
-        else if (n == 1)
-            look->bold = true;
-        else if (n == 4)
-            look->underline = true;
-        else if (n == 7)
-            look->reverse = true;
-        else if (n == 22)
-            look->bold = false;
-        else if (n == 24)
-            look->underline = false;
-        else if (n == 27)
-            look->reverse = false;
-        else if ((n >= 30 && n <= 37) || n == 39 || (n >= 90 && n <= 97))
-            look->foreground = n;
-        else if ((n >= 40 && n <= 47) || n == 49 || (n >= 100 && n <= 107))
-            look->background = n;
-        else if (n == 38 || n == 48)
-            i += (i + 1 < numbers.size() && numbers[i + 1] == 5) ? 2 : 4;
-    }
-}
-
-// The looks of the cells of a pane captured with escapes (capture-pane -e
-// carries the SGR state from line to line), by row and column.
-std::vector<std::vector<CellLook>> cell_looks(const std::vector<std::string>& lines) {
-    std::vector<std::vector<CellLook>> rows;
-    CellLook look;
-    for (const std::string& line : lines) {
-        std::vector<CellLook> cells;
-        for (size_t i = 0; i < line.size(); i++) {
-            unsigned char c = static_cast<unsigned char>(line[i]);
-            if (c == 0x1b && i + 1 < line.size() && line[i + 1] == '[') {
-                size_t end = line.find_first_not_of("0123456789;:?", i + 2);
-                if (end == std::string::npos)
-                    break;
-                if (line[end] == 'm')
-                    apply_sgr(line.substr(i + 2, end - i - 2), &look);
-                i = end;
-            } else if ((c & 0xC0) != 0x80) {
-                cells.push_back(look);  // a character (the first byte of its UTF-8 form)
-            }
-        }
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
-class Lexivant : public ::testing::Test {
+class Lexivant : public TmuxCase {
 protected:
-    std::string socket;     // this case's tmux server
-    std::string directory;  // the program's current directory
-
-    void SetUp() override {
-        char pattern[] = "/tmp/lexivant-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        socket = "lexivant-e2e-" + std::to_string(getpid()) + "-" + directory.substr(directory.size() - 6);
-    }
-
-    void TearDown() override {
-        tmux("kill-server");
-        run_shell("rm -rf " + shell_quote(directory));
-    }
-
-    // Runs tmux on this case's server.
-    std::string tmux(const std::string& arguments) {
-        return run_shell("tmux -L " + socket + " " + arguments + " 2>/dev/null");
-    }
-
-    void write_file(const std::string& name, const std::string& bytes) {
-        std::ofstream(directory + "/" + name, std::ios::binary) << bytes;
-    }
-
-    std::string read_file(const std::string& name) {
-        std::ifstream file(directory + "/" + name, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
+    Lexivant() : TmuxCase("lexivant-e2e") {}
 
     // Starts lexivant with the arguments in a pane of the size. The shell
     // runs `before` first, records the terminal modes before and after, and
@@ -167,87 +30,7 @@ protected:
         std::string command = "cd " + shell_quote(directory) + " && stty -a > stty_before; " + before +
                               "; env TERM=xterm-256color LC_ALL=C.UTF-8 " + environment + " " + shell_quote(product) +
                               " " + arguments + "; echo EXIT=$?; stty -a > stty_after; sleep 60";
-        tmux("-f /dev/null new-session -d -s e2e -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
-             shell_quote(command));
-    }
-
-    std::vector<std::string> screen(bool escapes = false) {
-        std::string text = tmux(std::string("capture-pane -p ") + (escapes ? "-e -N " : "") + "-t e2e");
-        std::vector<std::string> lines;
-        std::stringstream stream(text);
-        std::string line;
-        while (std::getline(stream, line))
-            lines.push_back(line);
-        return lines;
-    }
-
-    std::string row(int number, bool escapes = false) {
-        std::vector<std::string> lines = screen(escapes);
-        return number < static_cast<int>(lines.size()) ? lines[number] : "";
-    }
-
-    // The look of a cell (column, row) of the pane.
-    CellLook look_at(int column, int number) {
-        std::vector<std::vector<CellLook>> looks = cell_looks(screen(true));
-        if (number >= static_cast<int>(looks.size()) || column >= static_cast<int>(looks[number].size()))
-            return CellLook();
-        return looks[number][column];
-    }
-
-    std::string whole_screen() {
-        std::string text;
-        for (const std::string& line : screen())
-            text += line + "\n";
-        return text;
-    }
-
-    // Polls until the condition holds (10 s at most).
-    bool wait_for(const std::function<bool()>& condition) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-    bool wait_for_text(const std::string& text) {
-        return wait_for([&] { return whole_screen().find(text) != std::string::npos; });
-    }
-
-    bool wait_for_row(int number, const std::string& prefix) {
-        return wait_for([&] { return row(number).compare(0, prefix.size(), prefix) == 0; });
-    }
-
-    // Sends bytes to the program as the terminal would, in hex ("1b 5b 42").
-    void send_hex(const std::string& hex) {
-        tmux("send-keys -t e2e -H " + hex);
-    }
-
-    std::string pane_flag(const std::string& format) {
-        std::string value = tmux("display -p -t e2e " + shell_quote(format));
-        while (!value.empty() && value.back() == '\n')
-            value.pop_back();
-        return value;
-    }
-
-    // The pid of the program (the child of the pane's shell).
-    int program_pid() {
-        std::string shell = pane_flag("#{pane_pid}");
-        std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
-        int pid = 0;
-        children >> pid;
-        return pid;
-    }
-
-    // The terminal is as the program found it: same modes, main screen,
-    // mouse reports off, autowrap on, cursor shown.
-    void expect_terminal_given_back() {
-        ASSERT_TRUE(wait_for([&] { return !read_file("stty_after").empty(); }));
-        EXPECT_EQ(read_file("stty_before"), read_file("stty_after"));
-        EXPECT_EQ(pane_flag("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{wrap_flag} #{cursor_flag}"),
-                  "0 0 0 1 1");
+        open_pane(command, columns, rows);
     }
 };
 
@@ -437,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, LexivantSignals,
 TEST_F(Lexivant, StopLeavesFullScreenAndContinueComesBack) {
     write_file("LINES.TXT", numbered_lines(200));
     std::string command = "cd " + shell_quote(directory) + " && env PS1='$ ' bash --norc --noprofile -i";
-    tmux("-f /dev/null new-session -d -s e2e -x 80 -y 25 " + shell_quote(command));
+    open_pane(command, 80, 25);
     ASSERT_TRUE(wait_for_text("$")) << whole_screen();
     tmux("send-keys -t e2e " +
          shell_quote("TERM=xterm-256color LC_ALL=C.UTF-8 " + shell_quote(product) + " LINES.TXT") + " Enter");

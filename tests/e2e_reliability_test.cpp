@@ -8,61 +8,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/e2e_support.h"
 
 namespace {
 
-const std::string product = PRODUCT_DIR "/lexivant";
+using namespace e2e;
 
 // Mouse motion reports (SGR), as a terminal sends them while the pointer moves.
 constexpr const char* motion_reports =
     "1b 5b 3c 33 35 3b 31 30 3b 35 4d 1b 5b 3c 33 35 3b 31 31 3b 35 4d 1b 5b 3c 33 35 3b 31 32 3b 35 4d";
-
-// The text quoted for /bin/sh.
-std::string shell_quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
-// Runs a shell command and returns its standard output.
-std::string run_shell(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, got);
-    pclose(pipe);
-    return output;
-}
-
-// Lines numbered "Line 0001" and up.
-std::string numbered_lines(int count) {
-    std::string text;
-    char line[32];
-    for (int i = 1; i <= count; i++) {
-        snprintf(line, sizeof line, "Line %04d\r\n", i);
-        text += line;
-    }
-    return text;
-}
 
 // A number field of /proc/<pid>/status ("VmHWM:  1234 kB"), or -1.
 long proc_status_field(int pid, const std::string& field) {
@@ -93,59 +57,14 @@ char process_state(int pid) {
     return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
 }
 
-class Reliability : public ::testing::Test {
+class Reliability : public TmuxCase {
 protected:
-    std::string socket;     // this case's tmux server
-    std::string directory;  // the program's current directory
-
-    void SetUp() override {
-        char pattern[] = "/tmp/lexivant-rel-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        socket = "lexivant-rel-" + std::to_string(getpid()) + "-" + directory.substr(directory.size() - 6);
-    }
-
-    void TearDown() override {
-        tmux("kill-server");
-        run_shell("chmod -R u+rwx " + shell_quote(directory) + "; rm -rf " + shell_quote(directory));
-    }
-
-    // Ends the tmux server and takes a new one for the next run in the
-    // same case (a dying server may still hold the old socket).
-    void next_server() {
-        tmux("kill-server");
-        socket += "n";
-    }
-
-    std::string tmux(const std::string& arguments) {
-        return run_shell("tmux -L " + socket + " " + arguments + " 2>/dev/null");
-    }
-
-    std::string path(const std::string& name) const {
-        return directory + "/" + name;
-    }
-
-    void write_file(const std::string& name, const std::string& bytes) {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-    }
-
-    std::string read_file(const std::string& name) {
-        std::ifstream file(path(name), std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-    bool exists(const std::string& name) {
-        struct stat info;
-        return lstat(path(name).c_str(), &info) == 0;
-    }
+    Reliability() : TmuxCase("lexivant-rel") {}
 
     // Runs the shell script in a pane of the size, in the case's directory.
     void start_script(const std::string& script, int columns = 80, int rows = 25) {
         write_file("run.sh", script + "\nsleep 60\n");
-        tmux("-f /dev/null new-session -d -s e2e -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-             " " + shell_quote("cd " + shell_quote(directory) + " && sh run.sh"));
+        open_pane("cd " + shell_quote(directory) + " && sh run.sh", columns, rows);
     }
 
     // The command line that runs lexivant with the arguments.
@@ -162,77 +81,6 @@ protected:
                          "\necho EXIT=$?\nstty -a > stty_after\n"
                          "stty -icanon min 0 time 3; cat -v > leftover; stty icanon\necho LEFTOVER-READ\n",
                      columns, rows);
-    }
-
-    std::vector<std::string> screen() {
-        std::string text = tmux("capture-pane -p -t e2e");
-        std::vector<std::string> lines;
-        std::stringstream stream(text);
-        std::string line;
-        while (std::getline(stream, line))
-            lines.push_back(line);
-        return lines;
-    }
-
-    std::string row(int number) {
-        std::vector<std::string> lines = screen();
-        return number < static_cast<int>(lines.size()) ? lines[number] : "";
-    }
-
-    std::string whole_screen() {
-        std::string text;
-        for (const std::string& line : screen())
-            text += line + "\n";
-        return text;
-    }
-
-    // Polls until the condition holds (10 s at most).
-    bool wait_for(const std::function<bool()>& condition) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-
-    bool wait_for_text(const std::string& text) {
-        return wait_for([&] { return whole_screen().find(text) != std::string::npos; });
-    }
-
-    bool wait_for_row(int number, const std::string& prefix) {
-        return wait_for([&] { return row(number).compare(0, prefix.size(), prefix) == 0; });
-    }
-
-    // Sends bytes to the program as the terminal would, in hex ("1b 5b 42").
-    void send_hex(const std::string& hex) {
-        tmux("send-keys -t e2e -H " + hex);
-    }
-
-    std::string pane_flag(const std::string& format) {
-        std::string value = tmux("display -p -t e2e " + shell_quote(format));
-        while (!value.empty() && value.back() == '\n')
-            value.pop_back();
-        return value;
-    }
-
-    // The pid of the program: the child of the pane's shell.
-    int program_pid() {
-        std::string shell = pane_flag("#{pane_pid}");
-        std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
-        int pid = 0;
-        children >> pid;
-        return pid;
-    }
-
-    // The terminal modes, main screen, mouse reports off, autowrap on and
-    // cursor shown, as before the program started.
-    void expect_terminal_given_back() {
-        ASSERT_TRUE(wait_for([&] { return !read_file("stty_after").empty(); }));
-        EXPECT_EQ(read_file("stty_before"), read_file("stty_after"));
-        EXPECT_EQ(pane_flag("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{wrap_flag} #{cursor_flag}"),
-                  "0 0 0 1 1");
     }
 
     // What input the shell found after the program ended.

@@ -1,0 +1,231 @@
+// The end-to-end tests' shared helpers and tmux fixture.
+#include "tests/e2e_support.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace e2e {
+
+const std::string product = PRODUCT_DIR "/lexivant";
+
+std::string shell_quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+std::string run_shell(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, got);
+    pclose(pipe);
+    return output;
+}
+
+std::string numbered_lines(int count) {
+    std::string text;
+    char line[32];
+    for (int i = 1; i <= count; i++) {
+        snprintf(line, sizeof line, "Line %04d\r\n", i);
+        text += line;
+    }
+    return text;
+}
+
+void apply_sgr(const std::string& parameters, CellLook* look) {
+    std::vector<int> numbers;
+    std::stringstream stream(parameters);
+    std::string number;
+    while (std::getline(stream, number, ';'))
+        numbers.push_back(number.empty() ? 0 : std::stoi(number));
+    if (numbers.empty())
+        numbers.push_back(0);
+    for (size_t i = 0; i < numbers.size(); i++) {
+        int n = numbers[i];
+        if (n == 0)
+            *look = CellLook();
+        else if (n == 1)
+            look->bold = true;
+        else if (n == 4)
+            look->underline = true;
+        else if (n == 7)
+            look->reverse = true;
+        else if (n == 22)
+            look->bold = false;
+        else if (n == 24)
+            look->underline = false;
+        else if (n == 27)
+            look->reverse = false;
+        else if ((n >= 30 && n <= 37) || n == 39 || (n >= 90 && n <= 97))
+            look->foreground = n;
+        else if ((n >= 40 && n <= 47) || n == 49 || (n >= 100 && n <= 107))
+            look->background = n;
+        else if (n == 38 || n == 48)
+            i += (i + 1 < numbers.size() && numbers[i + 1] == 5) ? 2 : 4;
+    }
+}
+
+std::vector<std::vector<CellLook>> cell_looks(const std::vector<std::string>& lines) {
+    std::vector<std::vector<CellLook>> rows;
+    CellLook look;
+    for (const std::string& line : lines) {
+        std::vector<CellLook> cells;
+        for (size_t i = 0; i < line.size(); i++) {
+            unsigned char c = static_cast<unsigned char>(line[i]);
+            if (c == 0x1b && i + 1 < line.size() && line[i + 1] == '[') {
+                size_t end = line.find_first_not_of("0123456789;:?", i + 2);
+                if (end == std::string::npos)
+                    break;
+                if (line[end] == 'm')
+                    apply_sgr(line.substr(i + 2, end - i - 2), &look);
+                i = end;
+            } else if ((c & 0xC0) != 0x80) {
+                cells.push_back(look);  // a character (the first byte of its UTF-8 form)
+            }
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+TmuxCase::TmuxCase(std::string name_prefix) : name_prefix_(std::move(name_prefix)) {}
+
+void TmuxCase::SetUp() {
+    std::string pattern = "/tmp/" + name_prefix_ + "-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    ASSERT_NE(mkdtemp(name.data()), nullptr);
+    directory = name.data();
+    socket = name_prefix_ + "-" + std::to_string(getpid()) + "-" + directory.substr(directory.size() - 6);
+}
+
+void TmuxCase::TearDown() {
+    tmux("kill-server");
+    run_shell("chmod -R u+rwx " + shell_quote(directory) + "; rm -rf " + shell_quote(directory));
+}
+
+std::string TmuxCase::tmux(const std::string& arguments) {
+    return run_shell("tmux -L " + socket + " " + arguments + " 2>/dev/null");
+}
+
+void TmuxCase::next_server() {
+    tmux("kill-server");
+    socket += "n";
+}
+
+void TmuxCase::open_pane(const std::string& command, int columns, int rows) {
+    tmux("-f /dev/null new-session -d -s e2e -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
+         shell_quote(command));
+}
+
+std::string TmuxCase::path(const std::string& name) const {
+    return directory + "/" + name;
+}
+
+void TmuxCase::write_file(const std::string& name, const std::string& bytes) {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+}
+
+std::string TmuxCase::read_file(const std::string& name) {
+    std::ifstream file(path(name), std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool TmuxCase::exists(const std::string& name) {
+    struct stat info;
+    return lstat(path(name).c_str(), &info) == 0;
+}
+
+std::vector<std::string> TmuxCase::screen(bool escapes) {
+    std::string text = tmux(std::string("capture-pane -p ") + (escapes ? "-e -N " : "") + "-t e2e");
+    std::vector<std::string> lines;
+    std::stringstream stream(text);
+    std::string line;
+    while (std::getline(stream, line))
+        lines.push_back(line);
+    return lines;
+}
+
+std::string TmuxCase::row(int number, bool escapes) {
+    std::vector<std::string> lines = screen(escapes);
+    return number < static_cast<int>(lines.size()) ? lines[number] : "";
+}
+
+std::string TmuxCase::whole_screen() {
+    std::string text;
+    for (const std::string& line : screen())
+        text += line + "\n";
+    return text;
+}
+
+CellLook TmuxCase::look_at(int column, int number) {
+    std::vector<std::vector<CellLook>> looks = cell_looks(screen(true));
+    if (number >= static_cast<int>(looks.size()) || column >= static_cast<int>(looks[number].size()))
+        return CellLook();
+    return looks[number][column];
+}
+
+bool TmuxCase::wait_for(const std::function<bool()>& condition) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+bool TmuxCase::wait_for_text(const std::string& text) {
+    return wait_for([&] { return whole_screen().find(text) != std::string::npos; });
+}
+
+bool TmuxCase::wait_for_row(int number, const std::string& prefix) {
+    return wait_for([&] { return row(number).compare(0, prefix.size(), prefix) == 0; });
+}
+
+void TmuxCase::send_hex(const std::string& hex) {
+    tmux("send-keys -t e2e -H " + hex);
+}
+
+std::string TmuxCase::pane_flag(const std::string& format) {
+    std::string value = tmux("display -p -t e2e " + shell_quote(format));
+    while (!value.empty() && value.back() == '\n')
+        value.pop_back();
+    return value;
+}
+
+int TmuxCase::program_pid() {
+    std::string shell = pane_flag("#{pane_pid}");
+    std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+    int pid = 0;
+    children >> pid;
+    return pid;
+}
+
+void TmuxCase::expect_terminal_given_back() {
+    ASSERT_TRUE(wait_for([&] { return !read_file("stty_after").empty(); }));
+    EXPECT_EQ(read_file("stty_before"), read_file("stty_after"));
+    EXPECT_EQ(pane_flag("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{wrap_flag} #{cursor_flag}"),
+              "0 0 0 1 1");
+}
+
+}  // namespace e2e

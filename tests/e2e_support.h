@@ -1,0 +1,102 @@
+// What the end-to-end tests share: the product's path, shell helpers, the
+// looks of the pane's cells, and a fixture that gives each case a tmux
+// server (its own socket) and a directory of its own, with the ways to
+// start a pane, read it back, wait for it and type into it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// The terminal build of lexivant.
+extern const std::string product;
+
+// The text quoted for /bin/sh.
+std::string shell_quote(const std::string& text);
+
+// Runs a shell command and returns its standard output.
+std::string run_shell(const std::string& command);
+
+// Lines numbered "Line 0001" and up, each a title (it starts at the margin).
+std::string numbered_lines(int count);
+
+// The look of one cell as the pane shows it (SGR colour codes: 39 and 49
+// are the terminal's defaults).
+struct CellLook {
+    int foreground = 39;
+    int background = 49;
+    bool bold = false;
+    bool underline = false;
+    bool reverse = false;
+};
+
+// Applies one SGR sequence's parameters to the current look.
+void apply_sgr(const std::string& parameters, CellLook* look);
+
+// The looks of the cells of a pane captured with escapes (capture-pane -e
+// carries the SGR state from line to line), by row and column.
+std::vector<std::vector<CellLook>> cell_looks(const std::vector<std::string>& lines);
+
+// One case's tmux server and directory; the pane is the session "e2e".
+class TmuxCase : public ::testing::Test {
+protected:
+    // name_prefix names the directory (/tmp/<prefix>-XXXXXX) and the socket.
+    explicit TmuxCase(std::string name_prefix);
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs tmux on this case's server.
+    std::string tmux(const std::string& arguments);
+
+    // Ends the tmux server and takes a new one for the next run in the
+    // same case (a dying server may still hold the old socket).
+    void next_server();
+
+    // Opens the pane of the size running the shell command.
+    void open_pane(const std::string& command, int columns, int rows);
+
+    // Files of the case's directory.
+    std::string path(const std::string& name) const;
+    void write_file(const std::string& name, const std::string& bytes);
+    std::string read_file(const std::string& name);
+    bool exists(const std::string& name);
+
+    // The pane's lines, with the SGR escapes if asked.
+    std::vector<std::string> screen(bool escapes = false);
+    std::string row(int number, bool escapes = false);
+    std::string whole_screen();
+    // The look of a cell (column, row) of the pane.
+    CellLook look_at(int column, int number);
+
+    // Polls until the condition holds (10 s at most).
+    bool wait_for(const std::function<bool()>& condition);
+    bool wait_for_text(const std::string& text);
+    bool wait_for_row(int number, const std::string& prefix);
+
+    // Sends bytes to the program as the terminal would, in hex ("1b 5b 42").
+    void send_hex(const std::string& hex);
+
+    // A tmux format ("#{alternate_on}") expanded for the pane.
+    std::string pane_flag(const std::string& format);
+
+    // The pid of the program: the child of the pane's shell.
+    int program_pid();
+
+    // The terminal is as the program found it (the modes the shell wrote
+    // to stty_before and stty_after are the same), on the main screen, mouse
+    // reports off, autowrap on, cursor shown.
+    void expect_terminal_given_back();
+
+    std::string socket;     // this case's tmux server
+    std::string directory;  // the program's current directory
+
+private:
+    std::string name_prefix_;
+};
+
+}  // namespace e2e
