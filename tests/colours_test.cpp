@@ -401,8 +401,25 @@ TEST_F(PreferencesDirectory, FailedWriteKeepsTheOldFile) {
 }
 
 TEST_F(PreferencesDirectory, UnwritableDirectoryIsSilentlySkipped) {
+    // The reader in a directory that nobody can write in, root neither, with
+    // its document elsewhere: it ends as usual, says nothing and leaves
+    // nothing, neither where it ran nor beside the document.
+    write(directory / "DOC.TXT", "Title\r\n body\r\n");
+    ::Run result = run(Scene().directory("/proc/self/fdinfo").arg((directory / "DOC.TXT").string()).esc());
+    EXPECT_EQ(result.end, "exit 0") << result.final.picture();
+    EXPECT_EQ(result.stdout_text, "");
+    EXPECT_TRUE(result.files.empty());
+    std::vector<std::string> beside_document;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        beside_document.push_back(entry.path().filename().string());
+    std::sort(beside_document.begin(), beside_document.end());
+    EXPECT_EQ(beside_document, (std::vector<std::string>{"DOC.TXT", "run"}));
+    EXPECT_TRUE(names().empty());
+
+    // A directory without write permission, where the old file stays as it
+    // is; root writes into any directory, so only for other users.
     if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into any directory";
+        return;
     write("LEXIVANT.PRF", "1\r\n");
     std::filesystem::permissions(".", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     preferences_io(preferences_write);

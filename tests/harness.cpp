@@ -143,13 +143,13 @@ std::string tail(const std::string& text) {
     return text.size() <= keep ? text : "..." + text.substr(text.size() - keep);
 }
 
-// Starts the program in the run directory; returns its process id.
+// Starts the program in the directory; returns its process id.
 pid_t start_program(const std::string& program, const std::string& scene_path, const std::string& output_path,
-                    const std::string& stderr_path, const std::string& run_dir) {
+                    const std::string& stderr_path, const std::string& directory) {
     pid_t pid = fork();
     if (pid != 0)
         return pid;
-    if (chdir(run_dir.c_str()) != 0)
+    if (chdir(directory.c_str()) != 0)
         _exit(126);
     int null_fd = open("/dev/null", O_RDWR);
     int error_fd = open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -237,6 +237,11 @@ Scene& Scene::file(std::string name, std::string bytes) {
 
 Scene& Scene::dir(std::string name) {
     dirs.push_back(std::move(name));
+    return *this;
+}
+
+Scene& Scene::directory(std::string path) {
+    current_directory = std::move(path);
     return *this;
 }
 
@@ -330,7 +335,8 @@ Run run(const Scene& scene) {
     write_whole(base + "/scene", scene_text(scene));
 
     std::string program = std::string(SIM_DIR) + "/" + scene.program;
-    pid_t pid = start_program(program, base + "/scene", base + "/output", base + "/stderr", run_dir);
+    pid_t pid = start_program(program, base + "/scene", base + "/output", base + "/stderr",
+                              scene.current_directory.empty() ? run_dir : scene.current_directory);
     int status = 0;
     bool finished = pid > 0 && wait_program(pid, &status);
 

@@ -1,8 +1,9 @@
 // Scene tests: run a program on the scripted machine and read back what it
 // showed. A Scene gives the command line, the files of the run directory and
 // the user's keys, mouse moves and waits; run() starts build/sim/<program>
-// in a fresh temporary directory and returns the snapshots, the final state
-// and everything the program printed, ran or left on disk.
+// in a fresh temporary directory (or in the directory the scene names) and
+// returns the snapshots, the final state and everything the program printed,
+// ran or left on disk.
 #pragma once
 
 #include <cstdint>
@@ -52,10 +53,15 @@ struct Scene {
     std::vector<std::string> dirs;             // empty directories to create
     std::vector<std::string> setup;            // display / mouse / clock / printer / command_status lines
     std::vector<std::string> events;
+    // Where the program runs; "" for the run directory. The files are still
+    // made in the run directory and Run::files still reads it, so a program
+    // that runs elsewhere is given its document by absolute path.
+    std::string current_directory;
 
     Scene& arg(std::string text);
     Scene& file(std::string name, std::string bytes);
     Scene& dir(std::string name);
+    Scene& directory(std::string path);  // the program's current directory
     Scene& with(std::string setup_line);  // e.g. "display mono", "mouse off"
     Scene& key(std::initializer_list<int> bytes);
     Scene& ext(int scan);  // an extended key: 00h and the scan code

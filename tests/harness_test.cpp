@@ -3,6 +3,10 @@
 // clicks, and the ways a run ends.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "tests/harness.h"
 
@@ -96,6 +100,22 @@ TEST(Harness, RunDirectoryFilesAreSeenAndReadBack) {
     auto result = run(Scene().file("NOTES/README.TXT", "x").arg("MISSING.TXT"));
     EXPECT_EQ(result.files.count("NOTES/README.TXT"), 1u);
     EXPECT_EQ(result.end, "exit 0") << "a missing document ends the program: " << result.final.picture();
+}
+
+TEST(Harness, ProgramRunsInTheSceneDirectory) {
+    char name[] = "/tmp/lexivant-elsewhere-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::filesystem::path elsewhere = name;
+    std::ofstream(elsewhere / "DOC.TXT", std::ios::binary) << numbered_lines(100);
+    // The document by its name in that directory; the preferences file the
+    // reader writes at the end lands there too, not in the run directory.
+    auto result = run(Scene().file("RUN.TXT", "x").directory(elsewhere.string()).arg("DOC.TXT").snap("first").esc());
+    EXPECT_EQ(result.end, "exit 0") << result.final.picture();
+    EXPECT_EQ(top_text(result.at("first")), "Line 1");
+    EXPECT_TRUE(std::filesystem::is_regular_file(elsewhere / "LEXIVANT.PRF"));
+    EXPECT_EQ(result.files.size(), 1u);
+    EXPECT_EQ(result.files.count("RUN.TXT"), 1u) << "the scene's files are made in the run directory";
+    std::filesystem::remove_all(elsewhere);
 }
 
 TEST(Harness, CommandsAreRecordedAndTheScreenComesBack) {
