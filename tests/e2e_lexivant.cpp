@@ -214,6 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, LexivantSignals,
                          ::testing::Values(SignalCase{"interrupt", SIGINT, "EXIT=0"},
                                            SignalCase{"terminate", SIGTERM, "EXIT=143"},
                                            SignalCase{"hang_up", SIGHUP, "EXIT=129"},
+                                           SignalCase{"quit", SIGQUIT, "EXIT=131"},
                                            SignalCase{"segmentation_fault", SIGSEGV, "EXIT=139"}),
                          [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 

@@ -280,11 +280,15 @@ TEST_F(Reliability, SmallTerminalKeepsRunningAndLosesNothing) {
     for (const Size& size : sizes) {
         SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
         tmux("resize-window -t e2e -x " + std::to_string(size.columns) + " -y " + std::to_string(size.rows));
-        std::string notice = "lexivant needs 80x25; this is " + std::to_string(size.columns) + "x" +
-                             std::to_string(size.rows);
-        // Cut to the width, without the blanks that the pane drops.
+        // The longest form of the notice that fits the width.
+        std::string dimensions = std::to_string(size.columns) + "x" + std::to_string(size.rows);
+        std::string notice = "80x25!";
+        for (std::string form : {"lexivant needs 80x25; this is " + dimensions, "needs 80x25, is " + dimensions})
+            if (form.size() <= static_cast<size_t>(size.columns)) {
+                notice = form;
+                break;
+            }
         notice = notice.substr(0, size.columns);
-        notice = notice.substr(0, notice.find_last_not_of(' ') + 1);
         ASSERT_TRUE(wait_for_row(std::min(24, size.rows - 1), notice)) << whole_screen();
         // Keys go on working while the screen does not fit.
         send_hex("1b 5b 36 7e");  // PgDn

@@ -112,7 +112,7 @@ void wake_input_wait() {
     errno = saved_errno;
 }
 
-// SIGINT, SIGTERM, SIGHUP: the program ends at its next platform call. A
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT: the program ends at its next platform call. A
 // second one before that gives the terminal back and ends at once.
 void on_end_signal(int signal_number) {
     if (term_end_signal) {
@@ -172,6 +172,7 @@ void install_signal_handlers() {
     handle(SIGINT, on_end_signal, 0);
     handle(SIGTERM, on_end_signal, 0);
     handle(SIGHUP, on_end_signal, 0);
+    handle(SIGQUIT, on_end_signal, 0);
     handle(SIGTSTP, on_stop_signal, 0);
     handle(SIGCONT, on_continue_signal, 0);
     handle(SIGWINCH, on_resize_signal, 0);
@@ -206,7 +207,7 @@ bool video_memory_cleared() {
 }  // namespace
 
 // Acts on what the signal handlers and the input noted: an end (SIGINT as a
-// normal end with status 0, SIGTERM and SIGHUP re-raised), Ctrl-C, a stop,
+// normal end with status 0, SIGTERM, SIGHUP and SIGQUIT re-raised), Ctrl-C, a stop,
 // a continue, a new terminal size.
 void term_service_signals() {
     if (term_end_signal) {

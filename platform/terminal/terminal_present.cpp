@@ -512,12 +512,21 @@ bool frame_differs(const uint16_t* frame, int rows, int columns) {
     return false;
 }
 
-// The one-line notice of a terminal too small for the screen, on its row.
+// The one-line notice of a terminal too small for the screen, on its row:
+// the longest of its forms that fits the terminal's width.
 void append_size_notice(int row) {
-    char notice[160];
-    snprintf(notice, sizeof notice, "%s needs 80x25; this is %dx%d", term_program_name, terminal_columns,
+    char forms[3][160];
+    snprintf(forms[0], sizeof forms[0], "%s needs 80x25; this is %dx%d", term_program_name, terminal_columns,
              terminal_rows);
-    notice[std::min<size_t>(sizeof notice - 1, static_cast<size_t>(terminal_columns))] = 0;
+    snprintf(forms[1], sizeof forms[1], "needs 80x25, is %dx%d", terminal_columns, terminal_rows);
+    snprintf(forms[2], sizeof forms[2], "80x25!");
+    char* notice = forms[2];
+    for (char* form : forms)
+        if (strlen(form) <= static_cast<size_t>(terminal_columns)) {
+            notice = form;
+            break;
+        }
+    notice[std::min<size_t>(strlen(notice), static_cast<size_t>(terminal_columns))] = 0;
     char sequence[32];
     snprintf(sequence, sizeof sequence, "\x1b[%d;1H\x1b[0;7m", row + 1);
     append_text(sequence);
