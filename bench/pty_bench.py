@@ -215,6 +215,14 @@ class Child:
             ticks = int(fields[11]) + int(fields[12])
             return ticks * 1_000_000_000 // os.sysconf("SC_CLK_TCK")
 
+    def bytes_read(self):
+        """Bytes the program has read so far (rchar of /proc/<pid>/io)."""
+        with open("/proc/%d/io" % self.pid) as f:
+            for line in f:
+                if line.startswith("rchar:"):
+                    return int(line.split()[1])
+        raise RuntimeError("no rchar")
+
     def peak_kb(self):
         with open("/proc/%d/status" % self.pid) as f:
             for line in f:
@@ -314,13 +322,21 @@ def one_run(program, document, cwd, idle_s):
     return result
 
 
-def first_page_only(program, document, cwd):
+def first_page_only(program, document, cwd, reads):
     """One start of the program, timed to its first page; then it is told to
-    end (SIGTERM, which both programs answer at once)."""
+    end (SIGTERM, which both programs answer at once). With reads, also
+    the bytes it had read when the first page came and after a while more:
+    a reader that shows its first page while it goes on loading has read
+    far less by then."""
     child = Child(program.argv_prefix + [document], cwd, environment())
     try:
         arrived = child.read_until(FIRST_PAGE_WORD.encode(), START_TIMEOUT_S)
-        return (arrived - child.started) * 1000
+        sample = {"first page ms": (arrived - child.started) * 1000}
+        if reads:
+            sample["read by first page KB"] = child.bytes_read() / 1024
+            child.read_for(0.3)
+            sample["read in all KB"] = child.bytes_read() / 1024
+        return sample
     finally:
         try:
             os.kill(child.pid, signal.SIGTERM)
@@ -494,7 +510,10 @@ def main():
             for start in range(args.starts):
                 for program in programs:
                     progress("%s, %s, start %d of %d" % (name, program.name, start + 1, args.starts))
-                    first_pages[(name, program.name)].append(first_page_only(program, path, workdir))
+                    sample = first_page_only(program, path, workdir, reads=not full)
+                    first_pages[(name, program.name)].append(sample["first page ms"])
+                    if not full:
+                        results[(name, program.name)].append(sample)
         progress("")
 
         print("lexivant against %s in one %dx%d pseudo-terminal (TERM=%s, C.UTF-8)" %
@@ -512,12 +531,20 @@ def main():
                 if measurement == "first page ms":
                     ours = statistics.median(first_pages[(name, "lexivant")])
                     theirs = statistics.median(first_pages[(name, "less")])
-                elif full:
+                elif full and results[(name, "lexivant")]:
                     ours = statistics.median(r[measurement] for r in results[(name, "lexivant")])
                     theirs = statistics.median(r[measurement] for r in results[(name, "less")])
                 else:
                     continue
                 all_hold = table_row(name, measurement, ours, theirs, target, test) and all_hold
+            if not full and results[(name, "lexivant")]:
+                # The first page shows while the rest of the document loads.
+                by_page = statistics.median(r["read by first page KB"] for r in results[(name, "lexivant")])
+                in_all = statistics.median(r["read in all KB"] for r in results[(name, "lexivant")])
+                theirs = statistics.median(r["read by first page KB"] for r in results[(name, "less")])
+                all_hold = table_row(name, "read by first page KB", by_page, theirs, "", None) and all_hold
+                all_hold = table_row(name, "read in all KB", in_all, None, "> by first page",
+                                     lambda ours, ratio: ours > by_page) and all_hold
         if micro:
             for benchmark, row, target, test in MICRO_ROWS:
                 if benchmark not in micro:
