@@ -261,7 +261,9 @@ TEST_F(Lexivant, OneLineScrollSendsLittle) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     tmux("pipe-pane -t e2e");
     std::string sent = read_file("output.log");
-    EXPECT_NE(sent.find("\x1b[1;24r"), std::string::npos);
+    // The page rows are the terminal's scroll region from the start, so the
+    // scroll is one short sequence.
+    EXPECT_TRUE(sent.find("\x1b[S") != std::string::npos || sent.find("\x1b[1S") != std::string::npos) << sent;
     // A repaint of the 24 page rows would be well over 2000 bytes.
     EXPECT_LT(sent.size(), 400u) << sent;
 }

@@ -101,6 +101,8 @@ extern bool term_scroll_by_count;
 // Erasing fills with the current background colour (terminfo "bce"), so a
 // run of blanks at the end of a row can be sent as one erase.
 extern bool term_erase_fills_background;
+// The terminal repeats the last character on CSI n b (terminfo rep).
+extern bool term_repeat_supported;
 // Clock tick of the last presentation (busy presentations pace by it).
 extern int64_t term_presented_tick;
 // Video memory as the last presentation found it.

@@ -77,6 +77,7 @@ void read_terminfo() {
     }
     term_scroll_by_count = terminfo_string("indn") && terminfo_string("rin");
     term_erase_fills_background = tigetflag("bce") > 0;
+    term_repeat_supported = terminfo_string("rep") != nullptr;
     mouse_driver.installed = terminfo_string("kmous") != nullptr;
 }
 

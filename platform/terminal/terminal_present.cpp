@@ -237,6 +237,28 @@ bool erasable_blank(uint16_t cell) {
     return !(style & (mono_underline | mono_reverse));
 }
 
+// After the cell at 'column' was sent: sends the changed cells that follow
+// it with the same character and attribute as one repeat of it (CSI n b),
+// where the terminal has it and that takes fewer bytes. Returns how many
+// cells the repeat wrote.
+template <typename Changed>
+int repeat_run(const uint16_t* want, int column, int end, const Changed& changed) {
+    if (!term_repeat_supported)
+        return 0;
+    int count = 0;
+    while (column + 1 + count < end && want[column + 1 + count] == want[column] && changed(column + 1 + count))
+        count++;
+    int repeat_bytes = count < 10 ? 4 : 5;
+    if (count * glyph_bytes(static_cast<uint8_t>(want[column])) <= repeat_bytes)
+        return 0;
+    char sequence[16];
+    snprintf(sequence, sizeof sequence, "\x1b[%db", count);
+    append_text(sequence);
+    int next = column + 1 + count;
+    term_shown_cursor_column = next < screen_columns ? next : -1;
+    return count;
+}
+
 // Brings one row of the terminal up to date with the frame. Cells that
 // changed are sent; a short run of unchanged cells between them is sent
 // again when that is cheaper than moving over it (it is when it takes fewer
@@ -288,6 +310,7 @@ void draw_row(const uint16_t* frame, int row, int columns, int cursor_row) {
                     put_cell(row, c, want[c]);
         }
         put_cell(row, column, want[column]);
+        column += repeat_run(want, column, end, changed);
     }
     if (end < columns) {
         // Erase from the cursor when it is already in the run, else from
@@ -302,19 +325,25 @@ void draw_row(const uint16_t* frame, int row, int columns, int cursor_row) {
     }
 }
 
-// Video memory with the mouse pointer drawn over the cell under it. 00h
-// and FFh become blanks, which they look like, so that a row differing only
-// in them matches (the loader leaves 00h where the viewer writes blanks).
+// A cell as it looks: 00h and FFh become blanks, which they look like, so
+// that a row differing only in them matches (the loader leaves 00h where
+// the viewer writes blanks).
+uint16_t visible_cell(uint16_t cell) {
+    uint8_t character = static_cast<uint8_t>(cell);
+    if (character == 0x00 || character == 0xFF)
+        return static_cast<uint16_t>((cell & 0xFF00) | ' ');
+    return cell;
+}
+
+// Video memory as it looks, with the mouse pointer drawn over the cell
+// under it.
 void compose(uint16_t* frame) {
-    memcpy(frame, term_video_cells, sizeof term_video_cells);
+    for (int cell = 0; cell < screen_cells; cell++)
+        frame[cell] = visible_cell(term_video_cells[cell]);
     if (mouse_driver_pointer_visible()) {
         int cell = mouse_driver_pointer_cell();
-        frame[cell] = static_cast<uint16_t>((frame[cell] & mouse_driver.screen_mask) ^ mouse_driver.pointer_mask);
-    }
-    for (int cell = 0; cell < screen_cells; cell++) {
-        uint8_t character = static_cast<uint8_t>(frame[cell]);
-        if (character == 0x00 || character == 0xFF)
-            frame[cell] = static_cast<uint16_t>((frame[cell] & 0xFF00) | ' ');
+        uint16_t under = (term_video_cells[cell] & mouse_driver.screen_mask) ^ mouse_driver.pointer_mask;
+        frame[cell] = visible_cell(static_cast<uint16_t>(under));
     }
 }
 
@@ -408,6 +437,14 @@ void clear_for_repaint(const uint16_t* frame, bool small) {
         set_style(static_cast<uint8_t>(fill >> 8));
     else
         append_text("\x1b[0m");
+    // On a terminal of the screen's size the page rows become the scroll
+    // region now, so that the first scroll costs no more than later ones.
+    if (!small && !term_scroll_region_set) {
+        char sequence[16];
+        snprintf(sequence, sizeof sequence, "\x1b[1;%dr", scroll_rows);
+        append_text(sequence);
+        term_scroll_region_set = 1;
+    }
     append_text("\x1b[H\x1b[2J");
     term_shown_cursor_row = 0;
     term_shown_cursor_column = 0;
@@ -584,8 +621,27 @@ void term_present() {
         append_text("\x1b[?25l");
         term_shown_cursor_visible = false;
     }
+    // A pointer that must be drawn anew is drawn last, so that the rows go
+    // in their own styles without a switch to the pointer's and back: the
+    // rows are drawn with its cell as the terminal shows it now.
+    int pointer_cell = -1;
+    uint16_t pointer_look = 0;
+    if (mouse_driver_pointer_visible()) {
+        int cell = mouse_driver_pointer_cell();
+        int row = cell / screen_columns;
+        if (row < rows && cell % screen_columns < columns &&
+            (term_shown_row_stale[row] || term_shown_cells[cell] != frame[cell])) {
+            pointer_cell = cell;
+            pointer_look = frame[cell];
+            frame[cell] = term_shown_cells[cell];
+        }
+    }
     for (int row = 0; row < rows; row++)
         draw_row(frame, row, columns, cursor_wanted ? term_cursor_row : -1);
+    if (pointer_cell >= 0) {
+        put_cell(pointer_cell / screen_columns, pointer_cell % screen_columns, pointer_look);
+        frame[pointer_cell] = pointer_look;
+    }
     for (int row = 0; row < rows; row++) {
         if (term_shown_row_stale[row]) {
             memcpy(term_shown_cells + row * screen_columns, frame + row * screen_columns, screen_columns * 2);

@@ -34,6 +34,7 @@ bool term_shown_cursor_visible;
 volatile sig_atomic_t term_scroll_region_set;
 bool term_scroll_by_count;
 bool term_erase_fills_background;
+bool term_repeat_supported;
 int64_t term_presented_tick = -1;
 uint16_t term_presented_video[2000];
 int64_t term_busy_tick = -1;
