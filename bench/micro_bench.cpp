@@ -21,13 +21,12 @@ constexpr int document_lines = 10000;
 
 // Words of the body text.
 constexpr const char* words[] = {
-    "the",   "of",      "and",    "to",      "in",     "a",     "is",      "that",   "for",    "it",
-    "as",    "was",     "with",   "be",      "by",     "on",    "not",     "he",     "this",   "are",
-    "or",    "his",     "from",   "at",      "which",  "but",   "have",    "an",     "they",   "you",
-    "were",  "her",     "she",    "there",   "been",   "one",   "all",     "we",     "their",  "has",
-    "would", "when",    "if",     "so",      "no",     "what",  "up",      "out",    "more",   "said",
-    "harbour", "mill",  "river",  "meadow",  "lantern", "orchard", "granite", "ledger", "compass", "voyage",
-    "thistle", "willow", "beacon", "furrow", "quarry", "tide"};
+    "the",     "of",      "and",    "to",      "in",     "a",       "is",      "that",   "for",    "it",     "as",
+    "was",     "with",    "be",     "by",      "on",     "not",     "he",      "this",   "are",    "or",     "his",
+    "from",    "at",      "which",  "but",     "have",   "an",      "they",    "you",    "were",   "her",    "she",
+    "there",   "been",    "one",    "all",     "we",     "their",   "has",     "would",  "when",   "if",     "so",
+    "no",      "what",    "up",     "out",     "more",   "said",    "harbour", "mill",   "river",  "meadow", "lantern",
+    "orchard", "granite", "ledger", "compass", "voyage", "thistle", "willow",  "beacon", "furrow", "quarry", "tide"};
 constexpr int word_count = sizeof words / sizeof words[0];
 
 // The word that only the last line holds, so a search from the top reads

@@ -21,8 +21,8 @@ constexpr int role_count = 5;
 
 // The scheme's roles in item and file order.
 constexpr uint16_t ColourScheme::*colour_roles[role_count] = {
-    &ColourScheme::text_body_colour, &ColourScheme::frame_colour, &ColourScheme::highlight_colour,
-    &ColourScheme::shadow_colour, &ColourScheme::lowlight_colour,
+    &ColourScheme::text_body_colour, &ColourScheme::frame_colour,    &ColourScheme::highlight_colour,
+    &ColourScheme::shadow_colour,    &ColourScheme::lowlight_colour,
 };
 
 // The dialog's item labels; item 5 restores or sets the defaults.

@@ -7,9 +7,9 @@
 
 // ---- Find ------------------------------------------------------------------------
 
-extern char* find_text;        // the last search text (heap), or null
-extern uint16_t find_column;   // offset just past the last match in its line; 0 none
-extern uint16_t find_length;   // length of the search text
+extern char* find_text;       // the last search text (heap), or null
+extern uint16_t find_column;  // offset just past the last match in its line; 0 none
+extern uint16_t find_length;  // length of the search text
 
 // Each program links its own variant.
 // Runs the whole find interaction on row 24.
@@ -21,10 +21,10 @@ uint16_t search_lines(int32_t start, int16_t direction);
 
 // ---- highlight title menu -----------------------------------------------------
 
-extern int16_t menu_first;          // title index shown on the window's first row
-extern int16_t menu_row;            // selected window row; the title is menu_first + menu_row
-extern uint16_t menu_used;          // 1 once the menu was opened with a title to list
-extern char menu_number_text[12];   // the selected title's number, in decimal
+extern int16_t menu_first;         // title index shown on the window's first row
+extern int16_t menu_row;           // selected window row; the title is menu_first + menu_row
+extern uint16_t menu_used;         // 1 once the menu was opened with a title to list
+extern char menu_number_text[12];  // the selected title's number, in decimal
 
 // Each program links its own variant.
 // Lists the title lines in a box and sets top_line to the chosen one.
@@ -33,9 +33,9 @@ void highlight_menu();
 
 // ---- mouse menu --------------------------------------------------------------------
 
-extern uint16_t mouse_menu_shown;      // 1 while the strip is on rows 22-23
-extern uint16_t mouse_menu_armed;      // 1 while the strip may open
-extern uint16_t menu_rows_save[160];   // rows 22-23 as they were under the strip
+extern uint16_t mouse_menu_shown;     // 1 while the strip is on rows 22-23
+extern uint16_t mouse_menu_armed;     // 1 while the strip may open
+extern uint16_t menu_rows_save[160];  // rows 22-23 as they were under the strip
 
 // Opens and closes the strip as the pointer enters and leaves the corner.
 void mouse_menu_hover();

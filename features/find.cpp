@@ -22,7 +22,7 @@ constexpr uint16_t prompt_row = 24;
 constexpr uint16_t field_attribute = 0x0F;
 constexpr uint16_t searching_attribute = 0x87;  // the search text blinks while a pass runs
 constexpr uint16_t title_attribute = 0x17;
-constexpr uint16_t read_back_cells = 46;        // the field and the two cells behind it
+constexpr uint16_t read_back_cells = 46;  // the field and the two cells behind it
 
 // ASCII letters folded to lower case; every other byte stands for itself.
 constexpr unsigned char fold_byte(unsigned char c) {
@@ -84,8 +84,7 @@ void remove_cell(uint16_t column, uint16_t row, uint16_t width, uint16_t positio
     mouse_hide();
     for (uint16_t i = position; i + 1 < width; i++)
         *field_cell(column, row, i) = *field_cell(column, row, static_cast<uint16_t>(i + 1));
-    *field_cell(column, row, static_cast<uint16_t>(width - 1)) =
-        static_cast<uint16_t>((field_attribute << 8) | ' ');
+    *field_cell(column, row, static_cast<uint16_t>(width - 1)) = static_cast<uint16_t>((field_attribute << 8) | ' ');
     if (was_shown)
         mouse_show();
 }

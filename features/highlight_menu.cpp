@@ -17,7 +17,7 @@ char menu_number_text[12] = "           ";
 
 namespace {
 
-constexpr int window_rows = 21;    // screen rows 1-21 hold titles
+constexpr int window_rows = 21;      // screen rows 1-21 hold titles
 constexpr int last_moving_row = 19;  // keys and the mouse keep menu_row within 0-19
 
 // What one event did to the menu.

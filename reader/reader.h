@@ -8,12 +8,12 @@
 
 // ---- start-up and exit ----------------------------------------------------------
 
-extern char* document_name;          // the document file name, shown on the status line
-extern FILE* document_file;          // the open document, binary read
-extern char* shell_program;          // the program named on the command line, or null
-extern uint16_t shell_program_given; // 1 when shell_program was given
+extern char* document_name;              // the document file name, shown on the status line
+extern FILE* document_file;              // the open document, binary read
+extern char* shell_program;              // the program named on the command line, or null
+extern uint16_t shell_program_given;     // 1 when shell_program was given
 extern const char* const program_title;  // the program's own name on the status line and boxes
-extern uint16_t start_video_mode;    // the video mode found at start, set back at the end
+extern uint16_t start_video_mode;        // the video mode found at start, set back at the end
 
 // The common fatal path: a cleared screen, the message in yellow at the top
 // left, the cursor shown, exit status 0. Does not return.
@@ -32,13 +32,13 @@ void run_program(const char* command);
 constexpr int max_lines = 10000;
 constexpr int max_titles = 1000;
 
-extern char* line_table[max_lines];        // each entry a heap copy of one stored line
-extern int16_t line_count;                 // valid entries of the line table or index
-extern uint16_t title_index[max_titles];   // line numbers of the title lines, in order
-extern uint16_t title_count;               // valid entries of title_index
-extern char line_buffer[256];              // shared: read buffer, formatted line
-extern uint16_t colouring_off;             // 1: every line in the text body colour
-extern uint16_t first_page_done;           // 1 once rows 0-23 have been painted
+extern char* line_table[max_lines];       // each entry a heap copy of one stored line
+extern int16_t line_count;                // valid entries of the line table or index
+extern uint16_t title_index[max_titles];  // line numbers of the title lines, in order
+extern uint16_t title_count;              // valid entries of title_index
+extern char line_buffer[256];             // shared: read buffer, formatted line
+extern uint16_t colouring_off;            // 1: every line in the text body colour
+extern uint16_t first_page_done;          // 1 once rows 0-23 have been painted
 
 // Each program links its own variant of the two below.
 

@@ -110,7 +110,10 @@ int program_main(int argc, char** argv) {
 
     put_text(0, 53, 24, document_name, frame_colour, 0);
     put_copy(52, 62, 24, program_title, frame_colour, 0);
-    put_copy(62, 80, 24, " \xDB" "Start\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xDB ", frame_colour, 0);
+    put_copy(62, 80, 24,
+             " \xDB"
+             "Start\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xDB ",
+             frame_colour, 0);
 
     while (!quit_requested) {
         viewer_step(-2);

@@ -20,9 +20,9 @@ struct ColourScheme {
     uint16_t lowlight_colour;   // edited and stored, not used on the screens
 };
 
-extern ColourScheme colour_scheme;       // the scheme in force
-extern uint16_t* video_base;             // text video memory in use
-extern uint16_t is_monochrome;           // 1 on the monochrome adapter
+extern ColourScheme colour_scheme;         // the scheme in force
+extern uint16_t* video_base;               // text video memory in use
+extern uint16_t is_monochrome;             // 1 on the monochrome adapter
 extern uint16_t screen_save_buffer[2000];  // the one saved screen
 
 // The scheme's fields by their own names, as every drawing routine uses them.

@@ -57,7 +57,7 @@ std::string file_after(Scene scene) {
 TEST(ColourDialog, StepRules) {
     struct Case {
         const char* name;
-        int start;  // the text body colour in the file
+        int start;              // the text body colour in the file
         std::vector<int> keys;  // each an extended scan code, or Tab as 09h
         int result;
     } cases[] = {
@@ -84,8 +84,8 @@ TEST(ColourDialog, StepRules) {
 TEST(ColourDialog, UpAndDownChooseTheColourAndWrap) {
     // Down to the frame colour; Up from the text body colour wraps to the
     // last item and on to the lowlight colour.
-    Scene scene = reader_scene().ext(key_f7).ext(key_down).ext(key_right).ext(key_up).ext(key_up).ext(key_up)
-                      .ext(key_left);
+    Scene scene =
+        reader_scene().ext(key_f7).ext(key_down).ext(key_right).ext(key_up).ext(key_up).ext(key_up).ext(key_left);
     EXPECT_EQ(file_after(scene.esc()), preferences_bytes(0x70, 0x20, 0x30, 0x08, 0x17));
 }
 
@@ -159,21 +159,20 @@ TEST(ColourDialog, RightClickEndsIt) {
 
 TEST(ColourDialog, Screen) {
     ::Run result = run(reader_scene()
-                         .ext(key_f7)
-                         .snap("open")
-                         .ext(key_down)
-                         .ext(key_right)
-                         .snap("frame stepped")
-                         .esc()
-                         .snap("closed"));
+                           .ext(key_f7)
+                           .snap("open")
+                           .ext(key_down)
+                           .ext(key_right)
+                           .snap("frame stepped")
+                           .esc()
+                           .snap("closed"));
     const Screen& open = result.at("open");
     EXPECT_EQ(open.text(1, 4, 18), "Select Colour:");
     EXPECT_EQ(open.ch(3, 1), 0xD6);
     EXPECT_EQ(open.ch(74, 22), 0xBD);
-    const char* instructions[] = {"Right,Left arrow keys or mouse change colour",
-                                  "Up,Down key change which colour; Escape accepts.",
-                                  "Or tab/shift-tab to change background only",
-                                  "Preferences save to LEXIVANT.PRF in current directory"};
+    const char* instructions[] = {
+        "Right,Left arrow keys or mouse change colour", "Up,Down key change which colour; Escape accepts.",
+        "Or tab/shift-tab to change background only", "Preferences save to LEXIVANT.PRF in current directory"};
     for (int line = 0; line < 4; line++) {
         EXPECT_EQ(open.text(2 + line, 5, 5 + static_cast<int>(strlen(instructions[line]))), instructions[line]);
         EXPECT_EQ(open.attr(5, 2 + line), 0x70);
@@ -226,14 +225,21 @@ TEST(PreferencesFile, ReadThenWrittenBack) {
         {"LF line ends", "1\n2\n", preferences_bytes(1, 2, 48, 8, 24)},
         {"a line that is not a number gives 0", "65\r\nblue\r\n", preferences_bytes(65, 0, 48, 8, 24)},
         {"an empty line gives 0", "65\r\n\r\n66\r\n", preferences_bytes(65, 0, 66, 8, 24)},
-        {"the end-of-file mark ends the file", "7\r\n\x1A" "9\r\n", preferences_bytes(7, 31, 48, 8, 24)},
+        {"the end-of-file mark ends the file",
+         "7\r\n\x1A"
+         "9\r\n",
+         preferences_bytes(7, 31, 48, 8, 24)},
         {"only 80 characters of a line count", std::string(79, ' ') + "12\r\n5\r\n",
          preferences_bytes(1, 5, 48, 8, 24)},
         {"a long line is one line", "44" + std::string(1000, 'x') + "\r\n12\r\n", preferences_bytes(44, 12, 48, 8, 24)},
         {"nothing past the first 4096 bytes is read", "44" + std::string(5000, 'x') + "\r\n12\r\n",
          preferences_bytes(44, 31, 48, 8, 24)},
         {"more than five lines", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n", preferences_bytes(1, 2, 3, 4, 5)},
-        {"binary bytes", std::string("\x00" "5\r\n\xFF\xFE\r\n\x80", 9), preferences_bytes(0, 0, 0, 8, 24)},
+        {"binary bytes",
+         std::string("\x00"
+                     "5\r\n\xFF\xFE\r\n\x80",
+                     9),
+         preferences_bytes(0, 0, 0, 8, 24)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,9 +252,9 @@ TEST(PreferencesFile, ReadThenWrittenBack) {
 
 TEST(PreferencesFile, ColoursReadAtStartAreShown) {
     ::Run result = run(reader_scene()
-                         .file("doc.txt", "Title\r\n  body\r\n")
-                         .file("LEXIVANT.PRF", preferences_bytes(0x17, 0x4E, 0x5F, 8, 24))
-                         .snap("page"));
+                           .file("doc.txt", "Title\r\n  body\r\n")
+                           .file("LEXIVANT.PRF", preferences_bytes(0x17, 0x4E, 0x5F, 8, 24))
+                           .snap("page"));
     const Screen& page = result.at("page");
     EXPECT_EQ(page.attr(3, 0), 0x5F);
     EXPECT_EQ(page.attr(3, 1), 0x17);
@@ -270,18 +276,12 @@ TEST(PreferenceValue, Lines) {
         const char* line;
         int16_t value;
     } cases[] = {
-        {"112", 112},
-        {"  \t\v\f\r 42abc", 42},
-        {"+7", 7},
-        {"-12", -12},
-        {"- 12", 0},
-        {"", 0},
-        {"blue", 0},
-        {"1 2", 1},
-        {"65535", -1},
-        {"70000", 4464},
-        {"99999", -31073},
-        {"-32768", -32768},
+        {"112", 112},      {"  \t\v\f\r 42abc", 42},
+        {"+7", 7},         {"-12", -12},
+        {"- 12", 0},       {"", 0},
+        {"blue", 0},       {"1 2", 1},
+        {"65535", -1},     {"70000", 4464},
+        {"99999", -31073}, {"-32768", -32768},
     };
     for (const Case& c : cases)
         EXPECT_EQ(preference_value(c.line), c.value) << '"' << c.line << '"';

@@ -100,12 +100,12 @@ TEST(Cp437Test, AsciiStandIns) {
         char expected;
         const char* what;
     } cases[] = {
-        {0x00, ' ', "00h blank"},    {0xFF, ' ', "FFh blank"},      {0x18, '^', "arrow up"},
-        {0x19, 'v', "arrow down"},   {0x1A, '>', "arrow right"},    {0x1B, '<', "arrow left"},
-        {0xB3, '|', "vertical"},     {0xBA, '|', "double vertical"}, {0xC4, '-', "horizontal"},
-        {0xCD, '-', "double horizontal"}, {0xDA, '+', "corner"},    {0xC5, '+', "cross"},
-        {0xB0, ':', "light shade"},  {0xDB, '#', "full block"},     {0x82, 'e', "e acute"},
-        {0x8E, 'A', "A diaeresis"},  {0xA4, 'n', "n tilde"},        {0x01, '?', "smiling face"},
+        {0x00, ' ', "00h blank"},         {0xFF, ' ', "FFh blank"},       {0x18, '^', "arrow up"},
+        {0x19, 'v', "arrow down"},        {0x1A, '>', "arrow right"},     {0x1B, '<', "arrow left"},
+        {0xB3, '|', "vertical"},          {0xBA, '|', "double vertical"}, {0xC4, '-', "horizontal"},
+        {0xCD, '-', "double horizontal"}, {0xDA, '+', "corner"},          {0xC5, '+', "cross"},
+        {0xB0, ':', "light shade"},       {0xDB, '#', "full block"},      {0x82, 'e', "e acute"},
+        {0x8E, 'A', "A diaeresis"},       {0xA4, 'n', "n tilde"},         {0x01, '?', "smiling face"},
     };
     for (const auto& test : cases)
         EXPECT_EQ(cp437_to_ascii[test.ch], test.expected) << test.what;

@@ -69,8 +69,7 @@ protected:
 
     // The command line that runs lexivant with the arguments.
     std::string lexivant(const std::string& arguments, const std::string& environment = "") {
-        return "env TERM=xterm-256color LC_ALL=C.UTF-8 " + environment + " " + shell_quote(product) + " " +
-               arguments;
+        return "env TERM=xterm-256color LC_ALL=C.UTF-8 " + environment + " " + shell_quote(product) + " " + arguments;
     }
 
     // Starts lexivant; the script records the terminal modes before and
@@ -156,7 +155,8 @@ TEST_F(Reliability, RandomBytesDocumentPagesAndEnds) {
     for (const Step& step : steps) {
         send_hex(step.hex);
         ASSERT_TRUE(wait_for([&] { return (whole_screen().find(step.text) != std::string::npos) == step.shown; }))
-            << step.hex << "\n" << whole_screen();
+            << step.hex << "\n"
+            << whole_screen();
     }
     send_hex("03");
     ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
@@ -356,7 +356,8 @@ TEST_F(Reliability, WithoutTerminalSaysSoAtOnceAndFails) {
     for (const Case& c : cases)
         script += "start=$(date +%s%N); " + lexivant("DOC.TXT") + " " + c.redirection +
                   " 2> err.txt; status=$?; end=$(date +%s%N)\n"
-                  "echo \"" + c.name + ": $status $(( (end - start) / 1000000 ))ms $(cat err.txt)\" >> results\n";
+                  "echo \"" +
+                  c.name + ": $status $(( (end - start) / 1000000 ))ms $(cat err.txt)\" >> results\n";
     start_script(script + "stty -a > stty_after\necho DONE\n");
     ASSERT_TRUE(wait_for_text("DONE")) << whole_screen();
     std::stringstream results(read_file("results"));

@@ -64,8 +64,8 @@ struct PassCase {
     const char* name;
     std::string document;
     std::string text;
-    int start_key;                     // 0Dh ENTER, 21h Alt-F
-    std::vector<int> scroll;           // extended keys before "f" (PgDn ...)
+    int start_key;            // 0Dh ENTER, 21h Alt-F
+    std::vector<int> scroll;  // extended keys before "f" (PgDn ...)
     std::vector<int> continuations;
     std::vector<std::pair<int, std::string>> shown;
 };
@@ -79,26 +79,50 @@ std::vector<PassCase> pass_cases() {
     for (int i = 0; i < 60; i++)
         long_lines.push_back(i == 2 || i == 30 ? " target line " + std::to_string(i) : " filler " + std::to_string(i));
     return {
-        {"forward_ignores_ascii_case", lines(fox_lines), "quick", 0x0D, {}, {0x0D, ' ', 0x0D},
+        {"forward_ignores_ascii_case",
+         lines(fox_lines),
+         "quick",
+         0x0D,
+         {},
+         {0x0D, ' ', 0x0D},
          {{1, "6-10"}, {3, "4-8"}, {5, "2-6"}, {5, ""}}},
-        {"backward_steps_then_none_above", lines(fox_lines), "quick", 0x0D, {}, {0x0D, 0x0D, 'B', 'b', 'B'},
+        {"backward_steps_then_none_above",
+         lines(fox_lines),
+         "quick",
+         0x0D,
+         {},
+         {0x0D, 0x0D, 'B', 'b', 'B'},
          {{1, "6-10"}, {3, "4-8"}, {5, "2-6"}, {3, "4-8"}, {1, "6-10"}, {1, ""}}},
         {"other_key_ends_the_search", lines(fox_lines), "quick", 0x0D, {}, {'x'}, {{1, "6-10"}, {1, ""}}},
-        {"extended_key_ends_the_search", lines(fox_lines), "quick", 0x0D, {}, {0x100 | 0x50},
-         {{1, "6-10"}, {1, ""}}},
+        {"extended_key_ends_the_search", lines(fox_lines), "quick", 0x0D, {}, {0x100 | 0x50}, {{1, "6-10"}, {1, ""}}},
         // Line 0 is examined backwards but a match there is never shown.
         {"match_only_in_line_0", lines({"needle first", " plain", " plain"}), "needle", 0x0D, {}, {}, {{0, ""}}},
-        {"backward_match_in_line_0_not_shown", lines({"needle first", " plain", " a needle", " plain"}), "needle",
-         0x0D, {}, {'B'}, {{2, "4-9"}, {2, ""}}},
+        {"backward_match_in_line_0_not_shown",
+         lines({"needle first", " plain", " a needle", " plain"}),
+         "needle",
+         0x0D,
+         {},
+         {'B'},
+         {{2, "4-9"}, {2, ""}}},
         // The match must end before the line's last stored byte.
         {"last_line_without_line_end", lines({"Title", " one"}) + " the end", "end", 0x0D, {}, {}, {{0, ""}}},
         {"match_just_before_line_end", lines({"Title", " one", " the end"}), "end", 0x0D, {}, {}, {{2, "6-8"}}},
         {"match_just_before_lone_lf", "Title\n one\n the end\n", "end", 0x0D, {}, {}, {{2, "6-8"}}},
         // Only A-Z and a-z fold: "[" and "{" differ by the same bit but are
         // different characters.
-        {"bracket_is_not_brace", lines({"Title", " {x}", " @home", " [X]", " `home"}), "[x]", 0x0D, {}, {},
+        {"bracket_is_not_brace",
+         lines({"Title", " {x}", " @home", " [X]", " `home"}),
+         "[x]",
+         0x0D,
+         {},
+         {},
          {{3, "2-4"}}},
-        {"grave_is_not_at_sign", lines({"Title", " {x}", " @home", " [X]", " `home"}), "`HOME", 0x0D, {}, {},
+        {"grave_is_not_at_sign",
+         lines({"Title", " {x}", " @home", " [X]", " `home"}),
+         "`HOME",
+         0x0D,
+         {},
+         {},
          {{4, "2-6"}}},
         // Leading blanks are kept; trailing blanks are dropped.
         {"leading_blank_kept", lines({"Title", " xfoo", " a foo b"}), " foo", 0x0D, {}, {}, {{2, "3-6"}}},
@@ -108,7 +132,12 @@ std::vector<PassCase> pass_cases() {
         // ENTER starts after line 0, Alt-F after the top line.
         {"enter_starts_at_line_1", lines(long_lines), "target", 0x0D, {0x51}, {}, {{2, "2-7"}}},
         {"alt_f_starts_after_top_line", lines(long_lines), "target", 0x21, {0x51}, {}, {{30, "2-7"}}},
-        {"only_first_match_in_a_line", lines({"Title", " ab ab ab", " x", " ab"}), "ab", 0x0D, {}, {0x0D},
+        {"only_first_match_in_a_line",
+         lines({"Title", " ab ab ab", " x", " ab"}),
+         "ab",
+         0x0D,
+         {},
+         {0x0D},
          {{1, "2-3"}, {3, "2-3"}}},
     };
 }
@@ -232,21 +261,21 @@ TEST(Find, FieldHoldsFortyFourCharacters) {
     std::string searched = "YZ" + typed.substr(0, 42);
     std::string document = lines({"Title", " no", " " + searched + " tail"});
     ::Run run = ::run(reading(document)
-                        .type("f" + typed)
-                        .snap("typed")
-                        .ext(0x47)
-                        .type("Z")
-                        .snap("full")
-                        .ext(0x47)
-                        .type("Y")
-                        .snap("pushed")
-                        .ext(0x4F)
-                        .ext(0x53)
-                        .snap("delete_behind_field")
-                        .enter()
-                        .snap("found")
-                        .key({'q'})
-                        .esc());
+                          .type("f" + typed)
+                          .snap("typed")
+                          .ext(0x47)
+                          .type("Z")
+                          .snap("full")
+                          .ext(0x47)
+                          .type("Y")
+                          .snap("pushed")
+                          .ext(0x4F)
+                          .ext(0x53)
+                          .snap("delete_behind_field")
+                          .enter()
+                          .snap("found")
+                          .key({'q'})
+                          .esc());
     EXPECT_EQ(field_of(run.at("typed")), padded(typed.substr(0, 43)));
     EXPECT_EQ(run.at("typed").cursor_col, 6 + 43);
     EXPECT_EQ(field_of(run.at("full")), "Z" + typed.substr(0, 43));
@@ -286,16 +315,16 @@ TEST(Find, EmptyCellsInsideTextAreBlanks) {
 TEST(Find, EscapeSearchesNothing) {
     std::string document = lines({"Title", " alpha", " beta", " gamma"});
     ::Run run = ::run(reading(document)
-                        .type("fbeta")
-                        .enter()
-                        .key({'q'})
-                        .type("fgamma")
-                        .esc()
-                        .snap("escaped")
-                        .type("f")
-                        .snap("reopened")
-                        .esc()
-                        .esc());
+                          .type("fbeta")
+                          .enter()
+                          .key({'q'})
+                          .type("fgamma")
+                          .esc()
+                          .snap("escaped")
+                          .type("f")
+                          .snap("reopened")
+                          .esc()
+                          .esc());
     EXPECT_EQ(top_of(run.at("escaped")), 2);
     const Screen& reopened = run.at("reopened");
     EXPECT_EQ(field_of(reopened), padded("beta"));
@@ -374,19 +403,19 @@ TEST(Find, Clicks) {
 TEST(Find, HelpInsideThePrompt) {
     std::string document = lines({"Title", " one", " abc"});
     ::Run run = ::run(reading(document)
-                        .type("fab")
-                        .snap("before")
-                        .ext(0x3B)
-                        .snap("help")
-                        .esc()
-                        .snap("about")
-                        .esc()
-                        .snap("back")
-                        .type("c")
-                        .enter()
-                        .snap("found")
-                        .key({'q'})
-                        .esc());
+                          .type("fab")
+                          .snap("before")
+                          .ext(0x3B)
+                          .snap("help")
+                          .esc()
+                          .snap("about")
+                          .esc()
+                          .snap("back")
+                          .type("c")
+                          .enter()
+                          .snap("found")
+                          .key({'q'})
+                          .esc());
     EXPECT_EQ(run.at("help").text(0, 4, 18), "LEXIVANT HELP:");
     EXPECT_EQ(run.at("about").text(0, 4, 19), "ABOUT LEXIVANT:");
     const Screen& before = run.at("before");

@@ -62,8 +62,8 @@ bool read_screen(std::istream& in, Screen* screen) {
     unsigned equipment = 0;
     if (!std::getline(in, line) || sscanf(line.c_str(), "mode %d equipment %x", &screen->mode, &equipment) != 2)
         return false;
-    if (!std::getline(in, line) || sscanf(line.c_str(), "cursor %d %d %d %d", &screen->cursor_col,
-                                          &screen->cursor_row, &screen->cursor_start, &screen->cursor_end) != 4)
+    if (!std::getline(in, line) || sscanf(line.c_str(), "cursor %d %d %d %d", &screen->cursor_col, &screen->cursor_row,
+                                          &screen->cursor_start, &screen->cursor_end) != 4)
         return false;
     unsigned screen_mask = 0, pointer_mask = 0;
     if (!std::getline(in, line) || sscanf(line.c_str(), "pointer %d %d %d %x %x", &shown, &screen->pointer_col,
@@ -342,13 +342,14 @@ Run run(const Scene& scene) {
 
     std::string errors = read_whole(base + "/stderr");
     bool complete = read_output(read_whole(base + "/output"), &result);
-    bool sanitizer_report = errors.find("Sanitizer") != std::string::npos ||
-                            errors.find("runtime error:") != std::string::npos;
+    bool sanitizer_report =
+        errors.find("Sanitizer") != std::string::npos || errors.find("runtime error:") != std::string::npos;
     if (!finished)
         result.end = "timeout";
     else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || sanitizer_report || !complete)
-        result.end = "crashed: " + (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) + "\n"
-                                                        : "status " + std::to_string(WEXITSTATUS(status)) + "\n") +
+        result.end = "crashed: " +
+                     (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) + "\n"
+                                          : "status " + std::to_string(WEXITSTATUS(status)) + "\n") +
                      tail(errors);
     if (result.end == "timeout" || result.end.rfind("crashed", 0) == 0)
         ADD_FAILURE() << scene.program << " " << result.end;

@@ -37,8 +37,8 @@ struct Run {
     Screen final;
     std::string end;  // "exit 0", "waiting", "stalled", "timeout" or "crashed: ..."
     std::vector<std::string> commands;
-    std::string printed;      // the bytes of every printer job, in order
-    std::string stdout_text;  // everything written to standard output
+    std::string printed;                       // the bytes of every printer job, in order
+    std::string stdout_text;                   // everything written to standard output
     std::map<std::string, std::string> files;  // every regular file left in the run directory
 
     // The named snapshot; fails the test when the scene did not reach it.
@@ -61,7 +61,7 @@ struct Scene {
     Scene& arg(std::string text);
     Scene& file(std::string name, std::string bytes);
     Scene& dir(std::string name);
-    Scene& directory(std::string path);  // the program's current directory
+    Scene& directory(std::string path);   // the program's current directory
     Scene& with(std::string setup_line);  // e.g. "display mono", "mouse off"
     Scene& key(std::initializer_list<int> bytes);
     Scene& ext(int scan);  // an extended key: 00h and the scan code

@@ -55,9 +55,14 @@ TEST(Harness, MonochromeDisplayAndNoMouse) {
 
 TEST(Harness, KeysAreConsumedInOrder) {
     auto result = run(reader_scene()
-                         .ext(0x50).ext(0x50).ext(0x50).snap("three down")
-                         .ext(0x48).snap("one up")
-                         .ext(0x51).snap("page down"));
+                          .ext(0x50)
+                          .ext(0x50)
+                          .ext(0x50)
+                          .snap("three down")
+                          .ext(0x48)
+                          .snap("one up")
+                          .ext(0x51)
+                          .snap("page down"));
     ASSERT_EQ(result.end, "waiting");
     EXPECT_EQ(top_text(result.at("three down")), "Line 4");
     EXPECT_EQ(top_text(result.at("one up")), "Line 3");
@@ -71,8 +76,14 @@ TEST(Harness, EscapeEndsTheProgramWithStatusZero) {
 }
 
 TEST(Harness, ClockStartsWhereTheSceneSaysAndAdvancesWhileIdle) {
-    auto result = run(reader_scene().with("clock 13:05:00.00").snap("start").idle(182).snap("later")
-                         .clock("23:59:59.00").idle(40).snap("midnight"));
+    auto result = run(reader_scene()
+                          .with("clock 13:05:00.00")
+                          .snap("start")
+                          .idle(182)
+                          .snap("later")
+                          .clock("23:59:59.00")
+                          .idle(40)
+                          .snap("midnight"));
     ASSERT_EQ(result.end, "waiting");
     int start = hundredths_of(result.at("start").clock);
     int later = hundredths_of(result.at("later").clock);
@@ -87,8 +98,8 @@ TEST(Harness, ClockStartsWhereTheSceneSaysAndAdvancesWhileIdle) {
 TEST(Harness, PressAndReleaseBackToBackAreOneClick) {
     // Columns 78-79, rows 14-22 page down. The idle lets a clock tick pass,
     // as between a user's moves, so the arrows' repeat throttle takes it.
-    auto result = run(reader_scene().move(78, 16).idle(2).press().release().snap("clicked")
-                         .move(40, 10).idle(2).snap("moved away"));
+    auto result = run(
+        reader_scene().move(78, 16).idle(2).press().release().snap("clicked").move(40, 10).idle(2).snap("moved away"));
     ASSERT_EQ(result.end, "waiting");
     EXPECT_EQ(top_text(result.at("clicked")), "Line 24");
     EXPECT_EQ(top_text(result.at("moved away")), "Line 24");

@@ -164,11 +164,23 @@ TEST(HighlightMenu, WhereTheSelectionStarts) {
          "Title 1",
          "Title 21",
          20},
-        {"page in section 5", 25, 0, {{0, f10}, {0, down}, {0, down}, {0, down}, {0, down}, {0, down}, {0x0D}, {0, down}},
-         "5", "Title 0", "Title 20", 6},
+        {"page in section 5",
+         25,
+         0,
+         {{0, f10}, {0, down}, {0, down}, {0, down}, {0, down}, {0, down}, {0x0D}, {0, down}},
+         "5",
+         "Title 0",
+         "Title 20",
+         6},
         // Title 3 chosen, then Home puts the page above the first title.
-        {"page above the first title", 25, 2, {{0, f10}, {0, down}, {0, down}, {0, down}, {0x0D}, {0, home}},
-         "0", "Title 0", "Title 20", 1},
+        {"page above the first title",
+         25,
+         2,
+         {{0, f10}, {0, down}, {0, down}, {0, down}, {0x0D}, {0, home}},
+         "0",
+         "Title 0",
+         "Title 20",
+         1},
         // Leaving with ESC keeps the page, so the section is the first one.
         {"second opening after ESC", 25, 0, {{0, f10}, {0, end_key}, {0x1B}}, "0", "Title 0", "Title 20", 1},
     };
@@ -226,11 +238,21 @@ TEST(HighlightMenu, Keys) {
         {"PgDn twice", 25, {{0, page_down}, {'Q'}}, "24", "Title 6", {19}, 19},
         {"End", 25, {{'O'}}, "24", "Title 5", {20}, 20},
         {"Home after End", 25, {{0, end_key}, {'G'}}, "0", "Title 0", {1}, 21},
-        {"PgUp on row 19 goes to row 0", 25, joined({{{0, page_down}}, repeated({0, down}, 3), {{'I'}}}), "3",
-         "Title 3", {1}, 21},
+        {"PgUp on row 19 goes to row 0",
+         25,
+         joined({{{0, page_down}}, repeated({0, down}, 3), {{'I'}}}),
+         "3",
+         "Title 3",
+         {1},
+         21},
         {"PgUp above row 19 pages back", 25, {{0, end_key}, {0, up}, {0, page_up}}, "18", "Title 0", {19}, 21},
-        {"Up on row 0 scrolls back to the first title", 25, joined({{{0, end_key}, {0, page_up}}, repeated({0, up}, 5)}),
-         "0", "Title 0", {1}, 21},
+        {"Up on row 0 scrolls back to the first title",
+         25,
+         joined({{{0, end_key}, {0, page_up}}, repeated({0, up}, 5)}),
+         "0",
+         "Title 0",
+         {1},
+         21},
         {"unlisted keys do nothing", 25, {{'x'}, {0, 0x3B}, {0x20}}, "0", "Title 0", {1}, 21},
         // A short list: the selection never leaves it.
         {"short list: Down past the end", 5, repeated({0, down}, 9), "4", "Title 0", {5}, 5},
@@ -295,8 +317,11 @@ TEST(HighlightMenu, ChoosingAndLeaving) {
         {"ENTER chooses", 25, {"key 00 50", "key 00 50", "key 00 50", "key 0d"}, "Title 3", "LIN#00012"},
         {"ENTER after End with 22 titles", 22, {"key 00 4f", "key 0d"}, "Title 21", "LIN#00084"},
         {"ESC leaves the page as it was", 25, {"key 00 50", "key 00 50", "key 1b"}, "Title 0", "LIN#00000"},
-        {"a right click leaves the page as it was", 25, {"key 00 50", "move 10 8", "press right", "release right"},
-         "Title 0", "LIN#00000"},
+        {"a right click leaves the page as it was",
+         25,
+         {"key 00 50", "move 10 8", "press right", "release right"},
+         "Title 0",
+         "LIN#00000"},
         // The chosen title is the top line even where the page then shows
         // less than a full screen of text.
         {"the last title stays at the top", 25, {"key 00 4f", "key 0d"}, "Title 24", "LIN#00096"},
@@ -418,8 +443,19 @@ TEST(HighlightMenu, ClicksThatMove) {
 TEST(HighlightMenu, HoldingAFrameScrolls) {
     Scene scene = menu_scene(25);
     scene.ext(f10)
-        .move(60, 22).press().idle(8).release().idle(2).snap("held bottom")
-        .ext(end_key).move(40, 0).press().idle(8).release().idle(2).snap("held top");
+        .move(60, 22)
+        .press()
+        .idle(8)
+        .release()
+        .idle(2)
+        .snap("held bottom")
+        .ext(end_key)
+        .move(40, 0)
+        .press()
+        .idle(8)
+        .release()
+        .idle(2)
+        .snap("held top");
     auto result = run(finish(scene));
     EXPECT_EQ(result.end, "exit 0");
     const Screen& bottom = result.at("held bottom");
@@ -458,8 +494,8 @@ TEST(HighlightMenu, OpenedByF10OrFromTheMouseMenu) {
         const Screen& corner = result.at("corner");
         EXPECT_EQ(corner.text(22, 0, 11) == "MOUSE MENU:", c.strip_opens) << c.name << "\n" << corner.picture();
         const Screen& idle = result.at("idle");
-        EXPECT_EQ(idle.picture().find("Please Press A Key") != std::string::npos, c.saver_starts)
-            << c.name << "\n" << idle.picture();
+        EXPECT_EQ(idle.picture().find("Please Press A Key") != std::string::npos, c.saver_starts) << c.name << "\n"
+                                                                                                  << idle.picture();
         // The key that ends the saver is not taken by the menu.
         const Screen& after_key = result.at("after key");
         EXPECT_TRUE(menu_open(after_key)) << c.name << "\n" << after_key.picture();

@@ -52,8 +52,8 @@ void feed(Feed* input, const std::string& bytes, bool flush, size_t max_events =
     input->pending += bytes;
     InputEvent events[64];
     size_t consumed = 0;
-    size_t count = decode_input(reinterpret_cast<const uint8_t*>(input->pending.data()), input->pending.size(),
-                                flush, events, max_events, &consumed);
+    size_t count = decode_input(reinterpret_cast<const uint8_t*>(input->pending.data()), input->pending.size(), flush,
+                                events, max_events, &consumed);
     ASSERT_LE(consumed, input->pending.size());
     ASSERT_LE(count, max_events);
     input->events.insert(input->events.end(), events, events + count);
@@ -81,8 +81,12 @@ std::string decode_bytewise(const std::string& bytes) {
 
 class InputDecoderTest : public ::testing::Test {
 protected:
-    void SetUp() override { decoder_reset(); }
-    void TearDown() override { decoder_reset(); }
+    void SetUp() override {
+        decoder_reset();
+    }
+    void TearDown() override {
+        decoder_reset();
+    }
 };
 
 struct DecodeCase {
@@ -212,14 +216,23 @@ TEST_F(InputDecoderTest, PlainAndControlKeys) {
 
 TEST_F(InputDecoderTest, AltWithALetterGivesItsScanCode) {
     check_cases({
-        {"alt-a", "\x1b" "a", "00 1E"},
-        {"alt-f", "\x1b" "f", "00 21"},
+        {"alt-a",
+         "\x1b"
+         "a",
+         "00 1E"},
+        {"alt-f",
+         "\x1b"
+         "f",
+         "00 21"},
         {"alt-h", "\x1bh", "00 23"},
         {"alt-q", "\x1bq", "00 10"},
         {"alt-m", "\x1bm", "00 32"},
         {"alt-p", "\x1bp", "00 19"},
         {"alt-z", "\x1bz", "00 2C"},
-        {"alt-shift-a", "\x1b" "A", "00 1E"},
+        {"alt-shift-a",
+         "\x1b"
+         "A",
+         "00 1E"},
         {"alt-shift-h", "\x1bH", "00 23"},
         {"alt-x then a key", "\x1bxy", "00 2D | 79"},
     });
@@ -245,7 +258,10 @@ TEST_F(InputDecoderTest, EscAloneWaitsForTheTimeout) {
         {"esc twice", "\x1b\x1b", "1B | 1B"},
         {"esc and bracket", "\x1b[", "1B | 5B"},
         {"esc esc bracket", "\x1b\x1b[", "1B | 1B | 5B"},
-        {"esc then a digit", "\x1b" "1", "1B | 31"},
+        {"esc then a digit",
+         "\x1b"
+         "1",
+         "1B | 31"},
         {"esc then enter", "\x1b\r", "1B | 0D"},
         {"esc then an arrow", "\x1b\x1b[B", "00 50"},  // read as Alt-Down, which is Down
         {"esc then a click", "\x1b\x1b[<0;1;1M", "1B | press 0 @0,0"},
@@ -357,7 +373,8 @@ TEST_F(InputDecoderTest, BracketedPasteIsTypedText) {
         {"sequences inside are text", "\x1b[200~a\x1b[Ab\x1b[201~c", "61 | 1B | 5B | 41 | 62 | 63"},
         {"line ends are enter", "\x1b[200~1\r\n2\n\x1b[201~", "31 | 0D | 0D | 32 | 0D"},
         {"a near miss of the end marker", "\x1b[200~\x1b[20x\x1b[201~\x1b[A", "1B | 5B | 32 | 30 | 78 | 00 48"},
-        {"mouse reports inside are text", "\x1b[200~\x1b[<0;1;1M\x1b[201~", "1B | 5B | 3C | 30 | 3B | 31 | 3B | 31 | 4D"},
+        {"mouse reports inside are text", "\x1b[200~\x1b[<0;1;1M\x1b[201~",
+         "1B | 5B | 3C | 30 | 3B | 31 | 3B | 31 | 4D"},
     });
 }
 
@@ -384,9 +401,18 @@ TEST_F(InputDecoderTest, Utf8CharactersGiveTheirCp437Byte) {
         {"u diaeresis and sharp s", "\xc3\xbc\xc3\x9f", "81 | E1"},
         {"no-break space", "\xc2\xa0", "FF"},
         {"box drawing", "\xe2\x94\x80", "C4"},
-        {"euro sign has no byte", "\xe2\x82\xac" "x", "78"},
-        {"smiley is no key", "\xe2\x98\xba" "x", "78"},
-        {"emoji has no byte", "\xf0\x9f\x98\x80" "x", "78"},
+        {"euro sign has no byte",
+         "\xe2\x82\xac"
+         "x",
+         "78"},
+        {"smiley is no key",
+         "\xe2\x98\xba"
+         "x",
+         "78"},
+        {"emoji has no byte",
+         "\xf0\x9f\x98\x80"
+         "x",
+         "78"},
         {"stray continuation byte", "\x80x", "78"},
         {"overlong slash", "\xc0\xafx", "78"},
         {"surrogate", "\xed\xa0\x80x", "78"},
@@ -415,12 +441,18 @@ TEST_F(InputDecoderTest, AddedSequences) {
     const uint8_t up[] = {0x00, 0x48};
     decoder_add_sequence("\x1b[25~", f1, 2);  // unknown to the decoder until added
     decoder_add_sequence("\x1bOP", f2, 2);    // the terminal's own description wins
-    decoder_add_sequence("\x9b" "A", up, 2);  // 8-bit CSI
+    decoder_add_sequence(
+        "\x9b"
+        "A",
+        up, 2);  // 8-bit CSI
     decoder_set_utf8(true);
     check_cases({
         {"added", "\x1b[25~", "00 3B"},
         {"added over built-in", "\x1bOP", "00 3C"},
-        {"8-bit form", "\x9b" "A", "00 48"},
+        {"8-bit form",
+         "\x9b"
+         "A",
+         "00 48"},
         {"built-in still known", "\x1b[11~", "00 3B"},
     });
 

@@ -79,24 +79,17 @@ TEST(MousePointer, ZoneCharacters) {
         int col, row;
         uint16_t screen_mask, pointer_mask;
     } steps[] = {
-        {40, 12, 0x77FF, 0x7700},  // the driver's own pointer, never changed yet
-        {70, 24, 0x0000, 0x0F02},  // the scroll bar
-        {79, 10, 0x0000, 0x0F18},  // page up
-        {40, 10, 0x7FFF, 0x7700},  // back to the default inverting pointer
-        {78, 2, 0x0000, 0x0F18},
-        {78, 12, 0x0000, 0x0F1E},  // line up
-        {78, 13, 0x0000, 0x0F1F},  // line down
-        {78, 14, 0x0000, 0x0F19},  // page down
-        {79, 22, 0x0000, 0x0F19},
-        {79, 23, 0x0000, 0x0F2A},  // end
-        {79, 0, 0x0000, 0x0F2A},   // home
-        {78, 1, 0x0000, 0x0F2A},
-        {77, 1, 0x7FFF, 0x7700},
-        {63, 24, 0x0000, 0x0F02},
-        {62, 24, 0x7FFF, 0x7700},
-        {79, 24, 0x0000, 0x0F02},
-        {79, 11, 0x0000, 0x0F18},
-        {30, 5, 0x7FFF, 0x7700},
+        {40, 12, 0x77FF, 0x7700},                            // the driver's own pointer, never changed yet
+        {70, 24, 0x0000, 0x0F02},                            // the scroll bar
+        {79, 10, 0x0000, 0x0F18},                            // page up
+        {40, 10, 0x7FFF, 0x7700},                            // back to the default inverting pointer
+        {78, 2, 0x0000, 0x0F18},  {78, 12, 0x0000, 0x0F1E},  // line up
+        {78, 13, 0x0000, 0x0F1F},                            // line down
+        {78, 14, 0x0000, 0x0F19},                            // page down
+        {79, 22, 0x0000, 0x0F19}, {79, 23, 0x0000, 0x0F2A},  // end
+        {79, 0, 0x0000, 0x0F2A},                             // home
+        {78, 1, 0x0000, 0x0F2A},  {77, 1, 0x7FFF, 0x7700},  {63, 24, 0x0000, 0x0F02}, {62, 24, 0x7FFF, 0x7700},
+        {79, 24, 0x0000, 0x0F02}, {79, 11, 0x0000, 0x0F18}, {30, 5, 0x7FFF, 0x7700},
     };
     Scene scene = reader(100);
     for (size_t k = 0; k < std::size(steps); k++)
@@ -116,8 +109,7 @@ TEST(MousePointer, ZoneCharacters) {
 }
 
 TEST(MouseAbsent, KeysAloneDriveTheReader) {
-    auto result = run(reader(100).with("mouse off").click(78, 16).idle(2).snap("clicked").ext(down)
-                          .snap("down"));
+    auto result = run(reader(100).with("mouse off").click(78, 16).idle(2).snap("clicked").ext(down).snap("down"));
     ASSERT_EQ(result.end, "waiting");
     EXPECT_FALSE(result.at("clicked").pointer_shown);
     EXPECT_EQ(result.at("clicked").text(24, 52, 62), "LEXIVANT  ") << "the click did not end a viewer step";
@@ -191,8 +183,8 @@ SaverCopy expect_saver(const Screen& screen, bool monochrome = false) {
         EXPECT_GE(copy.column, 0) << "row " << copy.row << "\n" << screen.picture();
         EXPECT_LE(copy.column, 62) << "row " << copy.row << "\n" << screen.picture();
     }
-    std::multiset<int> expected = monochrome ? std::multiset<int>{0x07, 0x07, 0x03}
-                                             : std::multiset<int>{0x0F, 0x07, 0x08};
+    std::multiset<int> expected =
+        monochrome ? std::multiset<int>{0x07, 0x07, 0x03} : std::multiset<int>{0x0F, 0x07, 0x08};
     EXPECT_EQ(attributes, expected) << screen.picture();
     for (int cell = 0; cell < 2000; cell++) {
         int attribute = screen.cells[cell] >> 8;
@@ -225,8 +217,13 @@ TEST(ScreenSaver, StartsAfterSixMinuteChangesAndItsKeyDoesNothingElse) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        Scene scene = reader(100).ext(down).snap("page").idle(5 * ticks_per_minute + 546).snap("five minutes")
-                          .idle(600).snap("six minutes");
+        Scene scene = reader(100)
+                          .ext(down)
+                          .snap("page")
+                          .idle(5 * ticks_per_minute + 546)
+                          .snap("five minutes")
+                          .idle(600)
+                          .snap("six minutes");
         if (test.key.size() == 2)
             scene.key({test.key[0], test.key[1]});
         else
@@ -261,7 +258,9 @@ TEST(ScreenSaver, AnEventStartsTheCountAgain) {
         SCOPED_TRACE(test.name);
         Scene scene = reader(100).ext(down).idle(4 * ticks_per_minute);
         test.between(scene);
-        scene.idle(4 * ticks_per_minute + 100).snap("eight minutes").idle(2 * ticks_per_minute + 100)
+        scene.idle(4 * ticks_per_minute + 100)
+            .snap("eight minutes")
+            .idle(2 * ticks_per_minute + 100)
             .snap("ten minutes");
         auto result = run(scene.esc());
         const Screen& eight = result.at("eight minutes");
@@ -273,8 +272,14 @@ TEST(ScreenSaver, AnEventStartsTheCountAgain) {
 }
 
 TEST(ScreenSaver, NotWhileTheColourDialogIsOpen) {
-    auto result = run(reader(100).ext(f7).snap("dialog").idle(8 * ticks_per_minute).snap("later").esc()
-                          .idle(7 * ticks_per_minute).snap("viewer"));
+    auto result = run(reader(100)
+                          .ext(f7)
+                          .snap("dialog")
+                          .idle(8 * ticks_per_minute)
+                          .snap("later")
+                          .esc()
+                          .idle(7 * ticks_per_minute)
+                          .snap("viewer"));
     EXPECT_TRUE(same_screen(result.at("later"), result.at("dialog"))) << result.at("later").picture();
     EXPECT_TRUE(saver_shown(result.at("viewer")));
 }

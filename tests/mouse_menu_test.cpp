@@ -44,12 +44,9 @@ TEST(MouseMenu, OpensOnlyInTheCorner) {
         bool opens;
         int pointer_col;  // where the pointer is put when it opens
     } cases[] = {
-        {"row 22 column 35", 35, 22, true, 33},
-        {"row 22 column 36", 36, 22, false, 0},
-        {"row 21 column 10", 10, 21, false, 0},
-        {"status line column 10", 10, 24, true, 8},
-        {"status line column 40", 40, 24, false, 0},
-        {"row 23 column 0", 0, 23, true, 0},
+        {"row 22 column 35", 35, 22, true, 33},      {"row 22 column 36", 36, 22, false, 0},
+        {"row 21 column 10", 10, 21, false, 0},      {"status line column 10", 10, 24, true, 8},
+        {"status line column 40", 40, 24, false, 0}, {"row 23 column 0", 0, 23, true, 0},
         {"row 22 column 1", 1, 22, true, 0},
     };
     for (const Case& c : cases) {
@@ -88,13 +85,13 @@ TEST(MouseMenu, LeavingPutsTheRowsBackExactly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ::Run result = run(viewer_scene()
-                             .snap("before")
-                             .move(5, 22)
-                             .snap("open")
-                             .move(36, 23)
-                             .snap("column 36")
-                             .move(c.col, c.row)
-                             .snap("left"));
+                               .snap("before")
+                               .move(5, 22)
+                               .snap("open")
+                               .move(36, 23)
+                               .snap("column 36")
+                               .move(c.col, c.row)
+                               .snap("left"));
         EXPECT_TRUE(strip_shown(result.at("open")));
         EXPECT_TRUE(strip_shown(result.at("column 36"))) << "an open strip stays open at column 36";
         EXPECT_FALSE(strip_shown(result.at("left")));
@@ -142,14 +139,8 @@ TEST(MouseMenu, F6WithoutAProgramKeepsTheStripOpen) {
     // The strip still counts as open after the click: moving on inside the
     // corner does not take a new copy of the rows, and leaving puts back the
     // page as it was.
-    ::Run result = run(viewer_scene()
-                         .snap("before")
-                         .move(9, 22)
-                         .click(7, 23)
-                         .move(3, 23)
-                         .snap("inside")
-                         .move(3, 10)
-                         .snap("left"));
+    ::Run result =
+        run(viewer_scene().snap("before").move(9, 22).click(7, 23).move(3, 23).snap("inside").move(3, 10).snap("left"));
     EXPECT_TRUE(result.commands.empty());
     EXPECT_FALSE(strip_shown(result.at("inside")));
     EXPECT_TRUE(same_rows(result.at("before"), result.at("left")));
@@ -167,14 +158,14 @@ TEST(MouseMenu, F7ItemPutsTheRowsBackBeforeTheDialog) {
 TEST(MouseMenu, RightClickGivesTheStripUp) {
     // Home first, so that "before" is the page as the viewer paints it.
     ::Run result = run(viewer_scene()
-                         .ext(0x47)
-                         .snap("before")
-                         .move(20, 22)
-                         .snap("open")
-                         .click(18, 23, "right")
-                         .snap("given up")
-                         .move(10, 22)
-                         .snap("again"));
+                           .ext(0x47)
+                           .snap("before")
+                           .move(20, 22)
+                           .snap("open")
+                           .click(18, 23, "right")
+                           .snap("given up")
+                           .move(10, 22)
+                           .snap("again"));
     EXPECT_TRUE(strip_shown(result.at("open")));
     const Screen& given_up = result.at("given up");
     // The viewer's repaint after the click replaced rows 22-23; the pointer

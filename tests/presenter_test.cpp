@@ -75,8 +75,12 @@ struct Emulator {
     Emulator(int rows_, int columns_, bool bce_)
         : rows(rows_), columns(columns_), bce(bce_), cells(rows_ * columns_), bottom(rows_ - 1) {}
 
-    Look& at(int r, int c) { return cells[r * columns + c]; }
-    const Look& at(int r, int c) const { return cells[r * columns + c]; }
+    Look& at(int r, int c) {
+        return cells[r * columns + c];
+    }
+    const Look& at(int r, int c) const {
+        return cells[r * columns + c];
+    }
 
     Look erased() const {
         Look look;
@@ -152,9 +156,7 @@ struct Emulator {
             row = std::min(number(0, 1), rows) - 1;
             column = std::min(number(1, 1), columns) - 1;
             break;
-        case 'G':
-            column = std::min(number(0, 1), columns) - 1;
-            break;
+        case 'G': column = std::min(number(0, 1), columns) - 1; break;
         case 'K':
             if (number(0, 0) != 0)
                 failure = "EL other than 0";
@@ -173,17 +175,10 @@ struct Emulator {
             row = 0;
             column = 0;
             break;
-        case 'S':
-            scroll_up(number(0, 1));
-            break;
-        case 'T':
-            scroll_down(number(0, 1));
-            break;
-        case 'm':
-            sgr(numbers);
-            break;
-        default:
-            failure = std::string("CSI ") + final;
+        case 'S': scroll_up(number(0, 1)); break;
+        case 'T': scroll_down(number(0, 1)); break;
+        case 'm': sgr(numbers); break;
+        default: failure = std::string("CSI ") + final;
         }
     }
 

@@ -68,7 +68,8 @@ TEST(RandomDocument, PagesSearchesOpensEveryFeatureAndQuits) {
         std::string bytes;
     } cases[] = {
         {"every byte value", random_bytes(1, 60000)},
-        {"mostly line ends and control codes", random_bytes(2, 30000, std::string("\r\n\t\x1A\x00\x01\x1B\x7F ab", 12))},
+        {"mostly line ends and control codes",
+         random_bytes(2, 30000, std::string("\r\n\t\x1A\x00\x01\x1B\x7F ab", 12))},
         {"only bytes 80h-FFh", random_bytes(3, 30000, random_bytes(4, 64, "\x80\x9F\xB0\xDB\xE0\xFE\xFF\xC4"))},
         {"no line end at all", random_bytes(5, 5000, "abcXYZ\x01\xFF")},
         {"a single byte", "\xFF"},
@@ -76,7 +77,12 @@ TEST(RandomDocument, PagesSearchesOpensEveryFeatureAndQuits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scene scene = Scene().arg("RANDOM.BIN").file("RANDOM.BIN", c.bytes).snap("first");
-        scene.ext(key_page_down).ext(key_page_down).ext(key_down).ext(key_end).ext(key_page_up).ext(key_home)
+        scene.ext(key_page_down)
+            .ext(key_page_down)
+            .ext(key_down)
+            .ext(key_end)
+            .ext(key_page_up)
+            .ext(key_home)
             .snap("paged");
         // Find "a", continue twice, back once, then end the search; the
         // keys after F10 choose a title, or move the page when there is none.
@@ -189,8 +195,9 @@ ssize_t changing_read(void* cookie, char* buffer, size_t size) {
 
 int changing_seek(void* cookie, off64_t* offset, int whence) {
     ChangingFile* file = static_cast<ChangingFile*>(cookie);
-    off64_t base = whence == SEEK_END ? static_cast<off64_t>(file->size)
-                   : whence == SEEK_CUR ? static_cast<off64_t>(file->position) : 0;
+    off64_t base = whence == SEEK_END   ? static_cast<off64_t>(file->size)
+                   : whence == SEEK_CUR ? static_cast<off64_t>(file->position)
+                                        : 0;
     file->position = static_cast<size_t>(base + *offset);
     *offset = static_cast<off64_t>(file->position);
     return 0;

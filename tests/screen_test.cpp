@@ -17,8 +17,12 @@ void fresh_screen() {
     detect_video();
 }
 
-uint8_t ch(int col, int row) { return video_base[row * 80 + col] & 0xFF; }
-uint8_t attr(int col, int row) { return video_base[row * 80 + col] >> 8; }
+uint8_t ch(int col, int row) {
+    return video_base[row * 80 + col] & 0xFF;
+}
+uint8_t attr(int col, int row) {
+    return video_base[row * 80 + col] >> 8;
+}
 
 std::string chars(int row, int from, int to) {
     std::string text;
@@ -98,7 +102,7 @@ TEST(PaintAttr, KeepsCharactersAndZeroMeansShadow) {
 struct BoxCase {
     const char* name;
     uint16_t top, height, left, right;
-    int right_shadow_end;   // last column of the right shadow (inclusive)
+    int right_shadow_end;  // last column of the right shadow (inclusive)
     bool bottom_shadow;
 };
 
@@ -211,10 +215,9 @@ TEST(HasExtension, LastThreeCharactersInAnyCase) {
         const char* extension;
         uint16_t expected;
     } cases[] = {
-        {"GAME.EXE", "EXE", 1}, {"game.exe", "EXE", 1}, {"Game.ExE", "EXE", 1},
-        {"READ.COM", "COM", 1}, {"x.cmo", "CMO", 1},    {"NOTEXE", "EXE", 1},
-        {"EXE", "EXE", 1},      {"XE", "EXE", 0},       {"", "EXE", 0},
-        {"GAME.EXE ", "EXE", 0}, {"DOC.TXT", "EXE", 0}, {"file.ex\xC9", "EXE", 0},
+        {"GAME.EXE", "EXE", 1}, {"game.exe", "EXE", 1},  {"Game.ExE", "EXE", 1}, {"READ.COM", "COM", 1},
+        {"x.cmo", "CMO", 1},    {"NOTEXE", "EXE", 1},    {"EXE", "EXE", 1},      {"XE", "EXE", 0},
+        {"", "EXE", 0},         {"GAME.EXE ", "EXE", 0}, {"DOC.TXT", "EXE", 0},  {"file.ex\xC9", "EXE", 0},
     };
     for (const auto& test : cases)
         EXPECT_EQ(has_extension(test.extension, test.name), test.expected) << test.name;
@@ -225,8 +228,11 @@ TEST(FormatLineNumber, FiveLowestDigitsZeroFilled) {
         int32_t n;
         const char* label;
         const char* count;
-    } cases[] = {{0, "LIN#00000", " 00000"}, {434, "LIN#00434", " 00434"}, {10000, "LIN#10000", " 10000"},
-                 {32767, "LIN#32767", " 32767"}, {123456, "LIN#23456", " 23456"}};
+    } cases[] = {{0, "LIN#00000", " 00000"},
+                 {434, "LIN#00434", " 00434"},
+                 {10000, "LIN#10000", " 10000"},
+                 {32767, "LIN#32767", " 32767"},
+                 {123456, "LIN#23456", " 23456"}};
     for (const auto& test : cases) {
         format_line_number(test.n);
         EXPECT_STREQ(line_label, test.label);

@@ -56,8 +56,7 @@ TEST(Refusal, MessagesOnAClearedScreen) {
         const char* message;
     } cases[] = {
         {"no argument and no default document", Scene(), "No File!"},
-        {"a program name in lower case", Scene().file("game.exe", "plain text\r\n").arg("game.exe"),
-         "Can't Load: "},
+        {"a program name in lower case", Scene().file("game.exe", "plain text\r\n").arg("game.exe"), "Can't Load: "},
         {"COM", Scene().file("X.COM", "text\r\n").arg("X.COM"), "Can't Load: "},
         {"CMO in mixed case", Scene().file("a.cMo", "text\r\n").arg("a.cMo"), "Can't Load: "},
         {"a file that does not exist", Scene().arg("MISSING.TXT"), "Can't Load: "},
@@ -93,7 +92,8 @@ TEST(StartUp, DefaultDocumentAndStatusLine) {
 
 TEST(StartUp, FirstPageByTheLoadersColourRule) {
     std::string document = std::string(small_document) + "\xE1 starts with E1h\r\n" + "\x01 control\r\n" +
-                           "\x7F delete\r\nlast\x1A" "after\r\n";
+                           "\x7F delete\r\nlast\x1A"
+                           "after\r\n";
     auto result = run(Scene().file("DOC.TXT", document).arg("DOC.TXT").snap("first").ext(0x50).ext(0x48).snap("after"));
     const Screen& first = result.at("first");
     struct {
@@ -148,15 +148,14 @@ TEST(StartUp, DollarTurnsColouringOff) {
 }
 
 TEST(StartUp, SecondArgumentNamesTheProgramForF6) {
-    auto with_program = run(Scene().file("DOC.TXT", small_document).arg("DOC.TXT").arg("TOOL.BAT")
-                                .snap("before").ext(0x40).snap("after"));
+    auto with_program = run(
+        Scene().file("DOC.TXT", small_document).arg("DOC.TXT").arg("TOOL.BAT").snap("before").ext(0x40).snap("after"));
     ASSERT_EQ(with_program.commands.size(), 1u);
     EXPECT_EQ(with_program.commands[0], "TOOL.BAT");
     EXPECT_EQ(with_program.at("after").text(0), with_program.at("before").text(0));
     EXPECT_EQ(with_program.at("after").attr(5, 0), highlight) << "colouring stays on";
 
-    auto without = run(Scene().file("DOC.TXT", small_document).arg("DOC.TXT").snap("before").ext(0x40)
-                           .snap("after"));
+    auto without = run(Scene().file("DOC.TXT", small_document).arg("DOC.TXT").snap("before").ext(0x40).snap("after"));
     EXPECT_TRUE(without.commands.empty());
     for (int row = 0; row < 24; row++)
         EXPECT_EQ(without.at("after").text(row), without.at("before").text(row));
@@ -180,8 +179,8 @@ TEST(Loader, LongLinesBecomeSeveralEntries) {
 
 TEST(Loader, NulByteEndsTheStoredLine) {
     std::string document = std::string("before\0after\r\n", 14) + "second\r\n";
-    auto result = run(Scene().file("DOC.TXT", document).arg("DOC.TXT").snap("first").ext(0x50).ext(0x48)
-                          .snap("repainted"));
+    auto result =
+        run(Scene().file("DOC.TXT", document).arg("DOC.TXT").snap("first").ext(0x50).ext(0x48).snap("repainted"));
     EXPECT_EQ(shown(result.at("first"), 0), " before");
     EXPECT_EQ(shown(result.at("repainted"), 0), " before");
     EXPECT_EQ(shown(result.at("repainted"), 1), " second");
@@ -194,8 +193,7 @@ TEST(Loader, AtMostTenThousandLines) {
     } cases[] = {{10000, "LIN#09976"}, {10001, "LIN#09976"}, {12000, "LIN#09976"}, {9999, "LIN#09975"}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.lines);
-        auto result = run(Scene().file("DOC.TXT", numbered_lines(test.lines)).arg("DOC.TXT").ext(0x4F)
-                              .snap("end"));
+        auto result = run(Scene().file("DOC.TXT", numbered_lines(test.lines)).arg("DOC.TXT").ext(0x4F).snap("end"));
         const Screen& end = result.at("end");
         EXPECT_EQ(end.text(24, 53, 62), test.end_label);
         EXPECT_EQ(shown(end, 23), test.lines >= 10000 ? " Line 10000" : " Line 9999");

@@ -51,7 +51,7 @@ TEST(Teletype, ControlCodesWrapAndScroll) {
 TEST(Teletype, KeepsTheAttributeAndScrollsTheWholeScreen) {
     bios_set_video_mode(3);
     uint16_t* video = bios_video_memory(colour_video_segment);
-    video[0] = 0x1E00 | 'A';          // row 0: scrolled off
+    video[0] = 0x1E00 | 'A';               // row 0: scrolled off
     video[screen_columns] = 0x1E00 | 'B';  // row 1: becomes row 0
     video[24 * screen_columns + 3] = 0x4F00;
     bios_set_cursor_position(24, 3);

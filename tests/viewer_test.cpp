@@ -113,7 +113,7 @@ TEST(ViewerKeys, EveryKeyOfTheTable) {
     struct {
         const char* name;
         int lines;
-        std::vector<int> before;  // scan codes
+        std::vector<int> before;             // scan codes
         std::vector<std::vector<int>> keys;  // key byte sequences
         int top, thumb;
         const char* mark;
@@ -188,8 +188,7 @@ TEST(ViewerKeys, PageDownWritesTheOldLastRowAsTheNewFirst) {
     // as it is, where a control character ends the row's text; a repaint of
     // the same line shows the control character as its glyph.
     std::string document = numbered_lines(23) + "Cut\x01here\r\n" + numbered_lines(40, "More ");
-    auto result = run(reader(document).snap("first").ext(page_down).snap("paged").ext(up).ext(down)
-                          .snap("repainted"));
+    auto result = run(reader(document).snap("first").ext(page_down).snap("paged").ext(up).ext(down).snap("repainted"));
     ASSERT_EQ(result.end, "waiting");
     const Screen& paged = result.at("paged");
     EXPECT_EQ(label(paged), "LIN#00023");
@@ -352,8 +351,15 @@ TEST(ViewerClicks, ZonesInTheirOrder) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        auto result = run(reader(numbered_lines(1000)).ext(page_down).ext(page_down).move(test.col, test.row)
-                              .idle(2).press().release().idle(2).snap("clicked"));
+        auto result = run(reader(numbered_lines(1000))
+                              .ext(page_down)
+                              .ext(page_down)
+                              .move(test.col, test.row)
+                              .idle(2)
+                              .press()
+                              .release()
+                              .idle(2)
+                              .snap("clicked"));
         ASSERT_EQ(result.end, "waiting");
         const Screen& clicked = result.at("clicked");
         EXPECT_EQ(label(clicked), label_for(test.top));
@@ -367,13 +373,19 @@ TEST(ViewerClicks, ScrollBarClampsInShortDocuments) {
         int col;
         int top;
     } cases[] = {
-        {1, 79, 0}, {1, 70, 0}, {10, 79, 0}, {15, 79, 0}, {17, 79, 15}, {17, 70, 7}, {30, 79, 16}, {40, 66, 6},
-        {993, 79, 991}, {993, 78, 930},
+        {1, 79, 0},  {1, 70, 0},   {10, 79, 0}, {15, 79, 0},    {17, 79, 15},
+        {17, 70, 7}, {30, 79, 16}, {40, 66, 6}, {993, 79, 991}, {993, 78, 930},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(std::to_string(test.lines) + " lines, column " + std::to_string(test.col));
-        auto result = run(reader(numbered_lines(test.lines)).ext(down).move(test.col, 24).idle(2).press()
-                              .release().idle(2).snap("clicked"));
+        auto result = run(reader(numbered_lines(test.lines))
+                              .ext(down)
+                              .move(test.col, 24)
+                              .idle(2)
+                              .press()
+                              .release()
+                              .idle(2)
+                              .snap("clicked"));
         EXPECT_EQ(label(result.at("clicked")), label_for(test.top));
         expect_page(result.at("clicked"), test.lines, test.top);
     }
@@ -382,9 +394,21 @@ TEST(ViewerClicks, ScrollBarClampsInShortDocuments) {
 TEST(ViewerClicks, PageZonesActOncePerPress) {
     // A press held on the page-down zone pages once; only the line arrows
     // repeat.
-    auto result = run(reader(numbered_lines(1000)).move(78, 16).idle(2).press().idle(60).snap("held")
-                          .release().idle(2).snap("released").move(78, 5).idle(2).press().idle(60)
-                          .snap("held up").release());
+    auto result = run(reader(numbered_lines(1000))
+                          .move(78, 16)
+                          .idle(2)
+                          .press()
+                          .idle(60)
+                          .snap("held")
+                          .release()
+                          .idle(2)
+                          .snap("released")
+                          .move(78, 5)
+                          .idle(2)
+                          .press()
+                          .idle(60)
+                          .snap("held up")
+                          .release());
     EXPECT_EQ(label(result.at("held")), "LIN#00023");
     EXPECT_EQ(label(result.at("released")), "LIN#00023");
     EXPECT_EQ(label(result.at("held up")), "LIN#00000");
@@ -423,8 +447,19 @@ TEST(ViewerClicks, HeldLineArrowRepeatsOneLinePerTick) {
                 scene.ext(down);
         }
         // The tick after the press lets the program see it before "pressed".
-        scene.move(78, test.row).idle(2).snap("pressing").press().idle(1).snap("pressed").idle(40).snap("held")
-            .release().idle(2).snap("released").idle(40).snap("later");
+        scene.move(78, test.row)
+            .idle(2)
+            .snap("pressing")
+            .press()
+            .idle(1)
+            .snap("pressed")
+            .idle(40)
+            .snap("held")
+            .release()
+            .idle(2)
+            .snap("released")
+            .idle(40)
+            .snap("later");
         auto result = run(scene);
         ASSERT_EQ(result.end, "waiting");
         EXPECT_EQ(top_of(result.at("pressing")), test.start_top);
@@ -448,15 +483,14 @@ TEST(ViewerClicks, HeldLineArrowRepeatsOneLinePerTick) {
 }
 
 TEST(ViewerClicks, HeldArrowsStopAtTheEnds) {
-    auto down_result = run(reader(numbered_lines(40)).move(78, 13).idle(2).press().idle(200).snap("held")
-                               .release());
+    auto down_result = run(reader(numbered_lines(40)).move(78, 13).idle(2).press().idle(200).snap("held").release());
     const Screen& held = down_result.at("held");
     EXPECT_EQ(label(held), "LIN#00038");
     expect_status(held, 38, 78, "End");
     expect_page(held, 40, 38);
 
-    auto up_result = run(reader(numbered_lines(40)).ext(end_key).move(78, 12).idle(2).press().idle(200)
-                             .snap("held").release());
+    auto up_result =
+        run(reader(numbered_lines(40)).ext(end_key).move(78, 12).idle(2).press().idle(200).snap("held").release());
     EXPECT_EQ(label(up_result.at("held")), "LIN#00000");
     expect_status(up_result.at("held"), 0, 63, "Start");
 }

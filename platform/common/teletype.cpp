@@ -22,8 +22,7 @@ void scroll_up(uint16_t* video, int cursor_cell) {
 
 // Writes the bytes at the cursor and leaves the cursor after them.
 void dos_write_stdout(const char* text, size_t length) {
-    uint16_t* video =
-        bios_video_memory(bios_get_video_mode() == 7 ? mono_video_segment : colour_video_segment);
+    uint16_t* video = bios_video_memory(bios_get_video_mode() == 7 ? mono_video_segment : colour_video_segment);
     uint8_t row_byte, column_byte, start_line, end_line;
     bios_get_cursor(&row_byte, &column_byte, &start_line, &end_line);
     int row = row_byte < screen_rows ? row_byte : screen_rows - 1;

@@ -66,8 +66,7 @@ int dos_system(const char* command) {
     sim_record_line(std::string("command ") + command);
     const char* argument = nullptr;
     switch (classify_command(command, &argument)) {
-    case CommandKind::change_directory:
-        return change_directory(argument);
+    case CommandKind::change_directory: return change_directory(argument);
     case CommandKind::pause:
         // One key press: an extended key is its 00h byte and the scan code.
         if (dos_read_key() == 0)
@@ -79,8 +78,7 @@ int dos_system(const char* command) {
         return 0;
     }
     case CommandKind::interactive_shell:
-    case CommandKind::external:
-        break;
+    case CommandKind::external: break;
     }
     return sim_command_status;
 }

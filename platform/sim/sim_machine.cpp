@@ -137,8 +137,7 @@ KeyboardHead keyboard_head(bool reading) {
             sim_clock_units = event.value * sim_units_per_hundredth;
             sim_pop_event();
             continue;
-        case SimEventKind::key:
-            return KeyboardHead::key;
+        case SimEventKind::key: return KeyboardHead::key;
         case SimEventKind::idle:
             if (event.value <= 0) {
                 sim_pop_event();
@@ -208,8 +207,7 @@ void sim_record_state(const std::string& header) {
     DosTime time = current_time();
     fprintf(sim_output, "%s\n", header.c_str());
     fprintf(sim_output, "mode %d equipment %04X\n", sim_video_mode, sim_equipment_word);
-    fprintf(sim_output, "cursor %d %d %d %d\n", sim_cursor_column, sim_cursor_row, sim_cursor_start,
-            sim_cursor_end);
+    fprintf(sim_output, "cursor %d %d %d %d\n", sim_cursor_column, sim_cursor_row, sim_cursor_start, sim_cursor_end);
     fprintf(sim_output, "pointer %d %d %d %04X %04X\n", mouse_driver.installed && mouse_driver.counter == 0 ? 1 : 0,
             mouse_driver.x / 8, mouse_driver.y / 8, mouse_driver.screen_mask, mouse_driver.pointer_mask);
     fprintf(sim_output, "clock %02d:%02d:%02d.%02d\n", time.hour, time.minute, time.second, time.hundredths);

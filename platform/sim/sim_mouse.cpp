@@ -5,16 +5,11 @@
 
 void sim_apply_mouse_event(const SimEvent& event) {
     switch (event.kind) {
-    case SimEventKind::move:
-        mouse_driver_move(event.value * 8, event.row * 8);
-        break;
-    case SimEventKind::press:
-        mouse_driver.buttons = static_cast<uint16_t>(mouse_driver.buttons | event.value);
-        break;
+    case SimEventKind::move: mouse_driver_move(event.value * 8, event.row * 8); break;
+    case SimEventKind::press: mouse_driver.buttons = static_cast<uint16_t>(mouse_driver.buttons | event.value); break;
     case SimEventKind::release:
         mouse_driver.buttons = static_cast<uint16_t>(mouse_driver.buttons & ~event.value);
         break;
-    default:
-        break;
+    default: break;
     }
 }

@@ -56,8 +56,8 @@ SimEvent make_event(SimEventKind kind, int value, int row = 0) {
 }
 
 // Applies one item; false with a message when it is not understood.
-bool scene_item(const std::string& word, const std::string& rest, std::string* program,
-                std::vector<std::string>* args, std::string* error) {
+bool scene_item(const std::string& word, const std::string& rest, std::string* program, std::vector<std::string>* args,
+                std::string* error) {
     std::vector<SimEvent>& events = *sim_events;
     if (word == "program") {
         *program = rest;
@@ -123,8 +123,7 @@ bool scene_item(const std::string& word, const std::string& rest, std::string* p
 
 }  // namespace
 
-bool sim_load_scene(const char* path, std::string* program, std::vector<std::string>* args,
-                    std::string* error) {
+bool sim_load_scene(const char* path, std::string* program, std::vector<std::string>* args, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return fail(error, std::string("cannot read ") + path);

@@ -62,9 +62,9 @@ extern int64_t sim_clock_units;  // time of day, see sim_units_per_tick
 extern int sim_clock_reads;      // get-time calls since the last idle wait or busy tick
 
 // ---- mouse driver -----------------------------------------------------------
-extern bool sim_mouse_unseen;       // a mouse event applied by a keyboard call, not yet seen by a status call
-extern bool sim_press_unseen;       // ... and that event was a press, which holds back further mouse events
-extern int sim_unseen_waits;        // idle ticks spent waiting for a status call to see that event
+extern bool sim_mouse_unseen;  // a mouse event applied by a keyboard call, not yet seen by a status call
+extern bool sim_press_unseen;  // ... and that event was a press, which holds back further mouse events
+extern int sim_unseen_waits;   // idle ticks spent waiting for a status call to see that event
 
 // ---- command interpreter and printer ----------------------------------------
 extern int sim_command_status;  // what external commands return
@@ -107,5 +107,4 @@ void sim_pop_event();
 
 // Reads the scene file: machine setup into the globals, events into the
 // queue, the program's name and arguments. False with a message on error.
-bool sim_load_scene(const char* path, std::string* program, std::vector<std::string>* args,
-                    std::string* error);
+bool sim_load_scene(const char* path, std::string* program, std::vector<std::string>* args, std::string* error);

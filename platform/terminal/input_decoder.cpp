@@ -98,11 +98,11 @@ constexpr uint8_t no_key = 0xFF;
 // The key of each number of a "CSI number ~" sequence (VT220, rxvt, the Linux
 // console), from 0 to 24.
 constexpr uint8_t tilde_keys[25] = {
-    no_key,     key_home,   key_insert, key_delete, key_end,    // 0-4
-    key_page_up, key_page_down, key_home, key_end,  no_key,     // 5-9
-    no_key,     key_f1,     key_f2,     key_f3,     key_f4,     // 10-14
-    key_f5,     no_key,     key_f6,     key_f7,     key_f8,     // 15-19
-    key_f9,     key_f10,    no_key,     key_f11,    key_f12,    // 20-24
+    no_key,      key_home,      key_insert, key_delete, key_end,  // 0-4
+    key_page_up, key_page_down, key_home,   key_end,    no_key,   // 5-9
+    no_key,      key_f1,        key_f2,     key_f3,     key_f4,   // 10-14
+    key_f5,      no_key,        key_f6,     key_f7,     key_f8,   // 15-19
+    key_f9,      key_f10,       no_key,     key_f11,    key_f12,  // 20-24
 };
 
 // What the keypad sends in application mode, "SS3 j" to "SS3 y": the typed character.
@@ -118,19 +118,19 @@ constexpr uint8_t paste_end_marker[] = {esc, '[', '2', '0', '1', '~'};
 
 // What one step of decoding found at the front of the data.
 struct Step {
-    size_t length;          // bytes taken; 0 when the data ends inside a sequence
-    int count;              // events made; 0 when the bytes are dropped
-    bool key_sequence;      // a whole key sequence, known or not (an Alt prefix may precede it)
-    int paste;              // +1 a paste begins, -1 it ends, 0 neither
+    size_t length;      // bytes taken; 0 when the data ends inside a sequence
+    int count;          // events made; 0 when the bytes are dropped
+    bool key_sequence;  // a whole key sequence, known or not (an Alt prefix may precede it)
+    int paste;          // +1 a paste begins, -1 it ends, 0 neither
     InputEvent events[wheel_presses];
 };
 
 // The numeric parameters of a CSI or SS3 sequence.
 struct Parameters {
-    int count;           // numbers given (an empty list gives 0)
-    uint32_t value[4];   // each number; 0 where left out
-    uint8_t marker;      // a leading private marker ('<', '=', '>', '?') or 0
-    bool unusual;        // anything other than digits and ';', or too many numbers
+    int count;          // numbers given (an empty list gives 0)
+    uint32_t value[4];  // each number; 0 where left out
+    uint8_t marker;     // a leading private marker ('<', '=', '>', '?') or 0
+    bool unusual;       // anything other than digits and ';', or too many numbers
 };
 
 // A step that waits for more data.
@@ -352,9 +352,9 @@ Step decode_csi(const uint8_t* data, size_t length, bool flush, bool alt) {
         // ("CSI row;col R") has another first number and is dropped.
         if (parameters.count > 0 && parameters.value[0] != 1)
             return dropped(step_length, true);
-        return extended_key(step_length, modified_scan(key_f1 + (final_byte - 'P'), parameters.value[1], alt),
-                            true);
-    case 'Z': return extended_key(step_length, 0x0F, true);  // Shift-Tab
+        return extended_key(step_length, modified_scan(key_f1 + (final_byte - 'P'), parameters.value[1], alt), true);
+    case 'Z':
+        return extended_key(step_length, 0x0F, true);  // Shift-Tab
     // rxvt's Shift with the arrows; Shift gives the plain arrow.
     case 'a': return extended_key(step_length, key_codes[key_up].plain, true);
     case 'b': return extended_key(step_length, key_codes[key_down].plain, true);
@@ -460,7 +460,7 @@ Step decode_escape(const uint8_t* data, size_t length, bool flush) {
 int read_utf8(const uint8_t* data, size_t length, uint32_t* code_point) {
     uint8_t lead = data[0];
     int size;
-    uint8_t low = 0x80;   // the range of the second byte
+    uint8_t low = 0x80;  // the range of the second byte
     uint8_t high = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {
         size = 2;
@@ -573,8 +573,8 @@ Step decode_paste_step(const uint8_t* data, size_t length, bool flush) {
 }  // namespace
 
 // Decodes as many whole events from the front of the data as fit.
-size_t decode_input(const uint8_t* data, size_t length, bool flush, InputEvent* events,
-                    size_t max_events, size_t* consumed) {
+size_t decode_input(const uint8_t* data, size_t length, bool flush, InputEvent* events, size_t max_events,
+                    size_t* consumed) {
     size_t at = 0;
     size_t count = 0;
     while (at < length) {

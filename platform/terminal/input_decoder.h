@@ -58,8 +58,8 @@ constexpr int decoder_events_per_sequence = 3;
 // Esc key (1Bh) and an incomplete sequence is resolved as well as it can be:
 // ESC and its introducer as keys when nothing followed them, otherwise
 // dropped as a broken sequence.
-size_t decode_input(const uint8_t* data, size_t length, bool flush, InputEvent* events,
-                    size_t max_events, size_t* consumed);
+size_t decode_input(const uint8_t* data, size_t length, bool flush, InputEvent* events, size_t max_events,
+                    size_t* consumed);
 
 // Adds a sequence a terminal sends for a key (from its description: kf1..,
 // khome, kend, kcbt ...) to the sequences already known. `pc_bytes` is the PC

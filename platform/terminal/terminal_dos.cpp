@@ -221,9 +221,7 @@ int dos_system(const char* command) {
     const char* argument = nullptr;
     int status = 0;
     switch (classify_command(command, &argument)) {
-    case CommandKind::change_directory:
-        status = change_directory(argument);
-        break;
+    case CommandKind::change_directory: status = change_directory(argument); break;
     case CommandKind::pause:
         term_write_text("Press any key to continue . . .");
         wait_for_any_key();

@@ -201,8 +201,8 @@ void term_leave_full_screen(bool leave_alternate) {
         term_alternate_screen = 0;
     } else {
         bool hidden = (term_cursor_start_line & 0x20) != 0;
-        snprintf(sequence, sizeof sequence, "%s%s\x1b[%d;%dH\x1b[?25%c", region_reset, modes_off,
-                 term_cursor_row + 1, term_cursor_column + 1, hidden ? 'l' : 'h');
+        snprintf(sequence, sizeof sequence, "%s%s\x1b[%d;%dH\x1b[?25%c", region_reset, modes_off, term_cursor_row + 1,
+                 term_cursor_column + 1, hidden ? 'l' : 'h');
     }
     term_full_screen = 0;
     term_write_text(sequence);

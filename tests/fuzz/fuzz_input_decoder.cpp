@@ -50,7 +50,10 @@ void start_run(bool utf8, bool add_sequences) {
         const uint8_t enter[] = {0x0D};
         decoder_add_sequence("\x1b[25~", f1, 2);
         decoder_add_sequence("\x1bOP", up, 2);
-        decoder_add_sequence("\x9b" "A", up, 2);
+        decoder_add_sequence(
+            "\x9b"
+            "A",
+            up, 2);
         decoder_add_sequence("\x1b[1;2;3;4;5~", enter, 1);  // too many numbers for the built-ins
     }
 }

@@ -45,8 +45,8 @@ std::string file_bytes(const char* name) {
 // values taken as signed 16-bit), an empty line and the end-of-file mark.
 std::string expected_file(const ColourScheme& scheme) {
     std::string bytes;
-    for (uint16_t value : {scheme.text_body_colour, scheme.frame_colour, scheme.highlight_colour,
-                           scheme.shadow_colour, scheme.lowlight_colour})
+    for (uint16_t value : {scheme.text_body_colour, scheme.frame_colour, scheme.highlight_colour, scheme.shadow_colour,
+                           scheme.lowlight_colour})
         bytes += std::to_string(static_cast<int16_t>(value)) + "\r\n";
     return bytes + "\r\n\x1A";
 }
