@@ -284,8 +284,12 @@ void find_prompt(uint16_t column, uint16_t row, uint16_t width, const char* init
     label[51] = 0;
     put_text(0, 52, prompt_row, label, field_attribute, 0);
     uint16_t showing_previous = 0;
-    if (find_length > 0 && find_text && find_text[0]) {
-        put_copy(6, 52, prompt_row, find_text, field_attribute, 0);
+    // Before the first search the previous text is all blanks (null here):
+    // the field already shows it, but the count an abandoned prompt left
+    // still places the cursor.
+    if (find_length > 0 && (!find_text || find_text[0])) {
+        if (find_text)
+            put_copy(6, 52, prompt_row, find_text, field_attribute, 0);
         cursor = find_length;
         showing_previous = 1;
     }

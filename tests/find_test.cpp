@@ -333,6 +333,33 @@ TEST(Find, EscapeSearchesNothing) {
     expect_clean_end(run);
 }
 
+// Before any search the previous text is all blanks, and an abandoned first
+// prompt still leaves its count: the next prompt's cursor stands there, and
+// ENTER at once searches for that many blanks; typing still starts afresh.
+TEST(Find, AbandonedFirstPrompt) {
+    std::string document = lines({"Title", " a b", " a   b"});
+    ::Run run = ::run(reading(document)
+                          .type("fxyz")
+                          .esc()
+                          .type("f")
+                          .snap("reopened")
+                          .enter()
+                          .snap("found")
+                          .key({'q'})
+                          .type("f")
+                          .type("b")
+                          .snap("typed")
+                          .esc()
+                          .esc());
+    const Screen& reopened = run.at("reopened");
+    EXPECT_EQ(field_of(reopened), padded(""));
+    EXPECT_EQ(reopened.cursor_col, 6 + 3);
+    EXPECT_EQ(top_of(run.at("found")), 2);
+    EXPECT_EQ(mark_of(run.at("found")), "3-5");
+    EXPECT_EQ(field_of(run.at("typed")), padded("b"));
+    expect_clean_end(run);
+}
+
 // Abandoned prompts add to the count the next prompt's cursor starts at;
 // the cursor still never leaves the field.
 TEST(Find, CursorStaysInField) {
