@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev tmux less clang libclang-rt-dev)
+          libbenchmark-dev tmux less clang libclang-rt-dev python3)
 
 missing=()
 for p in "${packages[@]}"; do
