@@ -7,15 +7,8 @@
 
 #include <cstdint>
 
-// Text video memory, for both segments.
-extern uint16_t bench_video_cells[2000];
-// Current video mode (3 colour, 7 monochrome).
-extern uint8_t bench_video_mode;
-// BIOS cursor position and shape.
-extern uint8_t bench_cursor_row;
-extern uint8_t bench_cursor_column;
-extern uint8_t bench_cursor_start_line;
-extern uint8_t bench_cursor_end_line;
+#include "platform/common/video_adapter.h"
+
 // The generated document of the benchmarks (a file in the temporary
 // directory, removed at the end).
 extern char bench_document_path[64];

@@ -343,7 +343,7 @@ constexpr uint8_t page_attributes[] = {0x70, 0x30, 0x1F, 0x07, 0x0F, 0x8E, 0x00,
 // A page row as documents give them: blanks, words, the odd glyph, in one
 // attribute, sometimes all blank.
 void fill_row(Numbers* numbers, int row, uint8_t attribute) {
-    uint16_t* cells = term_video_cells + row * screen_columns;
+    uint16_t* cells = video_adapter.cells + row * screen_columns;
     int length = numbers->below(4) == 0 ? 0 : 10 + numbers->below(70);
     int indent = numbers->below(2) * 4;
     for (int column = 0; column < screen_columns; column++) {
@@ -369,11 +369,11 @@ void change_screen(Numbers* numbers) {
         int lines = numbers->below(4) == 0 ? 1 + numbers->below(23) : 1 + numbers->below(2);
         bool down = numbers->below(2) == 0;
         uint16_t page[24 * screen_columns];
-        memcpy(page, term_video_cells, sizeof page);
+        memcpy(page, video_adapter.cells, sizeof page);
         for (int row = 0; row < 24; row++) {
             int from = down ? row + lines : row - lines;
             if (from >= 0 && from < 24)
-                memcpy(term_video_cells + row * screen_columns, page + from * screen_columns, screen_columns * 2);
+                memcpy(video_adapter.cells + row * screen_columns, page + from * screen_columns, screen_columns * 2);
             else
                 fill_row(numbers, row, numbers->below(3) == 0 ? 0x30 : 0x70);
         }
@@ -383,7 +383,7 @@ void change_screen(Numbers* numbers) {
         // A few cells anywhere.
         int count = 1 + numbers->below(12);
         for (int i = 0; i < count; i++)
-            term_video_cells[numbers->below(screen_cells)] =
+            video_adapter.cells[numbers->below(screen_cells)] =
                 static_cast<uint16_t>(any_attribute(numbers) << 8 | numbers->below(256));
         break;
     }
@@ -393,7 +393,7 @@ void change_screen(Numbers* numbers) {
         int end = first + numbers->below(screen_columns - first) + 1;
         uint8_t attribute = any_attribute(numbers);
         for (int column = first; column < end; column++)
-            term_video_cells[24 * screen_columns + column] =
+            video_adapter.cells[24 * screen_columns + column] =
                 static_cast<uint16_t>(attribute << 8 | (0xB0 + numbers->below(4)));
         break;
     }
@@ -406,9 +406,9 @@ void change_screen(Numbers* numbers) {
         break;
     case 5:
         // The cursor shows somewhere or hides.
-        term_cursor_start_line = numbers->below(2) == 0 ? 0x20 : 12;
-        term_cursor_row = static_cast<uint8_t>(numbers->below(25));
-        term_cursor_column = static_cast<uint8_t>(numbers->below(80));
+        video_adapter.cursor_start_line = numbers->below(2) == 0 ? 0x20 : 12;
+        video_adapter.cursor_row = static_cast<uint8_t>(numbers->below(25));
+        video_adapter.cursor_column = static_cast<uint8_t>(numbers->below(80));
         break;
     case 6: {
         // Rows cleared to one attribute, as a box or a screen clear does.
@@ -416,7 +416,7 @@ void change_screen(Numbers* numbers) {
         int end = first + 1 + numbers->below(25 - first);
         uint16_t blank = static_cast<uint16_t>(any_attribute(numbers) << 8 | ' ');
         for (int cell = first * screen_columns; cell < end * screen_columns; cell++)
-            term_video_cells[cell] = blank;
+            video_adapter.cells[cell] = blank;
         break;
     }
     case 7:
@@ -452,13 +452,13 @@ protected:
         term_shown_cursor_row = -1;
         term_shown_cursor_column = -1;
         term_shown_cursor_visible = true;
-        term_cursor_start_line = 0x20;
+        video_adapter.cursor_start_line = 0x20;
         mouse_driver = MouseDriverState{true, 0, 320, 96, 0, 639, 0, 199, 0, 0x77FF, 0x7700};
         Numbers numbers{7};
         for (int row = 0; row < 24; row++)
             fill_row(&numbers, row, row % 7 == 0 ? 0x30 : 0x70);
         for (int column = 0; column < screen_columns; column++)
-            term_video_cells[24 * screen_columns + column] = 0x1F00 | 0xB0;
+            video_adapter.cells[24 * screen_columns + column] = 0x1F00 | 0xB0;
     }
 
     // Compares the emulated terminal with the composed screen; "" when alike.
@@ -466,10 +466,11 @@ protected:
         const TerminalKind& kind = GetParam();
         if (!terminal.failure.empty())
             return "the terminal could not follow: " + terminal.failure;
-        bool cursor_shown = !(term_cursor_start_line & 0x20);
+        bool cursor_shown = !(video_adapter.cursor_start_line & 0x20);
         if (terminal.cursor_visible != cursor_shown)
             return cursor_shown ? "the cursor is hidden" : "the cursor shows";
-        if (cursor_shown && (terminal.row != term_cursor_row || terminal.column != term_cursor_column))
+        if (cursor_shown &&
+            (terminal.row != video_adapter.cursor_row || terminal.column != video_adapter.cursor_column))
             return "the cursor is at row " + std::to_string(terminal.row) + " column " +
                    std::to_string(terminal.column);
         int pointer = mouse_driver_pointer_visible() ? mouse_driver_pointer_cell() : -1;
@@ -478,12 +479,13 @@ protected:
                 Look wanted;
                 if (row < screen_rows && column < screen_columns) {
                     int cell = row * screen_columns + column;
-                    uint16_t value = term_video_cells[cell];
+                    uint16_t value = video_adapter.cells[cell];
                     if (cell == pointer)
                         value = static_cast<uint16_t>((value & mouse_driver.screen_mask) ^ mouse_driver.pointer_mask);
                     wanted = expected_look(value, kind);
                 }
-                bool under_cursor = cursor_shown && row == term_cursor_row && column == term_cursor_column;
+                bool under_cursor =
+                    cursor_shown && row == video_adapter.cursor_row && column == video_adapter.cursor_column;
                 const Look& shown = terminal.at(row, column);
                 if (!looks_alike(shown, wanted, under_cursor))
                     return "row " + std::to_string(row) + " column " + std::to_string(column) + " shows " +
@@ -517,7 +519,7 @@ TEST_P(PresenterTest, OneLineScrollSendsTheNewLine) {
     output.clear();
     term_present();
     terminal.feed(output);
-    memmove(term_video_cells, term_video_cells + screen_columns, 23 * screen_columns * 2);
+    memmove(video_adapter.cells, video_adapter.cells + screen_columns, 23 * screen_columns * 2);
     Numbers numbers{99};
     fill_row(&numbers, 23, 0x70);
     output.clear();

@@ -21,13 +21,7 @@
 #include "platform/sim/sim_state.h"
 
 FILE* sim_output;
-uint16_t sim_video_cells[screen_cells];
 uint16_t sim_equipment_word = 0x20;
-uint8_t sim_video_mode = 3;
-uint8_t sim_cursor_row;
-uint8_t sim_cursor_column;
-uint8_t sim_cursor_start = 6;
-uint8_t sim_cursor_end = 7;
 int64_t sim_clock_units = 10LL * 60 * 60 * 100 * sim_units_per_hundredth;
 int sim_clock_reads;
 bool sim_mouse_unseen;
@@ -86,18 +80,19 @@ void advance_clock() {
 // consumed in between; remembers it for the next check.
 bool machine_quiet() {
     SimObservable& last = sim_quiet_picture;
-    bool same = sim_quiet_valid && memcmp(last.cells, sim_video_cells, sizeof last.cells) == 0 &&
-                last.mode == sim_video_mode && last.cursor_row == sim_cursor_row &&
-                last.cursor_column == sim_cursor_column && last.cursor_start == sim_cursor_start &&
-                last.cursor_end == sim_cursor_end && last.mouse_counter == mouse_driver.counter &&
+    bool same = sim_quiet_valid && memcmp(last.cells, video_adapter.cells, sizeof last.cells) == 0 &&
+                last.mode == video_adapter.mode && last.cursor_row == video_adapter.cursor_row &&
+                last.cursor_column == video_adapter.cursor_column &&
+                last.cursor_start == video_adapter.cursor_start_line &&
+                last.cursor_end == video_adapter.cursor_end_line && last.mouse_counter == mouse_driver.counter &&
                 last.mouse_x == mouse_driver.x && last.mouse_y == mouse_driver.y &&
                 last.screen_mask == mouse_driver.screen_mask && last.pointer_mask == mouse_driver.pointer_mask;
-    memcpy(last.cells, sim_video_cells, sizeof last.cells);
-    last.mode = sim_video_mode;
-    last.cursor_row = sim_cursor_row;
-    last.cursor_column = sim_cursor_column;
-    last.cursor_start = sim_cursor_start;
-    last.cursor_end = sim_cursor_end;
+    memcpy(last.cells, video_adapter.cells, sizeof last.cells);
+    last.mode = video_adapter.mode;
+    last.cursor_row = video_adapter.cursor_row;
+    last.cursor_column = video_adapter.cursor_column;
+    last.cursor_start = video_adapter.cursor_start_line;
+    last.cursor_end = video_adapter.cursor_end_line;
     last.mouse_counter = mouse_driver.counter;
     last.mouse_x = mouse_driver.x;
     last.mouse_y = mouse_driver.y;
@@ -175,13 +170,7 @@ void put_hex_word(char* out, uint16_t word) {
 
 void sim_reset_machine(bool monochrome) {
     sim_equipment_word = monochrome ? 0x30 : 0x20;
-    sim_video_mode = monochrome ? 7 : 3;
-    for (uint16_t& cell : sim_video_cells)
-        cell = 0x0720;
-    sim_cursor_row = 0;
-    sim_cursor_column = 0;
-    sim_cursor_start = monochrome ? 11 : 6;
-    sim_cursor_end = monochrome ? 12 : 7;
+    video_adapter_reset(monochrome ? 7 : 3);
 }
 
 void sim_record_bytes(const char* tag, const char* bytes, size_t length) {
@@ -206,8 +195,9 @@ void sim_record_state(const std::string& header) {
         return;
     DosTime time = current_time();
     fprintf(sim_output, "%s\n", header.c_str());
-    fprintf(sim_output, "mode %d equipment %04X\n", sim_video_mode, sim_equipment_word);
-    fprintf(sim_output, "cursor %d %d %d %d\n", sim_cursor_column, sim_cursor_row, sim_cursor_start, sim_cursor_end);
+    fprintf(sim_output, "mode %d equipment %04X\n", video_adapter.mode, sim_equipment_word);
+    fprintf(sim_output, "cursor %d %d %d %d\n", video_adapter.cursor_column, video_adapter.cursor_row,
+            video_adapter.cursor_start_line, video_adapter.cursor_end_line);
     fprintf(sim_output, "pointer %d %d %d %04X %04X\n", mouse_driver.installed && mouse_driver.counter == 0 ? 1 : 0,
             mouse_driver.x / 8, mouse_driver.y / 8, mouse_driver.screen_mask, mouse_driver.pointer_mask);
     fprintf(sim_output, "clock %02d:%02d:%02d.%02d\n", time.hour, time.minute, time.second, time.hundredths);
@@ -215,7 +205,7 @@ void sim_record_state(const std::string& header) {
     char row_text[screen_columns * 4 + 2];
     for (int row = 0; row < screen_rows; row++) {
         for (int column = 0; column < screen_columns; column++)
-            put_hex_word(row_text + column * 4, sim_video_cells[row * screen_columns + column]);
+            put_hex_word(row_text + column * 4, video_adapter.cells[row * screen_columns + column]);
         row_text[screen_columns * 4] = '\n';
         row_text[screen_columns * 4 + 1] = 0;
         fputs(row_text, sim_output);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/common/mouse_driver.h"
+#include "platform/common/video_adapter.h"
 #include "platform/platform.h"
 
 // One item of the scene's event queue.
@@ -49,13 +50,7 @@ constexpr int64_t sim_units_per_day = 24LL * 60 * 60 * 100 * sim_units_per_hundr
 extern FILE* sim_output;  // the output file; null outside a scene run (unit tests)
 
 // ---- video ------------------------------------------------------------------
-extern uint16_t sim_video_cells[screen_cells];  // the one video memory, both segments
-extern uint16_t sim_equipment_word;             // bits 4-5: 2 colour, 3 monochrome
-extern uint8_t sim_video_mode;                  // the mode last set (initially 3 or 7)
-extern uint8_t sim_cursor_row;                  // BIOS cursor, page 0
-extern uint8_t sim_cursor_column;
-extern uint8_t sim_cursor_start;  // cursor shape: start line (20h hides it)
-extern uint8_t sim_cursor_end;    // cursor shape: end line
+extern uint16_t sim_equipment_word;  // bits 4-5: 2 colour, 3 monochrome
 
 // ---- clock ------------------------------------------------------------------
 extern int64_t sim_clock_units;  // time of day, see sim_units_per_tick

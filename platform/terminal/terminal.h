@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/common/mouse_driver.h"
+#include "platform/common/video_adapter.h"
 
 #include <termios.h>
 
@@ -45,20 +46,11 @@ extern struct termios term_saved_termios;
 
 // ---- Video ------------------------------------------------------------------
 
-// Text video memory, for both segments.
-extern uint16_t term_video_cells[2000];
-// Current video mode (3 colour, 7 monochrome).
-extern uint8_t term_video_mode;
-// The video mode found at start.
+// The video mode found at start (the adapter's state is shared code).
 extern uint8_t term_start_video_mode;
 // The last mode set was to the start mode (with video memory as it left it,
 // all blank, this end gives the user's screen back).
 extern bool term_start_mode_set_last;
-// BIOS cursor position and shape.
-extern uint8_t term_cursor_row;
-extern uint8_t term_cursor_column;
-extern uint8_t term_cursor_start_line;
-extern uint8_t term_cursor_end_line;
 
 // ---- Terminal state ---------------------------------------------------------
 

@@ -98,10 +98,10 @@ void choose_machine() {
     if (environment_is("LEXIVANT_MOUSE", "off"))
         mouse_driver.installed = false;
     term_start_video_mode = term_colour_adapter ? 3 : 7;
-    term_video_mode = term_start_video_mode;
-    term_cursor_start_line = term_colour_adapter ? 6 : 11;
-    term_cursor_end_line = term_colour_adapter ? 7 : 12;
-    for (uint16_t& cell : term_video_cells)
+    video_adapter.mode = term_start_video_mode;
+    video_adapter.cursor_start_line = term_colour_adapter ? 6 : 11;
+    video_adapter.cursor_end_line = term_colour_adapter ? 7 : 12;
+    for (uint16_t& cell : video_adapter.cells)
         cell = 0x0720;
 }
 
@@ -199,7 +199,7 @@ void suspend() {
 
 // Whether video memory is all blanks in 07h, as a mode set leaves it.
 bool video_memory_cleared() {
-    for (uint16_t cell : term_video_cells)
+    for (uint16_t cell : video_adapter.cells)
         if (cell != 0x0720)
             return false;
     return true;

@@ -339,10 +339,10 @@ uint16_t visible_cell(uint16_t cell) {
 // under it.
 void compose(uint16_t* frame) {
     for (int cell = 0; cell < screen_cells; cell++)
-        frame[cell] = visible_cell(term_video_cells[cell]);
+        frame[cell] = visible_cell(video_adapter.cells[cell]);
     if (mouse_driver_pointer_visible()) {
         int cell = mouse_driver_pointer_cell();
-        uint16_t under = (term_video_cells[cell] & mouse_driver.screen_mask) ^ mouse_driver.pointer_mask;
+        uint16_t under = (video_adapter.cells[cell] & mouse_driver.screen_mask) ^ mouse_driver.pointer_mask;
         frame[cell] = visible_cell(static_cast<uint16_t>(under));
     }
 }
@@ -594,7 +594,7 @@ void term_present() {
     if (!term_full_screen)
         return;
     term_presented_tick = term_current_tick(nullptr);
-    memcpy(term_presented_video, term_video_cells, sizeof term_video_cells);
+    memcpy(term_presented_video, video_adapter.cells, sizeof video_adapter.cells);
     uint16_t frame[screen_cells];
     compose(frame);
 
@@ -614,9 +614,10 @@ void term_present() {
         scroll_if_moved(frame);
     }
 
-    bool cursor_wanted = !(term_cursor_start_line & 0x20) && term_cursor_row < rows && term_cursor_column < columns;
-    if (cursor_wanted && term_shown_row_erased[term_cursor_row])
-        term_shown_row_stale[term_cursor_row] = true;
+    bool cursor_wanted = !(video_adapter.cursor_start_line & 0x20) && video_adapter.cursor_row < rows &&
+                         video_adapter.cursor_column < columns;
+    if (cursor_wanted && term_shown_row_erased[video_adapter.cursor_row])
+        term_shown_row_stale[video_adapter.cursor_row] = true;
     if (term_shown_cursor_visible && frame_differs(frame, rows, columns)) {
         append_text("\x1b[?25l");
         term_shown_cursor_visible = false;
@@ -637,7 +638,7 @@ void term_present() {
         }
     }
     for (int row = 0; row < rows; row++)
-        draw_row(frame, row, columns, cursor_wanted ? term_cursor_row : -1);
+        draw_row(frame, row, columns, cursor_wanted ? video_adapter.cursor_row : -1);
     if (pointer_cell >= 0) {
         put_cell(pointer_cell / screen_columns, pointer_cell % screen_columns, pointer_look);
         frame[pointer_cell] = pointer_look;
@@ -652,7 +653,7 @@ void term_present() {
     }
 
     if (cursor_wanted) {
-        move_to(term_cursor_row, term_cursor_column);
+        move_to(video_adapter.cursor_row, video_adapter.cursor_column);
         if (!term_shown_cursor_visible)
             append_text("\x1b[?25h");
     } else if (term_shown_cursor_visible) {
@@ -686,7 +687,7 @@ void term_present_while_busy() {
             term_present();
         return;
     }
-    if (memcmp(term_presented_video, term_video_cells, sizeof term_video_cells) != 0)
+    if (memcmp(term_presented_video, video_adapter.cells, sizeof video_adapter.cells) != 0)
         term_present();
 }
 
@@ -702,18 +703,14 @@ void term_draw_final_picture() {
     int columns = std::min(screen_columns, terminal_columns);
     for (int row = 0; row < rows; row++)
         for (int column = 0; column < columns; column++)
-            put_cell(row, column, term_video_cells[row * screen_columns + column]);
+            put_cell(row, column, video_adapter.cells[row * screen_columns + column]);
     append_text("\x1b[0m");
     char sequence[48];
-    snprintf(sequence, sizeof sequence, "\x1b[%d;%dH\x1b[?25h", std::min<int>(term_cursor_row, rows - 1) + 1,
-             std::min<int>(term_cursor_column, columns - 1) + 1);
+    snprintf(sequence, sizeof sequence, "\x1b[%d;%dH\x1b[?25h", std::min<int>(video_adapter.cursor_row, rows - 1) + 1,
+             std::min<int>(video_adapter.cursor_column, columns - 1) + 1);
     append_text(sequence);
     term_write_all(term_output_buffer, term_output_length);
     term_output_length = 0;
-}
-
-uint16_t* bios_video_memory(uint16_t) {
-    return term_video_cells;
 }
 
 uint16_t bios_equipment_word() {
@@ -726,35 +723,8 @@ uint16_t bios_equipment_word() {
 void bios_set_video_mode(uint8_t mode) {
     if (mode != 3 && mode != 7)
         return;
-    term_video_mode = mode;
-    for (uint16_t& cell : term_video_cells)
-        cell = 0x0720;
-    term_cursor_row = 0;
-    term_cursor_column = 0;
-    term_cursor_start_line = mode == 7 ? 11 : 6;
-    term_cursor_end_line = mode == 7 ? 12 : 7;
+    video_adapter_reset(mode);
     term_start_mode_set_last = mode == term_start_video_mode;
     if (!term_full_screen)
         term_enter_full_screen();
-}
-
-uint8_t bios_get_video_mode() {
-    return term_video_mode;
-}
-
-void bios_set_cursor_shape(uint8_t start_line, uint8_t end_line) {
-    term_cursor_start_line = start_line;
-    term_cursor_end_line = end_line;
-}
-
-void bios_set_cursor_position(uint8_t row, uint8_t column) {
-    term_cursor_row = row;
-    term_cursor_column = column;
-}
-
-void bios_get_cursor(uint8_t* row, uint8_t* column, uint8_t* start_line, uint8_t* end_line) {
-    *row = term_cursor_row;
-    *column = term_cursor_column;
-    *start_line = term_cursor_start_line;
-    *end_line = term_cursor_end_line;
 }

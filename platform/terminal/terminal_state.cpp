@@ -8,14 +8,8 @@ int terminal_colours = 8;
 bool term_colour_adapter = true;
 struct termios term_saved_termios;
 
-uint16_t term_video_cells[2000];
-uint8_t term_video_mode = 3;
 uint8_t term_start_video_mode = 3;
 bool term_start_mode_set_last;
-uint8_t term_cursor_row;
-uint8_t term_cursor_column;
-uint8_t term_cursor_start_line = 6;
-uint8_t term_cursor_end_line = 7;
 
 volatile sig_atomic_t term_full_screen;
 volatile sig_atomic_t term_alternate_screen;

@@ -200,9 +200,9 @@ void term_leave_full_screen(bool leave_alternate) {
         snprintf(sequence, sizeof sequence, "%s%s\x1b[?25h\x1b[?1049l", region_reset, modes_off);
         term_alternate_screen = 0;
     } else {
-        bool hidden = (term_cursor_start_line & 0x20) != 0;
-        snprintf(sequence, sizeof sequence, "%s%s\x1b[%d;%dH\x1b[?25%c", region_reset, modes_off, term_cursor_row + 1,
-                 term_cursor_column + 1, hidden ? 'l' : 'h');
+        bool hidden = (video_adapter.cursor_start_line & 0x20) != 0;
+        snprintf(sequence, sizeof sequence, "%s%s\x1b[%d;%dH\x1b[?25%c", region_reset, modes_off,
+                 video_adapter.cursor_row + 1, video_adapter.cursor_column + 1, hidden ? 'l' : 'h');
     }
     term_full_screen = 0;
     term_write_text(sequence);
