@@ -102,6 +102,21 @@ bool machine_quiet() {
     return same;
 }
 
+// Lets one tick of an idle event pass while the program waits; an idle
+// event with no ticks left is only taken from the queue (false).
+bool spend_idle_tick(SimEvent& event) {
+    if (event.value <= 0) {
+        sim_pop_event();
+        return false;
+    }
+    sim_idle_tick();
+    event.value--;
+    sim_input_calls = 0;
+    if (event.value == 0)
+        sim_pop_event();
+    return true;
+}
+
 // Applies a mouse event for a keyboard call. While the pointer is shown the
 // program polls the driver, so the change is kept as unseen until it does.
 void apply_outside_status(const SimEvent& event) {
@@ -134,15 +149,8 @@ KeyboardHead keyboard_head(bool reading) {
             continue;
         case SimEventKind::key: return KeyboardHead::key;
         case SimEventKind::idle:
-            if (event.value <= 0) {
-                sim_pop_event();
+            if (!spend_idle_tick(event))
                 continue;
-            }
-            sim_idle_tick();
-            event.value--;
-            sim_input_calls = 0;
-            if (event.value == 0)
-                sim_pop_event();
             return KeyboardHead::nothing;
         case SimEventKind::move:
         case SimEventKind::press:
@@ -299,15 +307,8 @@ void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
             continue;
         }
         if (event.kind == SimEventKind::idle) {
-            if (event.value <= 0) {
-                sim_pop_event();
+            if (!spend_idle_tick(event))
                 continue;
-            }
-            sim_idle_tick();
-            event.value--;
-            sim_input_calls = 0;
-            if (event.value == 0)
-                sim_pop_event();
         } else if (event.kind == SimEventKind::move || event.kind == SimEventKind::press ||
                    event.kind == SimEventKind::release) {
             sim_apply_mouse_event(event);
