@@ -18,6 +18,12 @@
 // and calls it. Whatever it returns is passed to dos_exit().
 int program_main(int argc, char** argv);
 
+// Each program also answers "--help" and "--version" as a Unix program
+// does. The backend's main() asks first, before it prepares the machine,
+// so the answers need no terminal: returns the exit status once the answer
+// is written to standard output, or -1 when the command line asks neither.
+int program_information(int argc, char** argv);
+
 // DOS function 4Ch: ends the program with the status. The backend gives the
 // terminal back first (or, in the sim, records the final state). Every end of
 // every program goes through here.

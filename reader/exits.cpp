@@ -1,5 +1,7 @@
 // The ways out that are not the normal end (the fatal path), the name test
-// for refused files, and running another program from inside a reader.
+// for refused files, running another program from inside a reader, and the
+// information options every program answers before it starts.
+#include <cstdio>
 #include <cstring>
 
 #include "features/features.h"
@@ -53,4 +55,20 @@ void run_program(const char* command) {
     mouse_show();
     mouse_menu_shown = 0;
     mouse_set_range(0, 80, 0, 25);
+}
+
+InformationRequest information_request(int argc, char** argv) {
+    if (argc != 2)
+        return InformationRequest::none;
+    if (strcmp(argv[1], "--help") == 0)
+        return InformationRequest::help;
+    if (strcmp(argv[1], "--version") == 0)
+        return InformationRequest::version;
+    return InformationRequest::none;
+}
+
+int write_information(const char* text) {
+    // A closed or full standard output is an error, as for any Unix tool.
+    bool written = fputs(text, stdout) >= 0;
+    return fflush(stdout) == 0 && written ? 0 : 1;
 }

@@ -27,6 +27,14 @@ uint16_t has_extension(const char* extension, const char* name);
 // restored around it.
 void run_program(const char* command);
 
+// The information options of a Unix program, each recognised only as the
+// only argument; any other command line is the program's own.
+enum class InformationRequest { none, help, version };
+InformationRequest information_request(int argc, char** argv);
+
+// Writes an answer to standard output; 0 when it was written, else 1.
+int write_information(const char* text);
+
 // ---- the document store ----------------------------------------------------------
 
 constexpr int max_lines = 10000;

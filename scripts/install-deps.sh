@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev tmux less clang libclang-rt-dev python3)
+          libbenchmark-dev tmux less clang libclang-rt-dev python3 ncurses-base
+          groff-base)
 
 missing=()
 for p in "${packages[@]}"; do

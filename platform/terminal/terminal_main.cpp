@@ -258,6 +258,9 @@ int main(int argc, char** argv) {
         const char* slash = strrchr(argv[0], '/');
         term_program_name = slash ? slash + 1 : argv[0];
     }
+    int information_status = program_information(argc, argv);
+    if (information_status >= 0)
+        return information_status;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &term_saved_termios) != 0) {
         fprintf(stderr, "%s: needs a terminal on standard input and output\n", term_program_name);
         return 1;

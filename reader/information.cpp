@@ -1,0 +1,58 @@
+// The full reader's answers to "--help" and "--version": what a Unix user
+// types first to learn a program. Written to standard output before the
+// machine is prepared, so they need no terminal.
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "reader/reader.h"
+
+namespace {
+
+constexpr char help_text[] =
+    "Usage: lexivant [DOCUMENT [PROGRAM | $] [$]]\n"
+    "       lexivant --help | --version\n"
+    "\n"
+    "Shows a plain-text document full-screen on an 80x25 screen. DOCUMENT is the\n"
+    "file to read (default: LEXIVANT.TXT in the current directory). A second or\n"
+    "third word \"$\" shows title lines in the body colour and leaves the title\n"
+    "menu empty; a second word starting with \"-\" or \"/\" is ignored; any other\n"
+    "second word is a program (a command) that F6 runs.\n"
+    "\n"
+    "Keys:\n"
+    "  Up, Down           one line            PgUp, PgDn        one page\n"
+    "  Home, Ctrl-Home    start               End, Ctrl-End     end\n"
+    "  f, F               find a word         F10               title menu\n"
+    "  F1                 help, then about    F9, Alt-A         about\n"
+    "  F7                 colour dialog       Alt-H             title colouring\n"
+    "  F6                 run the program     Esc               quit\n"
+    "\n"
+    "Mouse (either button):\n"
+    "  right edge (columns 78-79): top row start, rows 1-11 page up, row 12\n"
+    "  line up (hold to repeat), row 13 line down (hold), rows 14-22 page down,\n"
+    "  row 23 end; status line, columns 62-79: jump in the document; the\n"
+    "  bottom-left corner opens the mouse menu (F1, F6, F7, Find, Menu, Exit);\n"
+    "  the wheel scrolls three lines per notch.\n"
+    "\n"
+    "Environment:\n"
+    "  LEXIVANT_DISPLAY   mono or colour: forces that display\n"
+    "  NO_COLOR           when not empty: the monochrome display\n"
+    "  LEXIVANT_MOUSE     off: no mouse\n"
+    "  COMSPEC            the command interpreter for F6's program (else /bin/sh)\n"
+    "  SHELL              the interactive shell that the command COMMAND starts\n"
+    "  TERM               the terminal type (keys, colours, mouse)\n"
+    "\n"
+    "Colours chosen with F7 are kept in LEXIVANT.PRF in the current directory.\n"
+    "The manual: man lexivant, or the guide LEXIVANT.TXT read in lexivant.\n";
+
+}  // namespace
+
+int program_information(int argc, char** argv) {
+    switch (information_request(argc, argv)) {
+    case InformationRequest::help:
+        return write_information(help_text);
+    case InformationRequest::version:
+        return write_information("lexivant " PROGRAM_VERSION "\n");
+    default:
+        return -1;
+    }
+}

@@ -1,0 +1,89 @@
+// The information options of the product, run without a terminal: the
+// answer on standard output, nothing on standard error, status 0; any other
+// command line is the reader's own and needs a terminal.
+#include <string>
+
+#include "tests/e2e_support.h"
+
+namespace {
+
+using e2e::product;
+using e2e::run_shell;
+using e2e::shell_quote;
+
+// What one run gives: standard output, standard error and the status.
+struct Answer {
+    std::string out;
+    std::string err;
+    int status = -1;
+};
+
+// Runs the product with the arguments, standard input from /dev/null and
+// both outputs into files, and reads them back.
+Answer ask(const std::string& arguments, const std::string& redirections = "") {
+    std::string directory = run_shell("mktemp -d /tmp/lexivant-info-XXXXXX | tr -d '\\n'");
+    std::string out_file = directory + "/out";
+    std::string err_file = directory + "/err";
+    std::string status = run_shell("cd " + shell_quote(directory) + " && " + shell_quote(product) + " " + arguments +
+                                   " < /dev/null > " + out_file + " 2> " + err_file + " " + redirections +
+                                   "; printf %s $?");
+    Answer answer;
+    answer.out = run_shell("cat " + out_file);
+    answer.err = run_shell("cat " + err_file);
+    answer.status = std::stoi(status.empty() ? "-1" : status);
+    run_shell("rm -rf " + shell_quote(directory));
+    return answer;
+}
+
+TEST(CommandLine, HelpAndVersionNeedNoTerminal) {
+    struct Case {
+        const char* arguments;
+        const char* expected_start;
+    };
+    const Case cases[] = {
+        {"--help", "Usage: lexivant [DOCUMENT [PROGRAM | $] [$]]\n"},
+        {"--version", "lexivant 1.0.0\n"},
+    };
+    for (const Case& c : cases) {
+        Answer answer = ask(c.arguments);
+        EXPECT_EQ(answer.status, 0) << c.arguments;
+        EXPECT_EQ(answer.out.rfind(c.expected_start, 0), 0u) << c.arguments << ":\n" << answer.out;
+        EXPECT_EQ(answer.err, "") << c.arguments;
+        EXPECT_EQ(answer.out.find('\x1b'), std::string::npos) << c.arguments << ": no terminal codes";
+    }
+}
+
+TEST(CommandLine, HelpNamesTheKeysMouseAndEnvironment) {
+    Answer answer = ask("--help");
+    const char* expected[] = {"PgUp", "PgDn", "Home", "End", "F1", "F6", "F7", "F9", "F10", "Alt-H", "Esc",
+                              "Mouse", "wheel", "mouse menu", "LEXIVANT_DISPLAY", "NO_COLOR", "LEXIVANT_MOUSE",
+                              "COMSPEC", "TERM", "LEXIVANT.PRF"};
+    for (const char* text : expected)
+        EXPECT_NE(answer.out.find(text), std::string::npos) << text;
+    size_t start = 0;
+    while (start < answer.out.size()) {
+        size_t end = answer.out.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "the help ends with a line end";
+        EXPECT_LE(end - start, 79u) << answer.out.substr(start, end - start);
+        start = end + 1;
+    }
+}
+
+TEST(CommandLine, EveryOtherCommandLineIsTheReadersOwn) {
+    // Not the only argument, or not exactly the option: the reader starts,
+    // which needs a terminal.
+    const char* cases[] = {"--help LEXIVANT.TXT", "LEXIVANT.TXT --version", "-h", "--HELP", "--versio"};
+    for (const char* arguments : cases) {
+        Answer answer = ask(arguments);
+        EXPECT_EQ(answer.status, 1) << arguments;
+        EXPECT_EQ(answer.out, "") << arguments;
+        EXPECT_NE(answer.err.find("needs a terminal"), std::string::npos) << arguments << ": " << answer.err;
+    }
+}
+
+TEST(CommandLine, ClosedOutputIsAnError) {
+    Answer answer = ask("--version", ">&-");
+    EXPECT_EQ(answer.status, 1);
+}
+
+}  // namespace
