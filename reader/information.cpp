@@ -48,11 +48,8 @@ constexpr char help_text[] =
 
 int program_information(int argc, char** argv) {
     switch (information_request(argc, argv)) {
-    case InformationRequest::help:
-        return write_information(help_text);
-    case InformationRequest::version:
-        return write_information("lexivant " PROGRAM_VERSION "\n");
-    default:
-        return -1;
+    case InformationRequest::help: return write_information(help_text);
+    case InformationRequest::version: return write_information("lexivant " PROGRAM_VERSION "\n");
+    default: return -1;
     }
 }

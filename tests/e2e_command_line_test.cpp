@@ -24,9 +24,9 @@ Answer ask(const std::string& arguments, const std::string& redirections = "") {
     std::string directory = run_shell("mktemp -d /tmp/lexivant-info-XXXXXX | tr -d '\\n'");
     std::string out_file = directory + "/out";
     std::string err_file = directory + "/err";
-    std::string status = run_shell("cd " + shell_quote(directory) + " && " + shell_quote(product) + " " + arguments +
-                                   " < /dev/null > " + out_file + " 2> " + err_file + " " + redirections +
-                                   "; printf %s $?");
+    std::string status =
+        run_shell("cd " + shell_quote(directory) + " && " + shell_quote(product) + " " + arguments + " < /dev/null > " +
+                  out_file + " 2> " + err_file + " " + redirections + "; printf %s $?");
     Answer answer;
     answer.out = run_shell("cat " + out_file);
     answer.err = run_shell("cat " + err_file);
@@ -55,9 +55,26 @@ TEST(CommandLine, HelpAndVersionNeedNoTerminal) {
 
 TEST(CommandLine, HelpNamesTheKeysMouseAndEnvironment) {
     Answer answer = ask("--help");
-    const char* expected[] = {"PgUp", "PgDn", "Home", "End", "F1", "F6", "F7", "F9", "F10", "Alt-H", "Esc",
-                              "Mouse", "wheel", "mouse menu", "LEXIVANT_DISPLAY", "NO_COLOR", "LEXIVANT_MOUSE",
-                              "COMSPEC", "TERM", "LEXIVANT.PRF"};
+    const char* expected[] = {"PgUp",
+                              "PgDn",
+                              "Home",
+                              "End",
+                              "F1",
+                              "F6",
+                              "F7",
+                              "F9",
+                              "F10",
+                              "Alt-H",
+                              "Esc",
+                              "Mouse",
+                              "wheel",
+                              "mouse menu",
+                              "LEXIVANT_DISPLAY",
+                              "NO_COLOR",
+                              "LEXIVANT_MOUSE",
+                              "COMSPEC",
+                              "TERM",
+                              "LEXIVANT.PRF"};
     for (const char* text : expected)
         EXPECT_NE(answer.out.find(text), std::string::npos) << text;
     size_t start = 0;
