@@ -192,6 +192,10 @@ void term_take_key(uint8_t* bytes, int* length);
 void term_queue_mouse_report(const MouseReport& report);
 void term_apply_leading_motions();
 
+// terminfo_keys.cpp (both need the terminal's entry set up with setupterm)
+const char* term_terminfo_string(const char* name);
+void term_add_terminfo_keys();
+
 // terminal_main.cpp
 void term_service_signals();
 [[noreturn]] void term_end_program(int status, int signal_number);

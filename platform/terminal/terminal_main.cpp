@@ -28,31 +28,9 @@
 
 namespace {
 
-struct KeyCapability {
-    const char* name;  // terminfo capability
-    uint8_t scan;      // PC scan code (after 00h)
-};
-
-// Keys whose sequences terminfo knows, with the PC key each one is.
-constexpr KeyCapability key_capabilities[] = {
-    {"kf1", 0x3B},   {"kf2", 0x3C},   {"kf3", 0x3D},   {"kf4", 0x3E},   {"kf5", 0x3F},   {"kf6", 0x40},
-    {"kf7", 0x41},   {"kf8", 0x42},   {"kf9", 0x43},   {"kf10", 0x44},  {"kf11", 0x85},  {"kf12", 0x86},
-    {"khome", 0x47}, {"kend", 0x4F},  {"kpp", 0x49},   {"knp", 0x51},   {"kich1", 0x52}, {"kdch1", 0x53},
-    {"kcuu1", 0x48}, {"kcud1", 0x50}, {"kcub1", 0x4B}, {"kcuf1", 0x4D}, {"kcbt", 0x0F},  {"kHOM5", 0x77},
-    {"kEND5", 0x75}, {"kPRV5", 0x84}, {"kNXT5", 0x76}, {"kLFT5", 0x73}, {"kRIT5", 0x74},
-};
-
 // Terminal names whose terminals report the mouse in xterm's way.
 constexpr const char* mouse_terminals[] = {"xterm",     "screen", "tmux", "rxvt",    "vte",   "gnome",  "konsole",
                                            "alacritty", "kitty",  "foot", "wezterm", "putty", "mintty", "st-"};
-
-// A terminfo string capability, or null when the terminal has none.
-const char* terminfo_string(const char* name) {
-    char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<char*>(-1) || value[0] == 0)
-        return nullptr;
-    return value;
-}
 
 // Whether an environment variable holds exactly the text.
 bool environment_is(const char* name, const char* text) {
@@ -69,16 +47,11 @@ void read_terminfo() {
         return;
     int colours = tigetnum("colors");
     terminal_colours = colours > 0 ? colours : 0;
-    for (const KeyCapability& key : key_capabilities) {
-        if (const char* sequence = terminfo_string(key.name)) {
-            uint8_t bytes[2] = {0x00, key.scan};
-            decoder_add_sequence(sequence, bytes, 2);
-        }
-    }
-    term_scroll_by_count = terminfo_string("indn") && terminfo_string("rin");
+    term_add_terminfo_keys();
+    term_scroll_by_count = term_terminfo_string("indn") && term_terminfo_string("rin");
     term_erase_fills_background = tigetflag("bce") > 0;
-    term_repeat_supported = terminfo_string("rep") != nullptr;
-    mouse_driver.installed = terminfo_string("kmous") != nullptr;
+    term_repeat_supported = term_terminfo_string("rep") != nullptr;
+    mouse_driver.installed = term_terminfo_string("kmous") != nullptr;
 }
 
 // Chooses the adapter and whether there is a mouse driver from the
