@@ -337,13 +337,17 @@ Step decode_csi(const uint8_t* data, size_t length, bool flush, bool alt) {
     if (parameters.marker || parameters.unusual || intermediates)
         return dropped(step_length, true);
 
+    // The cursor keys' modifier: xterm sends it after a 1 ("CSI 1;5D"),
+    // older xterms alone ("CSI 5D", Ctrl-Left).
+    uint32_t modifier = parameters.count > 0 ? parameters.value[parameters.count - 1] : 0;
+
     switch (final_byte) {
-    case 'A': return extended_key(step_length, modified_scan(key_up, parameters.value[1], alt), true);
-    case 'B': return extended_key(step_length, modified_scan(key_down, parameters.value[1], alt), true);
-    case 'C': return extended_key(step_length, modified_scan(key_right, parameters.value[1], alt), true);
-    case 'D': return extended_key(step_length, modified_scan(key_left, parameters.value[1], alt), true);
-    case 'H': return extended_key(step_length, modified_scan(key_home, parameters.value[1], alt), true);
-    case 'F': return extended_key(step_length, modified_scan(key_end, parameters.value[1], alt), true);
+    case 'A': return extended_key(step_length, modified_scan(key_up, modifier, alt), true);
+    case 'B': return extended_key(step_length, modified_scan(key_down, modifier, alt), true);
+    case 'C': return extended_key(step_length, modified_scan(key_right, modifier, alt), true);
+    case 'D': return extended_key(step_length, modified_scan(key_left, modifier, alt), true);
+    case 'H': return extended_key(step_length, modified_scan(key_home, modifier, alt), true);
+    case 'F': return extended_key(step_length, modified_scan(key_end, modifier, alt), true);
     case 'P':
     case 'Q':
     case 'R':
