@@ -113,14 +113,15 @@ TEST_P(LexivantKeys, MovesThePage) {
 
 INSTANTIATE_TEST_SUITE_P(
     AsTerminalsSendThem, LexivantKeys,
-    ::testing::Values(KeyCase{"xterm_down", "1b 5b 42", " Line 0002"},
-                      KeyCase{"xterm_application_down", "1b 4f 42", " Line 0002"},
-                      KeyCase{"xterm_page_down", "1b 5b 36 7e", " Line 0024"},
-                      KeyCase{"xterm_end", "1b 5b 46", " Line 0177"}, KeyCase{"vt220_end", "1b 5b 34 7e", " Line 0177"},
-                      KeyCase{"xterm_ctrl_end", "1b 5b 31 3b 35 46", " Line 0177"},
-                      KeyCase{"wheel_down_three_lines", "1b 5b 3c 36 35 3b 34 30 3b 31 30 4d", " Line 0004"},
-                      KeyCase{"left_click_page_down_zone",
-                              "1b 5b 3c 30 3b 38 30 3b 32 30 4d 1b 5b 3c 30 3b 38 30 3b 32 30 6d", " Line 0024"}),
+    ::testing::Values(
+        KeyCase{"xterm_down", "1b 5b 42", " Line 0002"}, KeyCase{"xterm_application_down", "1b 4f 42", " Line 0002"},
+        KeyCase{"xterm_page_down", "1b 5b 36 7e", " Line 0024"}, KeyCase{"xterm_end", "1b 5b 46", " Line 0177"},
+        KeyCase{"vt220_end", "1b 5b 34 7e", " Line 0177"}, KeyCase{"xterm_ctrl_end", "1b 5b 31 3b 35 46", " Line 0177"},
+        KeyCase{"wheel_down_three_lines", "1b 5b 3c 36 35 3b 34 30 3b 31 30 4d", " Line 0004"},
+        KeyCase{"page_down_then_wheel_up_three_lines", "1b 5b 36 7e 1b 5b 3c 36 34 3b 34 30 3b 31 30 4d", " Line 0021"},
+        KeyCase{"x10_wheel_down", "1b 5b 4d 61 48 2a", " Line 0004"},
+        KeyCase{"left_click_page_down_zone", "1b 5b 3c 30 3b 38 30 3b 32 30 4d 1b 5b 3c 30 3b 38 30 3b 32 30 6d",
+                " Line 0024"}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Lexivant, PointerFollowsTheMouse) {

@@ -236,6 +236,35 @@ TEST_F(InputDecoderTest, AltWithALetterGivesItsScanCode) {
         {"alt-shift-h", "\x1bH", "00 23"},
         {"alt-x then a key", "\x1bxy", "00 2D | 79"},
     });
+}
+
+TEST_F(InputDecoderTest, AltWithOtherKeysGivesTheirScanCodes) {
+    // Codes of the PC's enhanced keyboard; a shifted character is its key.
+    check_cases({
+        {"alt-1",
+         "\x1b"
+         "1",
+         "00 78"},
+        {"alt-0",
+         "\x1b"
+         "0",
+         "00 81"},
+        {"alt-shift-1", "\x1b!", "00 78"},
+        {"alt-minus", "\x1b-", "00 82"},
+        {"alt-equals", "\x1b=", "00 83"},
+        {"alt-semicolon", "\x1b;", "00 27"},
+        {"alt-backslash", "\x1b\\", "00 2B"},
+        {"alt-slash", "\x1b/", "00 35"},
+        {"alt-question", "\x1b?", "00 35"},
+        {"alt-enter", "\x1b\r", "00 1C"},
+        {"alt-backspace", "\x1b\x7f", "00 0E"},
+        {"alt-ctrl-h backspace", "\x1b\b", "00 0E"},
+        {"alt-space is a blank", "\x1b ", "1B | 20"},
+        {"alt with a control key", "\x1b\x01", "1B | 01"},
+    });
+    // Alt-[ looks like the start of a CSI sequence until the timeout.
+    EXPECT_EQ(decode_whole("\x1b["), "");
+    EXPECT_EQ(decode_whole("\x1b[", true), "00 1A");
     // Alt-O looks like the start of an SS3 sequence until the timeout.
     EXPECT_EQ(decode_whole("\x1bO"), "");
     EXPECT_EQ(decode_whole("\x1bO", true), "00 18");
@@ -256,13 +285,13 @@ TEST_F(InputDecoderTest, EscAloneWaitsForTheTimeout) {
         const char* expected;
     } cases[] = {
         {"esc twice", "\x1b\x1b", "1B | 1B"},
-        {"esc and bracket", "\x1b[", "1B | 5B"},
-        {"esc esc bracket", "\x1b\x1b[", "1B | 1B | 5B"},
-        {"esc then a digit",
+        {"esc and bracket is alt-[", "\x1b[", "00 1A"},
+        {"esc esc bracket", "\x1b\x1b[", "1B | 00 1A"},
+        {"esc then a digit, read at once, is alt",
          "\x1b"
          "1",
-         "1B | 31"},
-        {"esc then enter", "\x1b\r", "1B | 0D"},
+         "00 78"},
+        {"esc then enter, read at once, is alt", "\x1b\r", "00 1C"},
         {"esc then an arrow", "\x1b\x1b[B", "00 50"},  // read as Alt-Down, which is Down
         {"esc then a click", "\x1b\x1b[<0;1;1M", "1B | press 0 @0,0"},
         // A sequence cut off once it has parameters is broken, not typed.

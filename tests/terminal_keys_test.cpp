@@ -405,7 +405,8 @@ std::string decode_keys(const std::string& bytes, bool bytewise) {
 
 // Each key of the terminal and of every terminal gives its PC bytes: read at
 // once, byte by byte, and followed by Enter in the same read (so the key's
-// bytes are taken whole, no more and no less).
+// bytes are taken whole, no more and no less). Esc followed by a key in the
+// same read is Alt with that key, so Esc is read alone.
 void check_keys(const Terminal& terminal, const char* decoder) {
     std::vector<KeyRow> rows(terminal.keys, terminal.keys + terminal.key_count);
     rows.insert(rows.end(), std::begin(common_keys), std::end(common_keys));
@@ -413,8 +414,10 @@ void check_keys(const Terminal& terminal, const char* decoder) {
         std::string where = std::string(terminal.entry) + " " + row.key + ", " + decoder;
         EXPECT_EQ(decode_keys(row.bytes, false), row.pc) << where;
         EXPECT_EQ(decode_keys(row.bytes, true), row.pc) << where << ", byte by byte";
-        EXPECT_EQ(decode_keys(std::string(row.bytes) + "\r", false), std::string(row.pc) + " | 0D")
-            << where << ", then Enter";
+        if (std::string(row.bytes) != "\033") {
+            EXPECT_EQ(decode_keys(std::string(row.bytes) + "\r", false), std::string(row.pc) + " | 0D")
+                << where << ", then Enter";
+        }
     }
 }
 

@@ -92,6 +92,23 @@ constexpr uint8_t letter_scan_codes[26] = {
     0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
 };
 
+// The other keys that Alt gives a scan code with on the PC's enhanced
+// keyboard, by the character the terminal sends after its ESC (shifted or
+// not: Alt-! is Alt-1).
+struct AltKey {
+    char character;
+    uint8_t scan;
+};
+
+constexpr AltKey alt_keys[] = {
+    {'1', 0x78}, {'!', 0x78}, {'2', 0x79},  {'@', 0x79},  {'3', 0x7A},  {'#', 0x7A}, {'4', 0x7B},  {'$', 0x7B},
+    {'5', 0x7C}, {'%', 0x7C}, {'6', 0x7D},  {'^', 0x7D},  {'7', 0x7E},  {'&', 0x7E}, {'8', 0x7F},  {'*', 0x7F},
+    {'9', 0x80}, {'(', 0x80}, {'0', 0x81},  {')', 0x81},  {'-', 0x82},  {'_', 0x82}, {'=', 0x83},  {'+', 0x83},
+    {'[', 0x1A}, {'{', 0x1A}, {']', 0x1B},  {'}', 0x1B},  {';', 0x27},  {':', 0x27}, {'\'', 0x28}, {'"', 0x28},
+    {'`', 0x29}, {'~', 0x29}, {'\\', 0x2B}, {'|', 0x2B},  {',', 0x33},  {'<', 0x33}, {'.', 0x34},  {'>', 0x34},
+    {'/', 0x35}, {'?', 0x35}, {'\r', 0x1C}, {0x7F, 0x0E}, {'\b', 0x0E},
+};
+
 // Marks a number that stands for no key in tilde_keys.
 constexpr uint8_t no_key = 0xFF;
 
@@ -287,8 +304,9 @@ Step tilde_sequence(size_t length, const Parameters& parameters, uint8_t final_b
 // Decodes the CSI sequence ("ESC [") at the front of the data. `alt` says
 // an extra ESC came before it (Alt in rxvt and others).
 Step decode_csi(const uint8_t* data, size_t length, bool flush, bool alt) {
+    // "ESC [" alone, once the Esc timeout has passed, is Alt-[.
     if (length == 2)
-        return flush ? escape_key() : incomplete();
+        return flush ? extended_key(2, 0x1A, false) : incomplete();
     if (data[2] == 'M')
         return decode_x10(data, length, flush);
     if (data[2] == '[') {
@@ -424,7 +442,7 @@ Step decode_ss3(const uint8_t* data, size_t length, bool flush, bool alt) {
     }
 }
 
-// Decodes what starts with ESC: a sequence, Alt with a letter, Shift-Tab
+// Decodes what starts with ESC: a sequence, Alt with a key, Shift-Tab
 // ("ESC TAB"), or the Esc key.
 Step decode_escape(const uint8_t* data, size_t length, bool flush) {
     if (length == 1)
@@ -455,6 +473,11 @@ Step decode_escape(const uint8_t* data, size_t length, bool flush) {
         return extended_key(2, letter_scan_codes[next - 'a'], false);
     if (next >= 'A' && next <= 'Z')
         return extended_key(2, letter_scan_codes[next - 'A'], false);
+    // Alt with a digit, a punctuation key, Enter or Backspace: its own code,
+    // never the Esc key followed by the key (Esc ends a reader).
+    for (const AltKey& key : alt_keys)
+        if (next == static_cast<uint8_t>(key.character))
+            return extended_key(2, key.scan, false);
     return escape_key();
 }
 
