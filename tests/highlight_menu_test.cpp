@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/harness.h"
+#include "tests/menu_reading.h"
 
 namespace {
 
@@ -40,34 +41,6 @@ std::string titled_document(int titles, int leading = 0) {
 
 Scene menu_scene(int titles, int leading = 0) {
     return Scene().file("DOC.TXT", titled_document(titles, leading)).arg("DOC.TXT");
-}
-
-// Columns first..end-1 of a row without the blanks on either side.
-std::string trimmed(const Screen& screen, int row, int first = 0, int end = 80) {
-    std::string text = screen.text(row, first, end);
-    size_t start = text.find_first_not_of(' ');
-    if (start == std::string::npos)
-        return "";
-    return text.substr(start, text.find_last_not_of(' ') - start + 1);
-}
-
-// The title written on a window row (screen rows 1-21).
-std::string window_title(const Screen& screen, int row) {
-    return trimmed(screen, row, 3, 76);
-}
-
-// The number on the top frame.
-std::string shown_number(const Screen& screen) {
-    return trimmed(screen, 0, 70, 75);
-}
-
-// The window rows shown in the highlight colour.
-std::vector<int> highlighted_rows(const Screen& screen) {
-    std::vector<int> rows;
-    for (int row = 1; row <= 21; row++)
-        if (screen.attr(3, row) == highlight)
-            rows.push_back(row);
-    return rows;
 }
 
 // Whether the menu box is on the screen.

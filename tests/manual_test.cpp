@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "tests/harness.h"
+#include "tests/menu_reading.h"
 
 namespace {
 
-constexpr int highlight = 0x30;  // the default highlight colour
 constexpr int f10 = 0x44;
 constexpr int end_key = 0x4F;
 
@@ -69,34 +69,6 @@ std::vector<std::string> manual_titles(const std::vector<std::string>& lines) {
 std::string as_shown(const std::string& title) {
     std::string shown = title.substr(0, title_width);
     return shown.substr(0, shown.find_last_not_of(' ') + 1);
-}
-
-// Columns first..end-1 of a row without the blanks on either side.
-std::string trimmed(const Screen& screen, int row, int first, int end) {
-    std::string text = screen.text(row, first, end);
-    size_t start = text.find_first_not_of(' ');
-    if (start == std::string::npos)
-        return "";
-    return text.substr(start, text.find_last_not_of(' ') - start + 1);
-}
-
-// The title on a window row of the menu (screen rows 1-21).
-std::string window_title(const Screen& screen, int row) {
-    return trimmed(screen, row, 3, 76);
-}
-
-// The number of the selected title on the menu's top frame.
-std::string shown_number(const Screen& screen) {
-    return trimmed(screen, 0, 70, 75);
-}
-
-// The window rows shown in the highlight colour.
-std::vector<int> selected_rows(const Screen& screen) {
-    std::vector<int> rows;
-    for (int row = 1; row <= window_rows; row++)
-        if (screen.attr(3, row) == highlight)
-            rows.push_back(row);
-    return rows;
 }
 
 // The section number ("12" or "12.7") that starts at pos of the text, and
@@ -212,14 +184,14 @@ TEST(Manual, HighlightMenuListsItsTitlesInOrder) {
     ASSERT_EQ(opened.text(0, 2, 16), "Highlight Menu") << opened.picture();
     for (int row = 1; row <= window_rows; row++)
         EXPECT_EQ(window_title(opened, row), as_shown(titles[row - 1])) << "row " << row << "\n" << opened.picture();
-    EXPECT_EQ(selected_rows(opened), std::vector<int>{1});
+    EXPECT_EQ(highlighted_rows(opened), std::vector<int>{1});
     EXPECT_EQ(shown_number(opened), "0");
 
     // End selects the last title: its number, counted from 0, is the number
     // of title lines less one, and the window ends with the last titles.
     const Screen& last = result.at("at the end");
     EXPECT_EQ(shown_number(last), std::to_string(titles.size() - 1)) << last.picture();
-    std::vector<int> selected = selected_rows(last);
+    std::vector<int> selected = highlighted_rows(last);
     ASSERT_EQ(selected.size(), 1u) << last.picture();
     EXPECT_EQ(window_title(last, selected[0]), as_shown(titles.back()));
     for (int row = selected[0], n = static_cast<int>(titles.size()) - 1; row >= 1; row--, n--)

@@ -1,0 +1,37 @@
+// Reading the full reader's highlight title menu off a snapshot: the title
+// on a window row, the number on the top frame and the selected rows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/harness.h"
+
+// Columns first..end-1 of a row without the blanks on either side.
+inline std::string trimmed(const Screen& screen, int row, int first = 0, int end = 80) {
+    std::string text = screen.text(row, first, end);
+    size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos)
+        return "";
+    return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
+// The title written on a window row (screen rows 1-21, columns 3-75).
+inline std::string window_title(const Screen& screen, int row) {
+    return trimmed(screen, row, 3, 76);
+}
+
+// The number of the selected title on the top frame.
+inline std::string shown_number(const Screen& screen) {
+    return trimmed(screen, 0, 70, 75);
+}
+
+// The window rows shown in the highlight colour (the default 30h unless
+// told).
+inline std::vector<int> highlighted_rows(const Screen& screen, int highlight_attribute = 0x30) {
+    std::vector<int> rows;
+    for (int row = 1; row <= 21; row++)
+        if (screen.attr(3, row) == highlight_attribute)
+            rows.push_back(row);
+    return rows;
+}
