@@ -301,6 +301,24 @@ Step tilde_sequence(size_t length, const Parameters& parameters, uint8_t final_b
     return extended_key(length, modified_scan(tilde_keys[number], modifier, alt), true);
 }
 
+// The cursor key that a CSI or SS3 sequence ends with: A-D the arrows, H
+// Home, F End, and rxvt's a-d the arrows with a modifier; -1 for any other.
+int cursor_key(uint8_t final_byte) {
+    switch (final_byte) {
+    case 'A':
+    case 'a': return key_up;
+    case 'B':
+    case 'b': return key_down;
+    case 'C':
+    case 'c': return key_right;
+    case 'D':
+    case 'd': return key_left;
+    case 'H': return key_home;
+    case 'F': return key_end;
+    default: return -1;
+    }
+}
+
 // Decodes the CSI sequence ("ESC [") at the front of the data. `alt` says
 // an extra ESC came before it (Alt in rxvt and others).
 Step decode_csi(const uint8_t* data, size_t length, bool flush, bool alt) {
@@ -359,13 +377,13 @@ Step decode_csi(const uint8_t* data, size_t length, bool flush, bool alt) {
     // older xterms alone ("CSI 5D", Ctrl-Left).
     uint32_t modifier = parameters.count > 0 ? parameters.value[parameters.count - 1] : 0;
 
+    // rxvt's Shift with the arrows ("CSI a" to "CSI d"); Shift gives the plain arrow.
+    int cursor = cursor_key(final_byte);
+    if (cursor >= 0) {
+        uint8_t scan = final_byte >= 'a' ? key_codes[cursor].plain : modified_scan(cursor, modifier, alt);
+        return extended_key(step_length, scan, true);
+    }
     switch (final_byte) {
-    case 'A': return extended_key(step_length, modified_scan(key_up, modifier, alt), true);
-    case 'B': return extended_key(step_length, modified_scan(key_down, modifier, alt), true);
-    case 'C': return extended_key(step_length, modified_scan(key_right, modifier, alt), true);
-    case 'D': return extended_key(step_length, modified_scan(key_left, modifier, alt), true);
-    case 'H': return extended_key(step_length, modified_scan(key_home, modifier, alt), true);
-    case 'F': return extended_key(step_length, modified_scan(key_end, modifier, alt), true);
     case 'P':
     case 'Q':
     case 'R':
@@ -375,13 +393,7 @@ Step decode_csi(const uint8_t* data, size_t length, bool flush, bool alt) {
         if (parameters.count > 0 && parameters.value[0] != 1)
             return dropped(step_length, true);
         return extended_key(step_length, modified_scan(key_f1 + (final_byte - 'P'), parameters.value[1], alt), true);
-    case 'Z':
-        return extended_key(step_length, 0x0F, true);  // Shift-Tab
-    // rxvt's Shift with the arrows; Shift gives the plain arrow.
-    case 'a': return extended_key(step_length, key_codes[key_up].plain, true);
-    case 'b': return extended_key(step_length, key_codes[key_down].plain, true);
-    case 'c': return extended_key(step_length, key_codes[key_right].plain, true);
-    case 'd': return extended_key(step_length, key_codes[key_left].plain, true);
+    case 'Z': return extended_key(step_length, 0x0F, true);  // Shift-Tab
     case '~':
     case '^':
     case '$':
@@ -413,22 +425,15 @@ Step decode_ss3(const uint8_t* data, size_t length, bool flush, bool alt) {
     // Old forms put the modifier alone ("ESC O 5 A"), newer ones after a 1.
     uint32_t modifier = parameters.count > 0 ? parameters.value[parameters.count - 1] : 0;
 
+    // rxvt's Ctrl with the arrows ("SS3 a" to "SS3 d").
+    int cursor = cursor_key(final_byte);
+    if (cursor >= 0)
+        return extended_key(step_length, modified_scan(cursor, final_byte >= 'a' ? 5 : modifier, alt), true);
     switch (final_byte) {
-    case 'A': return extended_key(step_length, modified_scan(key_up, modifier, alt), true);
-    case 'B': return extended_key(step_length, modified_scan(key_down, modifier, alt), true);
-    case 'C': return extended_key(step_length, modified_scan(key_right, modifier, alt), true);
-    case 'D': return extended_key(step_length, modified_scan(key_left, modifier, alt), true);
-    case 'H': return extended_key(step_length, modified_scan(key_home, modifier, alt), true);
-    case 'F': return extended_key(step_length, modified_scan(key_end, modifier, alt), true);
     case 'P':
     case 'Q':
     case 'R':
     case 'S': return extended_key(step_length, modified_scan(key_f1 + (final_byte - 'P'), modifier, alt), true);
-    // rxvt's Ctrl with the arrows.
-    case 'a': return extended_key(step_length, modified_scan(key_up, 5, alt), true);
-    case 'b': return extended_key(step_length, modified_scan(key_down, 5, alt), true);
-    case 'c': return extended_key(step_length, modified_scan(key_right, 5, alt), true);
-    case 'd': return extended_key(step_length, modified_scan(key_left, 5, alt), true);
     // The keypad in application mode gives what its keys are labelled with.
     case 'M': return plain_key(step_length, 0x0D);
     case 'X': return plain_key(step_length, '=');
