@@ -19,15 +19,9 @@
 #include "features/features.h"
 #include "screen/screen.h"
 #include "tests/harness.h"
+#include "tests/pc_keys.h"
 
 namespace {
-
-constexpr int key_left = 0x4B;
-constexpr int key_right = 0x4D;
-constexpr int key_up = 0x48;
-constexpr int key_down = 0x50;
-constexpr int key_shift_tab = 0x0F;
-constexpr int key_f7 = 0x41;
 
 // The file the program writes for five colours.
 std::string preferences_bytes(int text, int frame, int highlight, int shadow, int lowlight) {

@@ -10,10 +10,9 @@
 #include "features/features.h"
 #include "reader/reader.h"
 #include "tests/harness.h"
+#include "tests/pc_keys.h"
 
 namespace {
-
-constexpr int shadow = 0x08;  // the default shadow colour marks found text
 
 // A scene showing 'document' as DOC.TXT.
 Scene reading(const std::string& document) {
@@ -40,7 +39,7 @@ int top_of(const Screen& screen) {
 std::string mark_of(const Screen& screen) {
     int first = -1, last = -1;
     for (int col = 0; col < 80; col++) {
-        if (screen.attr(col, 0) == shadow) {
+        if (screen.attr(col, 0) == default_shadow) {
             if (first < 0)
                 first = col;
             last = col;

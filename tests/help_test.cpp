@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "tests/harness.h"
+#include "tests/pc_keys.h"
 
 namespace {
-
-constexpr int body = 0x70;       // default text body colour
-constexpr int frame = 0x1F;      // default frame colour
-constexpr int highlight = 0x30;  // default highlight colour
 
 Scene reading(const std::string& document) {
     Scene scene;
@@ -93,21 +90,21 @@ TEST(Help, ScreenLayout) {
     EXPECT_EQ(help.ch(74, 0), 0xB7);
     EXPECT_EQ(help.ch(3, 23), 0xD3);
     EXPECT_EQ(help.ch(74, 23), 0xBD);
-    EXPECT_EQ(help.attr(4, 0), frame);
+    EXPECT_EQ(help.attr(4, 0), default_frame);
     EXPECT_EQ(help.text(2, 5, 17), "NAVIGATION: ");
     EXPECT_EQ(help.ch(16, 2), 0x00);
-    EXPECT_EQ(help.attr(5, 2), highlight);
+    EXPECT_EQ(help.attr(5, 2), default_highlight);
     EXPECT_EQ(help.text(3, 5, 70), " KEYS    - use  Up, Down, PgUp, PgDn, Home, End keys to navigate ");
-    EXPECT_EQ(help.attr(5, 3), body);
+    EXPECT_EQ(help.attr(5, 3), default_body);
     EXPECT_EQ(help.text(7, 5, 19), "FUNCTION KEYS:");
-    EXPECT_EQ(help.attr(5, 7), highlight);
+    EXPECT_EQ(help.attr(5, 7), default_highlight);
     EXPECT_EQ(help.text(15, 5, 42), "SEARCHING FOR A WORD IN THE DOCUMENT:");
     EXPECT_EQ(help.text(16, 5, 40), "  F   &    Enter the desired text, ");
-    EXPECT_EQ(help.attr(5, 16), body);
+    EXPECT_EQ(help.attr(5, 16), default_body);
     EXPECT_EQ(help.text(20, 5, 49), "           or ESCAPE to abandon the search. ");
     EXPECT_EQ(help.text(23, 5, 18), " 01234 Lignes");
     for (int col = 5; col < 18; col++)
-        EXPECT_EQ(help.attr(col, 23), frame) << "column " << col;
+        EXPECT_EQ(help.attr(col, 23), default_frame) << "column " << col;
 
     const Screen& about = run.at("about");
     EXPECT_EQ(about.text(2, 5, 70), " LEXIVANT is a text file viewer for distribution with long text  ");
@@ -115,7 +112,7 @@ TEST(Help, ScreenLayout) {
     // Every about row starts with a blank and shows in the body colour.
     for (int row = 2; row < 22; row++) {
         EXPECT_EQ(about.ch(5, row), ' ') << "row " << row;
-        EXPECT_EQ(about.attr(5, row), body) << "row " << row;
+        EXPECT_EQ(about.attr(5, row), default_body) << "row " << row;
     }
     EXPECT_EQ(about.text(23, 5, 18), " 01234 Lignes");
     EXPECT_EQ(run.end, "exit 0");
@@ -144,7 +141,7 @@ TEST(Help, ClockKeptCurrent) {
     ASSERT_EQ(after.clock.substr(0, 5), "13:05");
     EXPECT_EQ(before.text(23, 69, 74), " 1:04");
     EXPECT_EQ(after.text(23, 69, 74), " 1:05");
-    EXPECT_EQ(after.attr(69, 23), frame);
+    EXPECT_EQ(after.attr(69, 23), default_frame);
     EXPECT_EQ(showing(after), "about");
     EXPECT_EQ(run.end, "exit 0");
 }

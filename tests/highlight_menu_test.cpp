@@ -8,21 +8,9 @@
 
 #include "tests/harness.h"
 #include "tests/menu_reading.h"
+#include "tests/pc_keys.h"
 
 namespace {
-
-constexpr int highlight = 0x30;  // the default highlight colour
-constexpr int body = 0x70;       // the default text body colour
-constexpr int frame = 0x1F;      // the default frame colour
-
-// Scan codes and key bytes the menu knows.
-constexpr int up = 0x48;
-constexpr int down = 0x50;
-constexpr int home = 0x47;
-constexpr int end_key = 0x4F;
-constexpr int page_up = 0x49;
-constexpr int page_down = 0x51;
-constexpr int f10 = 0x44;
 
 // A document of 'leading' indented lines, then 'titles' sections of a title
 // line "Title <n>" (n from 0) and three indented body lines, so that title n
@@ -60,7 +48,7 @@ Scene& finish(Scene& scene) {
 
 TEST(HighlightMenu, BoxHintNumberAndPointer) {
     Scene scene = menu_scene(25);
-    scene.ext(f10).snap("open").move(79, 24).snap("held in").esc().move(79, 24).snap("after");
+    scene.ext(key_f10).snap("open").move(79, 24).snap("held in").esc().move(79, 24).snap("after");
     auto result = run(finish(scene));
     EXPECT_EQ(result.end, "exit 0");
 
@@ -71,25 +59,25 @@ TEST(HighlightMenu, BoxHintNumberAndPointer) {
     EXPECT_EQ(open.ch(1, 22), 0xD3);
     EXPECT_EQ(open.ch(77, 22), 0xBD);
     EXPECT_EQ(open.ch(1, 10), 0xBA);
-    EXPECT_EQ(open.attr(2, 0), frame);
+    EXPECT_EQ(open.attr(2, 0), default_frame);
     EXPECT_EQ(open.text(22, 3, 70), "Choose with up/dn & press ENTER  (OR) select with mouse (OR) ESCAPE");
-    EXPECT_EQ(open.attr(40, 22), frame);
+    EXPECT_EQ(open.attr(40, 22), default_frame);
     for (int col = 70; col <= 75; col++)
         EXPECT_EQ(open.ch(col, 22), 0) << "column " << col << " behind the hint holds 00h";
     // The number and the cells behind it on the top frame.
     EXPECT_EQ(open.ch(70, 0), '0');
     EXPECT_EQ(open.ch(71, 0), 0);
-    EXPECT_EQ(open.attr(70, 0), frame);
+    EXPECT_EQ(open.attr(70, 0), default_frame);
     // The scroll mark at the top of the right frame.
     EXPECT_EQ(open.ch(77, 1), 0xFE);
-    EXPECT_EQ(open.attr(77, 1), frame);
+    EXPECT_EQ(open.attr(77, 1), default_frame);
     EXPECT_EQ(open.ch(77, 2), 0xBA);
     // A full window: titles 0-20, the first selected.
     EXPECT_EQ(window_title(open, 1), "Title 0");
     EXPECT_EQ(window_title(open, 21), "Title 20");
     EXPECT_EQ(highlighted_rows(open), std::vector<int>{1});
-    EXPECT_EQ(open.attr(3, 2), body);
-    EXPECT_EQ(open.attr(75, 1), highlight) << "the selection spans columns 3-75";
+    EXPECT_EQ(open.attr(3, 2), default_body);
+    EXPECT_EQ(open.attr(75, 1), default_highlight) << "the selection spans columns 3-75";
     // The pointer starts on column 3 of the top frame and stays inside the box.
     EXPECT_TRUE(open.pointer_shown);
     EXPECT_EQ(open.pointer_col, 3);
@@ -118,12 +106,19 @@ struct OpeningCase {
 TEST(HighlightMenu, WhereTheSelectionStarts) {
     const std::vector<OpeningCase> cases = {
         // The first opening starts at the first title wherever the page is.
-        {"first opening, page in section 11", 25, 0, {{0, page_down}, {0, page_down}}, "0", "Title 0", "Title 20", 1},
+        {"first opening, page in section 11",
+         25,
+         0,
+         {{0, key_page_down}, {0, key_page_down}},
+         "0",
+         "Title 0",
+         "Title 20",
+         1},
         // Title 22 chosen (End, Up, Up), then one line into its section.
         {"page in section 22 of 25",
          25,
          0,
-         {{0, f10}, {0, end_key}, {0, up}, {0, up}, {0x0D}, {0, down}},
+         {{0, key_f10}, {0, key_end}, {0, key_up}, {0, key_up}, {0x0D}, {0, key_down}},
          "22",
          "Title 3",
          "Title 23",
@@ -132,7 +127,7 @@ TEST(HighlightMenu, WhereTheSelectionStarts) {
         {"page in section 20 of 25",
          25,
          0,
-         {{0, f10}, {0, end_key}, {0, up}, {0, up}, {0, up}, {0, up}, {0x0D}},
+         {{0, key_f10}, {0, key_end}, {0, key_up}, {0, key_up}, {0, key_up}, {0, key_up}, {0x0D}},
          "20",
          "Title 1",
          "Title 21",
@@ -140,7 +135,14 @@ TEST(HighlightMenu, WhereTheSelectionStarts) {
         {"page in section 5",
          25,
          0,
-         {{0, f10}, {0, down}, {0, down}, {0, down}, {0, down}, {0, down}, {0x0D}, {0, down}},
+         {{0, key_f10},
+          {0, key_down},
+          {0, key_down},
+          {0, key_down},
+          {0, key_down},
+          {0, key_down},
+          {0x0D},
+          {0, key_down}},
          "5",
          "Title 0",
          "Title 20",
@@ -149,13 +151,13 @@ TEST(HighlightMenu, WhereTheSelectionStarts) {
         {"page above the first title",
          25,
          2,
-         {{0, f10}, {0, down}, {0, down}, {0, down}, {0x0D}, {0, home}},
+         {{0, key_f10}, {0, key_down}, {0, key_down}, {0, key_down}, {0x0D}, {0, key_home}},
          "0",
          "Title 0",
          "Title 20",
          1},
         // Leaving with ESC keeps the page, so the section is the first one.
-        {"second opening after ESC", 25, 0, {{0, f10}, {0, end_key}, {0x1B}}, "0", "Title 0", "Title 20", 1},
+        {"second opening after ESC", 25, 0, {{0, key_f10}, {0, key_end}, {0x1B}}, "0", "Title 0", "Title 20", 1},
     };
     for (const OpeningCase& c : cases) {
         Scene scene = menu_scene(c.titles, c.leading);
@@ -165,7 +167,7 @@ TEST(HighlightMenu, WhereTheSelectionStarts) {
             else
                 scene.key({key[0]});
         }
-        scene.ext(f10).snap("open");
+        scene.ext(key_f10).snap("open");
         auto result = run(finish(scene));
         const Screen& open = result.at("open");
         EXPECT_EQ(result.end, "exit 0") << c.name;
@@ -200,47 +202,53 @@ std::vector<std::vector<int>> joined(std::vector<std::vector<std::vector<int>>> 
 
 TEST(HighlightMenu, Keys) {
     const std::vector<KeyCase> cases = {
-        {"Down three times", 25, repeated({0, down}, 3), "3", "Title 0", {4}, 21},
+        {"Down three times", 25, repeated({0, key_down}, 3), "3", "Title 0", {4}, 21},
         {"capital P as Down", 25, {{'P'}, {'P'}, {'P'}}, "3", "Title 0", {4}, 21},
         {"lower-case p is ignored", 25, {{'p'}}, "0", "Title 0", {1}, 21},
-        {"Down past the end stops on the last title, row 20", 25, repeated({0, down}, 30), "24", "Title 5", {20}, 20},
-        {"Up at the top stays", 25, {{0, up}}, "0", "Title 0", {1}, 21},
-        {"capital H as Up", 25, {{0, down}, {0, down}, {'H'}}, "1", "Title 0", {2}, 21},
-        {"PgDn from row 0 goes to row 19", 25, {{0, page_down}}, "19", "Title 0", {20}, 21},
+        {"Down past the end stops on the last title, row 20",
+         25,
+         repeated({0, key_down}, 30),
+         "24",
+         "Title 5",
+         {20},
+         20},
+        {"Up at the top stays", 25, {{0, key_up}}, "0", "Title 0", {1}, 21},
+        {"capital H as Up", 25, {{0, key_down}, {0, key_down}, {'H'}}, "1", "Title 0", {2}, 21},
+        {"PgDn from row 0 goes to row 19", 25, {{0, key_page_down}}, "19", "Title 0", {20}, 21},
         // At the end of the list PgDn leaves the last title on row 19.
-        {"PgDn twice", 25, {{0, page_down}, {'Q'}}, "24", "Title 6", {19}, 19},
+        {"PgDn twice", 25, {{0, key_page_down}, {'Q'}}, "24", "Title 6", {19}, 19},
         {"End", 25, {{'O'}}, "24", "Title 5", {20}, 20},
-        {"Home after End", 25, {{0, end_key}, {'G'}}, "0", "Title 0", {1}, 21},
+        {"Home after End", 25, {{0, key_end}, {'G'}}, "0", "Title 0", {1}, 21},
         {"PgUp on row 19 goes to row 0",
          25,
-         joined({{{0, page_down}}, repeated({0, down}, 3), {{'I'}}}),
+         joined({{{0, key_page_down}}, repeated({0, key_down}, 3), {{'I'}}}),
          "3",
          "Title 3",
          {1},
          21},
-        {"PgUp above row 19 pages back", 25, {{0, end_key}, {0, up}, {0, page_up}}, "18", "Title 0", {19}, 21},
+        {"PgUp above row 19 pages back", 25, {{0, key_end}, {0, key_up}, {0, key_page_up}}, "18", "Title 0", {19}, 21},
         {"Up on row 0 scrolls back to the first title",
          25,
-         joined({{{0, end_key}, {0, page_up}}, repeated({0, up}, 5)}),
+         joined({{{0, key_end}, {0, key_page_up}}, repeated({0, key_up}, 5)}),
          "0",
          "Title 0",
          {1},
          21},
         {"unlisted keys do nothing", 25, {{'x'}, {0, 0x3B}, {0x20}}, "0", "Title 0", {1}, 21},
         // A short list: the selection never leaves it.
-        {"short list: Down past the end", 5, repeated({0, down}, 9), "4", "Title 0", {5}, 5},
-        {"short list: PgDn", 5, {{0, page_down}}, "4", "Title 0", {5}, 5},
-        {"short list: End", 5, {{0, end_key}}, "4", "Title 0", {5}, 5},
-        {"short list: PgUp after End", 5, {{0, end_key}, {0, page_up}}, "0", "Title 0", {1}, 5},
-        {"20 titles: Down to the last", 20, repeated({0, down}, 25), "19", "Title 0", {20}, 20},
+        {"short list: Down past the end", 5, repeated({0, key_down}, 9), "4", "Title 0", {5}, 5},
+        {"short list: PgDn", 5, {{0, key_page_down}}, "4", "Title 0", {5}, 5},
+        {"short list: End", 5, {{0, key_end}}, "4", "Title 0", {5}, 5},
+        {"short list: PgUp after End", 5, {{0, key_end}, {0, key_page_up}}, "0", "Title 0", {1}, 5},
+        {"20 titles: Down to the last", 20, repeated({0, key_down}, 25), "19", "Title 0", {20}, 20},
         // End alone reaches rows 20 and 21.
-        {"21 titles: End selects row 21", 21, {{0, end_key}}, "20", "Title 0", {21}, 21},
-        {"22 titles: End selects the unseen last title", 22, {{0, end_key}}, "21", "Title 0", {}, 21},
-        {"23 titles: End puts the last title on row 20", 23, {{0, end_key}}, "22", "Title 3", {20}, 20},
+        {"21 titles: End selects row 21", 21, {{0, key_end}}, "20", "Title 0", {21}, 21},
+        {"22 titles: End selects the unseen last title", 22, {{0, key_end}}, "21", "Title 0", {}, 21},
+        {"23 titles: End puts the last title on row 20", 23, {{0, key_end}}, "22", "Title 3", {20}, 20},
     };
     for (const KeyCase& c : cases) {
         Scene scene = menu_scene(c.titles);
-        scene.ext(f10);
+        scene.ext(key_f10);
         for (const std::vector<int>& key : c.keys) {
             if (key.size() == 2)
                 scene.ext(key[1]);
@@ -258,14 +266,14 @@ TEST(HighlightMenu, Keys) {
         EXPECT_NE(window_title(menu, c.last_used_row), "") << c.name;
         for (int row = c.last_used_row + 1; row <= 21; row++) {
             EXPECT_EQ(window_title(menu, row), "") << c.name << ": row " << row << " is empty";
-            EXPECT_EQ(menu.attr(3, row), body) << c.name << ": row " << row;
+            EXPECT_EQ(menu.attr(3, row), default_body) << c.name << ": row " << row;
         }
     }
 }
 
 TEST(HighlightMenu, TheScrollMarkFollowsTheWindow) {
     Scene scene = menu_scene(25);
-    scene.ext(f10).ext(end_key).snap("end").ext(home).snap("home");
+    scene.ext(key_f10).ext(key_end).snap("end").ext(key_home).snap("home");
     auto result = run(finish(scene));
     // menu_first 5 of 25 titles: row 1 + 5 * 20 / 25 = 5.
     const Screen& end = result.at("end");
@@ -301,7 +309,7 @@ TEST(HighlightMenu, ChoosingAndLeaving) {
     };
     for (const LeavingCase& c : cases) {
         Scene scene = menu_scene(c.titles);
-        scene.ext(f10);
+        scene.ext(key_f10);
         for (const std::string& event : c.events)
             scene.line(event);
         scene.snap("after");
@@ -318,7 +326,7 @@ TEST(HighlightMenu, ChoosingAndLeaving) {
 // line keeps the rest: the page still shows it after the menu.
 TEST(HighlightMenu, ATitleWithATabStaysWholeOnThePage) {
     Scene scene = Scene().file("DOC.TXT", "Part\tOne\r\n  body\r\nPart\tTwo\r\n").arg("DOC.TXT");
-    scene.ext(f10).snap("menu").esc().snap("page");
+    scene.ext(key_f10).snap("menu").esc().snap("page");
     auto result = run(finish(scene));
     EXPECT_EQ(result.end, "exit 0");
     const Screen& menu = result.at("menu");
@@ -339,7 +347,7 @@ TEST(HighlightMenu, WithoutTitlesTheMenuReturnsAtOnce) {
         {"colouring off on the command line", menu_scene(25).arg("$")},
     };
     for (Case& c : cases) {
-        c.scene.ext(down).ext(f10).snap("after").ext(down).snap("next");
+        c.scene.ext(key_down).ext(key_f10).snap("after").ext(key_down).snap("next");
         auto result = run(finish(c.scene));
         EXPECT_EQ(result.end, "exit 0") << c.name;
         const Screen& after = result.at("after");
@@ -351,7 +359,7 @@ TEST(HighlightMenu, WithoutTitlesTheMenuReturnsAtOnce) {
 
 TEST(HighlightMenu, AFirstClickSelectsASecondChooses) {
     Scene scene = menu_scene(25);
-    scene.ext(f10).click(10, 5).snap("first click").click(60, 5).snap("second click");
+    scene.ext(key_f10).click(10, 5).snap("first click").click(60, 5).snap("second click");
     auto result = run(finish(scene));
     EXPECT_EQ(result.end, "exit 0");
 
@@ -369,7 +377,7 @@ TEST(HighlightMenu, AFirstClickSelectsASecondChooses) {
 
 TEST(HighlightMenu, AHeldButtonOnATitleSelectsOnce) {
     Scene scene = menu_scene(25);
-    scene.ext(f10).move(10, 8).press().idle(20).snap("held").release().idle(2).snap("released");
+    scene.ext(key_f10).move(10, 8).press().idle(20).snap("held").release().idle(2).snap("released");
     auto result = run(finish(scene));
     EXPECT_EQ(result.end, "exit 0");
     for (const char* name : {"held", "released"}) {
@@ -401,7 +409,7 @@ TEST(HighlightMenu, ClicksThatMove) {
     };
     for (const ClickCase& c : cases) {
         Scene scene = menu_scene(c.titles);
-        scene.ext(f10);
+        scene.ext(key_f10);
         for (const std::string& event : c.before)
             scene.line(event);
         scene.click(c.col, c.row).snap("clicked");
@@ -415,14 +423,14 @@ TEST(HighlightMenu, ClicksThatMove) {
 
 TEST(HighlightMenu, HoldingAFrameScrolls) {
     Scene scene = menu_scene(25);
-    scene.ext(f10)
+    scene.ext(key_f10)
         .move(60, 22)
         .press()
         .idle(8)
         .release()
         .idle(2)
         .snap("held bottom")
-        .ext(end_key)
+        .ext(key_end)
         .move(40, 0)
         .press()
         .idle(8)
@@ -459,7 +467,7 @@ TEST(HighlightMenu, OpenedByF10OrFromTheMouseMenu) {
         scene.snap("open").move(10, 22).idle(2).snap("corner").move(40, 10).idle(2);
         for (int minute = 1; minute <= 6; minute++)
             scene.clock("10:0" + std::to_string(minute) + ":00.00").idle(3);
-        scene.idle(4).snap("idle").ext(down).snap("after key").enter().snap("chosen");
+        scene.idle(4).snap("idle").ext(key_down).snap("after key").enter().snap("chosen");
         auto result = run(finish(scene));
         EXPECT_EQ(result.end, "exit 0") << c.name;
 

@@ -13,11 +13,9 @@
 
 #include "tests/harness.h"
 #include "tests/menu_reading.h"
+#include "tests/pc_keys.h"
 
 namespace {
-
-constexpr int f10 = 0x44;
-constexpr int end_key = 0x4F;
 
 constexpr size_t stored_line_limit = 127;  // bytes the loader keeps of one line, line end included
 constexpr int window_rows = 21;            // titles the menu shows at a time, on rows 1-21
@@ -175,7 +173,7 @@ TEST(Manual, HighlightMenuListsItsTitlesInOrder) {
 
     // Started without a document, as in the directory it is shipped in.
     Scene scene = Scene().file("LEXIVANT.TXT", manual_bytes());
-    scene.ext(f10).snap("opened").ext(end_key).snap("at the end").esc().esc();
+    scene.ext(key_f10).snap("opened").ext(key_end).snap("at the end").esc().esc();
     auto result = run(scene);
     EXPECT_EQ(result.end, "exit 0");
 

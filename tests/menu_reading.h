@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/harness.h"
+#include "tests/pc_keys.h"
 
 // Columns first..end-1 of a row without the blanks on either side.
 inline std::string trimmed(const Screen& screen, int row, int first = 0, int end = 80) {
@@ -26,9 +27,8 @@ inline std::string shown_number(const Screen& screen) {
     return trimmed(screen, 0, 70, 75);
 }
 
-// The window rows shown in the highlight colour (the default 30h unless
-// told).
-inline std::vector<int> highlighted_rows(const Screen& screen, int highlight_attribute = 0x30) {
+// The window rows shown in the highlight colour (the default unless told).
+inline std::vector<int> highlighted_rows(const Screen& screen, int highlight_attribute = default_highlight) {
     std::vector<int> rows;
     for (int row = 1; row <= 21; row++)
         if (screen.attr(3, row) == highlight_attribute)

@@ -12,12 +12,10 @@
 #include <vector>
 
 #include "tests/harness.h"
+#include "tests/pc_keys.h"
 
 namespace {
 
-constexpr int down = 0x50;
-constexpr int f7 = 0x41;
-constexpr int f9 = 0x43;
 constexpr int ticks_per_minute = 1092;
 
 Scene reader(int lines) {
@@ -109,7 +107,7 @@ TEST(MousePointer, ZoneCharacters) {
 }
 
 TEST(MouseAbsent, KeysAloneDriveTheReader) {
-    auto result = run(reader(100).with("mouse off").click(78, 16).idle(2).snap("clicked").ext(down).snap("down"));
+    auto result = run(reader(100).with("mouse off").click(78, 16).idle(2).snap("clicked").ext(key_down).snap("down"));
     ASSERT_EQ(result.end, "waiting");
     EXPECT_FALSE(result.at("clicked").pointer_shown);
     EXPECT_EQ(result.at("clicked").text(24, 52, 62), "LEXIVANT  ") << "the click did not end a viewer step";
@@ -127,7 +125,7 @@ TEST(Clock, TwelveHourTextOnTheAboutScreen) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.time);
-        auto result = run(reader(30).with(std::string("clock ") + test.time).ext(f9).snap("about").key({' '}));
+        auto result = run(reader(30).with(std::string("clock ") + test.time).ext(key_f9).snap("about").key({' '}));
         const Screen& about = result.at("about");
         ASSERT_EQ(about.clock.substr(0, 5), std::string(test.time).substr(0, 5));
         EXPECT_EQ(about.text(23, 69, 74), test.text) << about.picture();
@@ -210,15 +208,15 @@ TEST(ScreenSaver, StartsAfterSixMinuteChangesAndItsKeyDoesNothingElse) {
         const char* name;
         std::vector<int> key;
     } cases[] = {
-        {"Down", {0, down}},
+        {"Down", {0, key_down}},
         {"Esc", {0x1B}},
         {"f", {'f'}},
-        {"F7", {0, f7}},
+        {"F7", {0, key_f7}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         Scene scene = reader(100)
-                          .ext(down)
+                          .ext(key_down)
                           .snap("page")
                           .idle(5 * ticks_per_minute + 546)
                           .snap("five minutes")
@@ -256,7 +254,7 @@ TEST(ScreenSaver, AnEventStartsTheCountAgain) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        Scene scene = reader(100).ext(down).idle(4 * ticks_per_minute);
+        Scene scene = reader(100).ext(key_down).idle(4 * ticks_per_minute);
         test.between(scene);
         scene.idle(4 * ticks_per_minute + 100)
             .snap("eight minutes")
@@ -273,7 +271,7 @@ TEST(ScreenSaver, AnEventStartsTheCountAgain) {
 
 TEST(ScreenSaver, NotWhileTheColourDialogIsOpen) {
     auto result = run(reader(100)
-                          .ext(f7)
+                          .ext(key_f7)
                           .snap("dialog")
                           .idle(8 * ticks_per_minute)
                           .snap("later")

@@ -21,18 +21,9 @@
 #include "reader/reader.h"
 #include "screen/screen.h"
 #include "tests/harness.h"
+#include "tests/pc_keys.h"
 
 namespace {
-
-constexpr int key_f1 = 0x3B;
-constexpr int key_f7 = 0x41;
-constexpr int key_f9 = 0x43;
-constexpr int key_f10 = 0x44;
-constexpr int key_down = 0x50;
-constexpr int key_page_down = 0x51;
-constexpr int key_page_up = 0x49;
-constexpr int key_end = 0x4F;
-constexpr int key_home = 0x47;
 
 // The row as shown, trailing blanks dropped.
 std::string shown(const Screen& screen, int row, int from = 0, int to = 80) {

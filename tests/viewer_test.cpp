@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/harness.h"
+#include "tests/pc_keys.h"
 
 namespace {
 
@@ -18,23 +19,6 @@ constexpr uint8_t body = 0x70;       // default text body colour
 constexpr uint8_t highlight = 0x30;  // default highlight colour
 constexpr uint8_t frame = 0x1F;      // default frame colour
 constexpr uint8_t thumb_attribute = 0x0E;
-
-// Scan codes of the viewer's keys.
-constexpr int page_up = 0x49;
-constexpr int page_down = 0x51;
-constexpr int up = 0x48;
-constexpr int down = 0x50;
-constexpr int home = 0x47;
-constexpr int ctrl_home = 0x77;
-constexpr int end_key = 0x4F;
-constexpr int ctrl_end = 0x75;
-constexpr int f10 = 0x44;
-constexpr int alt_h = 0x23;
-constexpr int f7 = 0x41;
-constexpr int f1 = 0x3B;
-constexpr int f9 = 0x43;
-constexpr int alt_a = 0x1E;
-constexpr int f6 = 0x40;
 
 Scene reader(const std::string& document) {
     return Scene().file("DOC.TXT", document).arg("DOC.TXT");
@@ -118,38 +102,38 @@ TEST(ViewerKeys, EveryKeyOfTheTable) {
         int top, thumb;
         const char* mark;
     } cases[] = {
-        {"10 lines: End stops at line 1", 10, {}, {{0, end_key}}, 1, 64, "End"},
-        {"10 lines: Ctrl-End as End", 10, {}, {{0, ctrl_end}}, 1, 64, "End"},
-        {"10 lines: Home after End", 10, {end_key}, {{0, home}}, 0, 63, "Start"},
-        {"10 lines: Ctrl-Home as Home", 10, {end_key}, {{0, ctrl_home}}, 0, 63, "Start"},
-        {"10 lines: PgDn does not move", 10, {}, {{0, page_down}}, 0, 63, "Start"},
-        {"10 lines: PgUp stops at 0", 10, {end_key}, {{0, page_up}}, 0, 63, "Start"},
-        {"10 lines: Up at the top stays", 10, {}, {{0, up}}, 0, 63, "Start"},
-        {"10 lines: Down stops at line 8", 10, then({}, down, 8), {{0, down}}, 8, 75, "End"},
-        {"30 lines: PgDn moves once to 23", 30, {}, {{0, page_down}}, 23, 75, "End"},
-        {"30 lines: a second PgDn does nothing", 30, {page_down}, {{0, page_down}}, 23, 75, "End"},
-        {"30 lines: Down stops at 28", 30, then({}, down, 28), {{0, down}}, 28, 77, "End"},
-        {"30 lines: End", 30, {}, {{0, end_key}}, 6, 66, "End"},
-        {"30 lines: Up from the end leaves the End mark", 30, {end_key}, {{0, up}}, 5, 65, ""},
-        {"30 lines: PgUp by 23", 30, then({}, down, 28), {{0, page_up}}, 5, 65, ""},
-        {"40 lines: Down to 38 puts the thumb at 78", 40, then({}, down, 37), {{0, down}}, 38, 78, "End"},
-        {"40 lines: PgDn", 40, {}, {{0, page_down}}, 23, 72, "End"},
-        {"40 lines: no PgDn from the end", 40, {end_key}, {{0, page_down}}, 16, 69, "End"},
-        {"60 lines: the thumb stops at 79", 60, then({}, down, 57), {{0, down}}, 58, 79, "End"},
-        {"1000 lines: End", 1000, {}, {{0, end_key}}, 976, 78, "End"},
-        {"1000 lines: Ctrl-End", 1000, {page_down}, {{0, ctrl_end}}, 976, 78, "End"},
-        {"1000 lines: two PgDn", 1000, {page_down}, {{0, page_down}}, 46, 63, ""},
-        {"1000 lines: PgUp from the end", 1000, {end_key}, {{0, page_up}}, 953, 78, ""},
-        {"1000 lines: Down to the last stop", 1000, then({end_key}, down, 21), {{0, down}}, 998, 79, "End"},
-        {"1000 lines: Home", 1000, {end_key}, {{0, home}}, 0, 63, "Start"},
-        {"1000 lines: Up", 1000, {page_down, page_down}, {{0, up}}, 45, 63, ""},
-        {"1000 lines: F10 then Esc", 1000, {page_down, page_down}, {{0, f10}, {0x1B}}, 46, 63, ""},
-        {"1000 lines: Alt-H", 1000, {page_down, page_down}, {{0, alt_h}}, 46, 63, ""},
-        {"1000 lines: F7 then Esc", 1000, {page_down, page_down}, {{0, f7}, {0x1B}}, 46, 63, ""},
-        {"1000 lines: F1 then two keys", 1000, {page_down, page_down}, {{0, f1}, {' '}, {' '}}, 46, 63, ""},
-        {"1000 lines: F9 then a key", 1000, {page_down, page_down}, {{0, f9}, {' '}}, 46, 63, ""},
-        {"1000 lines: Alt-A then a key", 1000, {page_down, page_down}, {{0, alt_a}, {' '}}, 46, 63, ""},
-        {"1000 lines: F6 without a program", 1000, {page_down, page_down}, {{0, f6}}, 46, 63, ""},
+        {"10 lines: End stops at line 1", 10, {}, {{0, key_end}}, 1, 64, "End"},
+        {"10 lines: Ctrl-End as End", 10, {}, {{0, key_ctrl_end}}, 1, 64, "End"},
+        {"10 lines: Home after End", 10, {key_end}, {{0, key_home}}, 0, 63, "Start"},
+        {"10 lines: Ctrl-Home as Home", 10, {key_end}, {{0, key_ctrl_home}}, 0, 63, "Start"},
+        {"10 lines: PgDn does not move", 10, {}, {{0, key_page_down}}, 0, 63, "Start"},
+        {"10 lines: PgUp stops at 0", 10, {key_end}, {{0, key_page_up}}, 0, 63, "Start"},
+        {"10 lines: Up at the top stays", 10, {}, {{0, key_up}}, 0, 63, "Start"},
+        {"10 lines: Down stops at line 8", 10, then({}, key_down, 8), {{0, key_down}}, 8, 75, "End"},
+        {"30 lines: PgDn moves once to 23", 30, {}, {{0, key_page_down}}, 23, 75, "End"},
+        {"30 lines: a second PgDn does nothing", 30, {key_page_down}, {{0, key_page_down}}, 23, 75, "End"},
+        {"30 lines: Down stops at 28", 30, then({}, key_down, 28), {{0, key_down}}, 28, 77, "End"},
+        {"30 lines: End", 30, {}, {{0, key_end}}, 6, 66, "End"},
+        {"30 lines: Up from the end leaves the End mark", 30, {key_end}, {{0, key_up}}, 5, 65, ""},
+        {"30 lines: PgUp by 23", 30, then({}, key_down, 28), {{0, key_page_up}}, 5, 65, ""},
+        {"40 lines: Down to 38 puts the thumb at 78", 40, then({}, key_down, 37), {{0, key_down}}, 38, 78, "End"},
+        {"40 lines: PgDn", 40, {}, {{0, key_page_down}}, 23, 72, "End"},
+        {"40 lines: no PgDn from the end", 40, {key_end}, {{0, key_page_down}}, 16, 69, "End"},
+        {"60 lines: the thumb stops at 79", 60, then({}, key_down, 57), {{0, key_down}}, 58, 79, "End"},
+        {"1000 lines: End", 1000, {}, {{0, key_end}}, 976, 78, "End"},
+        {"1000 lines: Ctrl-End", 1000, {key_page_down}, {{0, key_ctrl_end}}, 976, 78, "End"},
+        {"1000 lines: two PgDn", 1000, {key_page_down}, {{0, key_page_down}}, 46, 63, ""},
+        {"1000 lines: PgUp from the end", 1000, {key_end}, {{0, key_page_up}}, 953, 78, ""},
+        {"1000 lines: Down to the last stop", 1000, then({key_end}, key_down, 21), {{0, key_down}}, 998, 79, "End"},
+        {"1000 lines: Home", 1000, {key_end}, {{0, key_home}}, 0, 63, "Start"},
+        {"1000 lines: Up", 1000, {key_page_down, key_page_down}, {{0, key_up}}, 45, 63, ""},
+        {"1000 lines: F10 then Esc", 1000, {key_page_down, key_page_down}, {{0, key_f10}, {0x1B}}, 46, 63, ""},
+        {"1000 lines: Alt-H", 1000, {key_page_down, key_page_down}, {{0, key_alt_h}}, 46, 63, ""},
+        {"1000 lines: F7 then Esc", 1000, {key_page_down, key_page_down}, {{0, key_f7}, {0x1B}}, 46, 63, ""},
+        {"1000 lines: F1 then two keys", 1000, {key_page_down, key_page_down}, {{0, key_f1}, {' '}, {' '}}, 46, 63, ""},
+        {"1000 lines: F9 then a key", 1000, {key_page_down, key_page_down}, {{0, key_f9}, {' '}}, 46, 63, ""},
+        {"1000 lines: Alt-A then a key", 1000, {key_page_down, key_page_down}, {{0, key_alt_a}, {' '}}, 46, 63, ""},
+        {"1000 lines: F6 without a program", 1000, {key_page_down, key_page_down}, {{0, key_f6}}, 46, 63, ""},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -173,7 +157,7 @@ TEST(ViewerKeys, EveryKeyOfTheTable) {
 }
 
 TEST(ViewerKeys, EndInATenLineDocumentHidesTheFirstLine) {
-    auto result = run(reader(numbered_lines(10)).ext(end_key).snap("end").ext(home).snap("home"));
+    auto result = run(reader(numbered_lines(10)).ext(key_end).snap("end").ext(key_home).snap("home"));
     const Screen& end = result.at("end");
     EXPECT_EQ(shown(end, 0), " Line 2") << end.picture();
     EXPECT_EQ(shown(end, 8), " Line 10");
@@ -188,7 +172,8 @@ TEST(ViewerKeys, PageDownWritesTheOldLastRowAsTheNewFirst) {
     // as it is, where a control character ends the row's text; a repaint of
     // the same line shows the control character as its glyph.
     std::string document = numbered_lines(23) + "Cut\x01here\r\n" + numbered_lines(40, "More ");
-    auto result = run(reader(document).snap("first").ext(page_down).snap("paged").ext(up).ext(down).snap("repainted"));
+    auto result = run(
+        reader(document).snap("first").ext(key_page_down).snap("paged").ext(key_up).ext(key_down).snap("repainted"));
     ASSERT_EQ(result.end, "waiting");
     const Screen& paged = result.at("paged");
     EXPECT_EQ(label(paged), "LIN#00023");
@@ -225,7 +210,7 @@ TEST(ViewerKeys, PageDownFirstRowColour) {
         Scene scene = reader(numbered_lines(23) + test.line + numbered_lines(40, "More "));
         for (const auto& a : test.args)
             scene.arg(a);
-        auto result = run(scene.ext(page_down).snap("paged"));
+        auto result = run(scene.ext(key_page_down).snap("paged"));
         const Screen& paged = result.at("paged");
         EXPECT_EQ(label(paged), "LIN#00023");
         EXPECT_EQ(shown(paged, 0), test.text);
@@ -250,8 +235,8 @@ TEST(ViewerRepaint, UnlistedKeysRepaintOnlyTheStatusLine) {
         {"F2", {0, 0x3C}, false},
         {"F11", {0, 0x85}, false},
         {"Insert", {0, 0x52}, false},
-        {"Up at the top changes nothing but repaints", {0, up}, true},
-        {"PgUp at the top", {0, page_up}, true},
+        {"Up at the top changes nothing but repaints", {0, key_up}, true},
+        {"PgUp at the top", {0, key_page_up}, true},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -292,11 +277,11 @@ TEST(ViewerRepaint, AltHRepaintsAtOnceAndKeepsTheMenu) {
         Scene scene = reader(document);
         for (const auto& a : test.args)
             scene.arg(a);
-        scene.ext(up).snap("before").ext(alt_h).snap("toggled").ext(f10).snap("menu");
+        scene.ext(key_up).snap("before").ext(key_alt_h).snap("toggled").ext(key_f10).snap("menu");
         // Without titles the menu returns at once; with them Esc leaves it.
         if (test.menu_lists_titles)
             scene.esc();
-        scene.ext(alt_h).snap("back");
+        scene.ext(key_alt_h).snap("back");
         auto result = run(scene);
         ASSERT_EQ(result.end, "waiting");
         const Screen& before = result.at("before");
@@ -352,8 +337,8 @@ TEST(ViewerClicks, ZonesInTheirOrder) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         auto result = run(reader(numbered_lines(1000))
-                              .ext(page_down)
-                              .ext(page_down)
+                              .ext(key_page_down)
+                              .ext(key_page_down)
                               .move(test.col, test.row)
                               .idle(2)
                               .press()
@@ -379,7 +364,7 @@ TEST(ViewerClicks, ScrollBarClampsInShortDocuments) {
     for (const auto& test : cases) {
         SCOPED_TRACE(std::to_string(test.lines) + " lines, column " + std::to_string(test.col));
         auto result = run(reader(numbered_lines(test.lines))
-                              .ext(down)
+                              .ext(key_down)
                               .move(test.col, 24)
                               .idle(2)
                               .press()
@@ -439,12 +424,12 @@ TEST(ViewerClicks, HeldLineArrowRepeatsOneLinePerTick) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         // Up first, so that the status line shows the line counter.
-        Scene scene = reader(numbered_lines(1000)).ext(up);
+        Scene scene = reader(numbered_lines(1000)).ext(key_up);
         if (test.start_top) {
             // The scroll bar: 62 * 8 = 496, then four lines down.
             scene.move(71, 24).idle(2).press().release().idle(2);
             for (int k = 0; k < 4; k++)
-                scene.ext(down);
+                scene.ext(key_down);
         }
         // The tick after the press lets the program see it before "pressed".
         scene.move(78, test.row)
@@ -490,7 +475,7 @@ TEST(ViewerClicks, HeldArrowsStopAtTheEnds) {
     expect_page(held, 40, 38);
 
     auto up_result =
-        run(reader(numbered_lines(40)).ext(end_key).move(78, 12).idle(2).press().idle(200).snap("held").release());
+        run(reader(numbered_lines(40)).ext(key_end).move(78, 12).idle(2).press().idle(200).snap("held").release());
     EXPECT_EQ(label(up_result.at("held")), "LIN#00000");
     expect_status(up_result.at("held"), 0, 63, "Start");
 }
@@ -511,7 +496,7 @@ TEST(ViewerProgram, F6RunsTheNamedProgramAndThePageComesBack) {
         Scene scene = reader(numbered_lines(1000));
         for (const auto& a : test.args)
             scene.arg(a);
-        auto result = run(scene.ext(page_down).ext(page_down).snap("before").ext(f6).snap("after"));
+        auto result = run(scene.ext(key_page_down).ext(key_page_down).snap("before").ext(key_f6).snap("after"));
         ASSERT_EQ(result.end, "waiting");
         EXPECT_EQ(result.commands, test.commands);
         const Screen& before = result.at("before");
@@ -527,7 +512,7 @@ TEST(ViewerExit, EscapeEndsThroughTheClosingBox) {
     // Esc from inside the document; the key after it is never read. The
     // picture before the mode is set back is the closing box, whose wait
     // text is erased by then.
-    auto result = run(reader(numbered_lines(100)).ext(page_down).snap("before").esc().ext(down));
+    auto result = run(reader(numbered_lines(100)).ext(key_page_down).snap("before").esc().ext(key_down));
     EXPECT_EQ(result.end, "exit 0");
     const Screen& box = result.at("before mode 3");
     EXPECT_EQ(box.text(6, 10, 18), "LEXIVANT") << box.picture();
