@@ -27,9 +27,9 @@ protected:
     // prints the exit status.
     void start(const std::string& arguments, const std::string& environment = "", int columns = 80, int rows = 25,
                const std::string& before = "true") {
-        std::string command = "cd " + shell_quote(directory) + " && stty -a > stty_before; " + before +
-                              "; env TERM=xterm-256color LC_ALL=C.UTF-8 " + environment + " " + shell_quote(product) +
-                              " " + arguments + "; echo EXIT=$?; stty -a > stty_after; sleep 60";
+        std::string command = "cd " + shell_quote(directory) + " && stty -a > stty_before; " + before + "; " +
+                              product_command(arguments, environment) +
+                              "; echo EXIT=$?; stty -a > stty_after; sleep 60";
         open_pane(command, columns, rows);
     }
 };
@@ -224,8 +224,7 @@ TEST_F(Lexivant, StopLeavesFullScreenAndContinueComesBack) {
     std::string command = "cd " + shell_quote(directory) + " && env PS1='$ ' bash --norc --noprofile -i";
     open_pane(command, 80, 25);
     ASSERT_TRUE(wait_for_text("$")) << whole_screen();
-    tmux("send-keys -t e2e " +
-         shell_quote("TERM=xterm-256color LC_ALL=C.UTF-8 " + shell_quote(product) + " LINES.TXT") + " Enter");
+    tmux("send-keys -t e2e " + shell_quote(product_command("LINES.TXT")) + " Enter");
     ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
     int pid = program_pid();
     ASSERT_GT(pid, 0);

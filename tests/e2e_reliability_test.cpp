@@ -67,16 +67,11 @@ protected:
         open_pane("cd " + shell_quote(directory) + " && sh run.sh", columns, rows);
     }
 
-    // The command line that runs lexivant with the arguments.
-    std::string lexivant(const std::string& arguments, const std::string& environment = "") {
-        return "env TERM=xterm-256color LC_ALL=C.UTF-8 " + environment + " " + shell_quote(product) + " " + arguments;
-    }
-
     // Starts lexivant; the script records the terminal modes before and
     // after, the exit status, and then whatever input the program left
     // unread (in "leftover", control bytes made visible).
     void start(const std::string& arguments, int columns = 80, int rows = 25, const std::string& environment = "") {
-        start_script("stty -a > stty_before\n" + lexivant(arguments, environment) +
+        start_script("stty -a > stty_before\n" + product_command(arguments, environment) +
                          "\necho EXIT=$?\nstty -a > stty_after\n"
                          "stty -icanon min 0 time 3; cat -v > leftover; stty icanon\necho LEFTOVER-READ\n",
                      columns, rows);
@@ -237,7 +232,7 @@ TEST_P(ReliabilityStops, StopGivesTheTerminalBackAndContinueTakesItAgain) {
     write_file("LINES.TXT", numbered_lines(200));
     // A shell with job control (its own process group for the job, so the
     // stop is not discarded) that leaves the terminal modes alone.
-    start_script("stty -a > stty_before\nset -m\n" + lexivant("LINES.TXT") +
+    start_script("stty -a > stty_before\nset -m\n" + product_command("LINES.TXT") +
                  "\necho STOPPED=$?\nstty -a > stty_stopped\n"
                  "while [ ! -e go ]; do sleep 0.02; done\nfg\necho EXIT=$?\nstty -a > stty_after\n");
     ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
@@ -354,7 +349,7 @@ TEST_F(Reliability, WithoutTerminalSaysSoAtOnceAndFails) {
     };
     std::string script = "stty -a > stty_before\n";
     for (const Case& c : cases)
-        script += "start=$(date +%s%N); " + lexivant("DOC.TXT") + " " + c.redirection +
+        script += "start=$(date +%s%N); " + product_command("DOC.TXT") + " " + c.redirection +
                   " 2> err.txt; status=$?; end=$(date +%s%N)\n"
                   "echo \"" +
                   c.name + ": $status $(( (end - start) / 1000000 ))ms $(cat err.txt)\" >> results\n";

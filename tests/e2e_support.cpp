@@ -39,6 +39,10 @@ std::string run_shell(const std::string& command) {
     return output;
 }
 
+std::string product_command(const std::string& arguments, const std::string& environment) {
+    return "env TERM=xterm-256color LC_ALL=C.UTF-8 " + environment + " " + shell_quote(product) + " " + arguments;
+}
+
 std::string numbered_lines(int count) {
     std::string text;
     char line[32];

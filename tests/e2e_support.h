@@ -21,6 +21,11 @@ std::string shell_quote(const std::string& text);
 // Runs a shell command and returns its standard output.
 std::string run_shell(const std::string& command);
 
+// The shell command that runs the product with the arguments as the tests'
+// terminal: TERM=xterm-256color and a UTF-8 locale, then the settings of
+// `environment` ("NAME=value ...", which may name TERM again).
+std::string product_command(const std::string& arguments, const std::string& environment = "");
+
 // Lines numbered "Line 0001" and up, each a title (it starts at the margin).
 std::string numbered_lines(int count);
 

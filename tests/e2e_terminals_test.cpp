@@ -49,8 +49,9 @@ protected:
 
     // Starts lexivant on the document with TERM set to the case's terminal.
     void start(const std::string& document) {
-        std::string command = "cd " + shell_quote(directory) + " && env TERM=" + GetParam().term + " LC_ALL=C.UTF-8 " +
-                              shell_quote(product) + " " + document + "; echo EXIT=$?; sleep 60";
+        std::string command = "cd " + shell_quote(directory) + " && " +
+                              product_command(document, std::string("TERM=") + GetParam().term) +
+                              "; echo EXIT=$?; sleep 60";
         open_pane(command, 80, 25);
     }
 
