@@ -40,6 +40,9 @@ extern uint16_t menu_rows_save[160];  // rows 22-23 as they were under the strip
 // Opens and closes the strip as the pointer enters and leaves the corner.
 void mouse_menu_hover();
 
+// Writes rows 22-23 back from menu_rows_save, as they were under the strip.
+void put_back_menu_rows();
+
 // ---- help and about ----------------------------------------------------------------
 
 // Each program links its own variant.

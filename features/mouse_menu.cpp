@@ -48,12 +48,16 @@ void open_mouse_menu(int column, uint16_t end, uint16_t row, const char* bar_tex
 // Puts rows 22-23 back as they were under the strip.
 void close_mouse_menu() {
     mouse_hide();
-    memcpy(video_base + title_row * 80, menu_rows_save, sizeof menu_rows_save);
+    put_back_menu_rows();
     mouse_menu_shown = 0;
     mouse_show();
 }
 
 }  // namespace
+
+void put_back_menu_rows() {
+    memcpy(video_base + title_row * 80, menu_rows_save, sizeof menu_rows_save);
+}
 
 // Row 24 below the strip counts as inside the corner; column 36 keeps an open
 // strip open but does not open it.

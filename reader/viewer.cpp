@@ -26,6 +26,23 @@ void page_down() {
     put_char(0, 0, ' ', attribute);
 }
 
+// One line up; whether the page moved.
+bool line_up() {
+    if (top_line <= 0)
+        return false;
+    top_line--;
+    return true;
+}
+
+// One line down; whether the page moved. Down stops at line_count - 2, by
+// design.
+bool line_down() {
+    if (top_line >= line_count - 2)
+        return false;
+    top_line++;
+    return true;
+}
+
 void page_up() {
     top_line -= 23;
     if (top_line < 0)
@@ -44,11 +61,16 @@ void run_named_program() {
         run_program(shell_program);
 }
 
-void open_highlight_menu_by_key() {
+// The highlight menu over the saved screen. `modal` keeps the mouse menu
+// and the saver away while it is open: set when the mouse menu opened it,
+// not for F10.
+void open_highlight_menu(uint16_t modal) {
     mouse_hide();
     save_screen();
     mouse_menu_armed = 0;
+    modal_open = modal;
     highlight_menu();
+    modal_open = 0;
     mouse_hide();
     restore_screen();
     mouse_show();
@@ -65,20 +87,13 @@ void extended_key(uint8_t scan) {
     switch (scan) {
     case 0x49: page_up(); break;
     case 0x51: page_down(); break;
-    case 0x48:
-        if (top_line > 0)
-            top_line--;
-        break;
-    case 0x50:
-        // Down stops at line_count - 2, by design.
-        if (top_line < line_count - 2)
-            top_line++;
-        break;
+    case 0x48: line_up(); break;
+    case 0x50: line_down(); break;
     case 0x47:
     case 0x77: top_line = 0; break;
     case 0x4F:
     case 0x75: go_to_end(); break;
-    case 0x44: open_highlight_menu_by_key(); break;
+    case 0x44: open_highlight_menu(0); break;
     case 0x23: colouring_off = !colouring_off; break;
     case 0x41: colour_dialog(); break;
     case 0x3B: help_about_screens(0); break;
@@ -103,12 +118,6 @@ void handle_key() {
     }
 }
 
-// Puts rows 22-23 back from under the mouse menu strip.
-void put_back_menu_rows() {
-    for (int i = 0; i < 160; i++)
-        video_base[22 * 80 + i] = menu_rows_save[i];
-}
-
 void mouse_menu_item(uint16_t column) {
     if (column <= 4) {
         help_about_screens(0);
@@ -130,16 +139,7 @@ void mouse_menu_item(uint16_t column) {
         mouse_menu_armed = 0;
         mouse_set_position(40, 12);
         put_back_menu_rows();
-        mouse_hide();
-        save_screen();
-        modal_open = 1;
-        highlight_menu();
-        modal_open = 0;
-        mouse_hide();
-        restore_screen();
-        mouse_show();
-        mouse_set_position(40, 12);
-        mouse_menu_armed = 1;
+        open_highlight_menu(1);
     } else if (column >= 29 && column <= 35) {
         quit_requested = 1;
     }
@@ -154,13 +154,9 @@ void handle_click() {
             page_up();
         } else if (row >= 14) {
             page_down();
-        } else if (row == 12) {
-            if (top_line > 0) {
-                top_line--;
-                button_state = 0;
-            }
-        } else if (top_line < line_count - 2) {
-            top_line++;
+        } else if (row == 12 ? line_up() : line_down()) {
+            // The line arrows on rows 12 and 13. A held button counts as a new click at the next poll, so the
+            // page keeps moving line by line.
             button_state = 0;
         }
     } else if (column >= 78 && row == 0) {
