@@ -1,6 +1,5 @@
 // The screen saver: three trailing copies of a text bounce across a black
 // screen until a key is pressed.
-#include <cstring>
 
 #include "input/input.h"
 #include "screen/screen.h"
@@ -8,7 +7,7 @@
 namespace {
 
 constexpr char saver_text[] = "Please Press A Key";
-constexpr uint16_t saver_length = 18;
+constexpr uint16_t saver_length = sizeof saver_text - 1;
 
 struct SaverCopy {
     uint16_t column;
@@ -17,9 +16,7 @@ struct SaverCopy {
 
 // Writes one copy of the text.
 void write_copy(SaverCopy copy, uint16_t attribute) {
-    char text[saver_length + 1];
-    memcpy(text, saver_text, sizeof text);
-    put_text(copy.column, static_cast<uint16_t>(copy.column + saver_length), copy.row, text, attribute, 0);
+    put_copy(copy.column, static_cast<uint16_t>(copy.column + saver_length), copy.row, saver_text, attribute, 0);
 }
 
 }  // namespace

@@ -32,8 +32,7 @@ void draw_box(uint16_t top, uint16_t height, uint16_t left, uint16_t right, cons
     put_text(static_cast<uint16_t>(left - 1), right, bottom, empty, frame_colour, 0xC4);
 
     for (uint16_t row = top; row < bottom; row++) {
-        for (uint16_t column = left; column < right; column++)
-            put_char(column, row, ' ', interior_attribute);
+        fill_cells(interior_attribute, static_cast<uint16_t>(row * 80 + left), static_cast<uint16_t>(row * 80 + right));
         put_char(static_cast<uint16_t>(left - 1), row, 0xBA, frame_colour);
         put_char(right, row, 0xBA, frame_colour);
         paint_attr(static_cast<uint16_t>(right + 1), right_shadow, row, shadow_colour);
