@@ -27,7 +27,7 @@ extern uint16_t pointer_row;        // pointer row at the last poll
 extern uint16_t pointer_col;        // pointer column at the last poll
 extern uint16_t pointer_shape_set;  // 1 while a zone character is the pointer
 extern uint16_t modal_open;         // 1 while a feature keeps menu and saver away
-extern MouseStatus mouse_reading;   // the driver status the last poll read
+extern uint16_t pointer_buttons;    // the driver's button bits at the last poll that read them
 
 // ---- clock and idle state -------------------------------------------------------
 

@@ -14,7 +14,7 @@ uint16_t pointer_row;
 uint16_t pointer_col;
 uint16_t pointer_shape_set;
 uint16_t modal_open;
-MouseStatus mouse_reading;
+uint16_t pointer_buttons;
 
 void mouse_init() {
     mouse_present = 0;

@@ -34,11 +34,12 @@ void mouse_poll() {
     left_click = 0;
     right_click = 0;
     if (mouse_present && pointer_shown) {
-        mouse_reading = mouse_status();
-        pointer_row = mouse_reading.row;
-        pointer_col = mouse_reading.column;
+        MouseStatus status = mouse_status();
+        pointer_row = status.row;
+        pointer_col = status.column;
+        pointer_buttons = status.buttons;
     }
-    uint16_t buttons = mouse_reading.buttons;
+    uint16_t buttons = pointer_buttons;
 
     if (button_state == 0 && buttons == 2) {
         button_state = 2;
