@@ -44,9 +44,8 @@ constexpr FoldTable fold_table = make_fold_table();
 
 // How an editing session ended.
 struct EditResult {
-    uint16_t search_requested;  // 1 when ENTER (or a left click, or Alt-F) gave a text
-    uint16_t from_top_line;     // 1 when Alt-F asked to start at the top line
-    uint16_t length;            // the length of the text read back
+    uint16_t from_top_line;  // 1 when Alt-F asked to start at the top line
+    uint16_t length;         // the length of the text read back
     char text[read_back_cells + 1];
 };
 
@@ -58,9 +57,8 @@ uint16_t* field_cell(uint16_t column, uint16_t row, uint16_t position) {
 // Blanks every field cell in the field attribute.
 void clear_field(uint16_t column, uint16_t row, uint16_t width) {
     uint16_t was_shown = pointer_shown;
-    mouse_hide();
-    for (uint16_t i = 0; i < width; i++)
-        *field_cell(column, row, i) = static_cast<uint16_t>((field_attribute << 8) | ' ');
+    uint16_t first = static_cast<uint16_t>(row * 80 + column);
+    fill_cells(field_attribute, first, static_cast<uint16_t>(first + width));
     if (was_shown)
         mouse_show();
 }
@@ -89,8 +87,8 @@ void remove_cell(uint16_t column, uint16_t row, uint16_t width, uint16_t positio
         mouse_show();
 }
 
-// Just behind the last field cell holding a character above a blank; 0 when
-// the field is blank.
+// Just behind the last of the first 'width' cells from the field's start
+// that holds a character above a blank; 0 when they are all blank.
 uint16_t end_of_field_text(uint16_t column, uint16_t row, uint16_t width) {
     for (uint16_t i = width; i > 0; i--) {
         if ((*field_cell(column, row, static_cast<uint16_t>(i - 1)) & 0xFF) > 0x20)
@@ -109,20 +107,15 @@ void read_back(uint16_t column, uint16_t row, uint16_t width, uint16_t cursor, E
     uint16_t cells = static_cast<uint16_t>(width + 2);
     if (cells > read_back_cells)
         cells = read_back_cells;
-    uint16_t length = cursor;
-    for (uint16_t i = cells; i > 0; i--) {
-        if ((*field_cell(column, row, static_cast<uint16_t>(i - 1)) & 0xFF) > 0x20) {
-            length = i;
-            break;
-        }
-    }
+    uint16_t length = end_of_field_text(column, row, cells);
+    if (length == 0)
+        length = cursor;
     for (uint16_t i = 0; i < length; i++) {
         char c = static_cast<char>(*field_cell(column, row, i) & 0xFF);
         result->text[i] = c == 0 ? ' ' : c;
     }
     result->text[length] = 0;
     result->length = length;
-    result->search_requested = length > 0 ? 1 : 0;
 }
 
 // Shows the help and about screens over the prompt and puts the screen back.
@@ -304,7 +297,8 @@ void find_prompt(uint16_t column, uint16_t row, uint16_t width, const char* init
 
     EditResult edit = edit_field(column, row, width, cursor, showing_previous);
     hide_cursor();
-    if (edit.search_requested)
+    // ENTER, a left click or Alt-F with a text searches; Esc leaves no text.
+    if (edit.length > 0)
         run_search(edit);
 
     put_copy(0, 26, prompt_row, program_title, title_attribute, 0);
@@ -325,17 +319,13 @@ uint16_t search_lines(int32_t start, int16_t direction) {
     }
     const unsigned char* lower = fold_table.to_lower;
     unsigned char first_lower = lower[text[0]];
-    unsigned char first_upper = (first_lower >= 'a' && first_lower <= 'z')
-                                    ? static_cast<unsigned char>(first_lower - ('a' - 'A'))
-                                    : first_lower;
     while (line >= 0 && line < line_count) {
         const unsigned char* stored = reinterpret_cast<const unsigned char*>(line_table[line]);
         size_t length = strlen(line_table[line]);
         if (length > n) {
             size_t last = length - n - 1;
             for (size_t p = 0; p <= last; p++) {
-                unsigned char c = stored[p];
-                if (c != first_lower && c != first_upper)
+                if (lower[stored[p]] != first_lower)
                     continue;
                 size_t i = 1;
                 while (i < n && lower[stored[p + i]] == lower[text[i]])

@@ -80,18 +80,15 @@ void draw_screen(uint16_t screen) {
 // Keeps the clock on the bottom frame current until a key is waiting or a
 // button goes down; then takes the key whole (a click takes none).
 void wait_for_any_event() {
-    refresh_clock = 1;
-    wait_event();
-    put_copy(69, 74, 23, clock_text, frame_colour, 0);
-    uint16_t shown_minute = clock_reading.minute;
-    while (!key_waiting && !left_click && !right_click) {
+    uint16_t shown_minute = 0xFFFF;  // no minute: the first pass draws the clock
+    do {
         refresh_clock = 1;
         wait_event();
         if (clock_reading.minute != shown_minute) {
             put_copy(69, 74, 23, clock_text, frame_colour, 0);
             shown_minute = clock_reading.minute;
         }
-    }
+    } while (!key_waiting && !left_click && !right_click);
     if (key_waiting && !left_click && !right_click) {
         if (read_key_byte() == 0)
             read_key_byte();

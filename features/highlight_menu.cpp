@@ -27,8 +27,7 @@ constexpr uint16_t menu_done = 1;
 // Box, hint and pointer range of an opening.
 void open_box() {
     draw_box(1, 21, 2, 77, "Highlight Menu", text_body_colour);
-    char hint[] = "Choose with up/dn & press ENTER  (OR) select with mouse (OR) ESCAPE";
-    put_text(3, 76, 22, hint, frame_colour, 0);
+    put_copy(3, 76, 22, "Choose with up/dn & press ENTER  (OR) select with mouse (OR) ESCAPE", frame_colour, 0);
     mouse_set_range(1, 77, 0, 23);
     mouse_set_position(4, 1);
 }

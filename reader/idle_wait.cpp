@@ -76,8 +76,7 @@ void mouse_poll() {
         }
     }
 
-    if (mouse_menu_armed && !modal_open)
-        mouse_menu_hover();
+    mouse_menu_hover();  // only while armed and no modal feature runs
 }
 
 void wait_event() {
