@@ -6,8 +6,6 @@
 // one order: text body, frame, highlight, shadow, lowlight.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "features/features.h"
 #include "input/input.h"
@@ -67,11 +65,9 @@ void step_colour(uint16_t* colour, int16_t step) {
 }
 
 void set_default_colours() {
-    lowlight_colour = 0x18;
-    text_body_colour = 0x70;
-    frame_colour = is_monochrome ? 0x0A : 0x1F;
-    highlight_colour = 0x30;
-    shadow_colour = 0x08;
+    colour_scheme = default_colour_scheme;
+    if (is_monochrome)
+        frame_colour = mono_frame_colour;
 }
 
 // The item's step: a colour moves by it; on the last item a step down
@@ -155,17 +151,11 @@ void read_preferences() {
 }
 
 // Whether the name is a file that must not be replaced: a directory, or a
-// file without write permission (a read-only file stays as it is).
+// read-only file (which stays as it is). A link is never read-only.
 bool preferences_locked(const char* name) {
-    std::error_code error;
-    std::filesystem::file_status status = std::filesystem::symlink_status(name, error);
-    if (error || status.type() == std::filesystem::file_type::not_found)
-        return false;
-    if (status.type() == std::filesystem::file_type::directory)
-        return true;
-    if (status.type() == std::filesystem::file_type::symlink)
-        return false;
-    return (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+    uint8_t attributes = 0;
+    return dos_get_attributes(name, &attributes) &&
+           (attributes & (dos_attribute_directory | dos_attribute_read_only)) != 0;
 }
 
 // Creates the new file; one left behind by an interrupted run (or anything
@@ -174,10 +164,10 @@ FILE* create_new_preferences() {
     FILE* file = dos_fopen(preferences_new_name, "wx");
     if (file)
         return file;
-    std::error_code error;
-    if (std::filesystem::symlink_status(preferences_new_name, error).type() == std::filesystem::file_type::directory)
+    uint8_t attributes = 0;
+    if (dos_get_attributes(preferences_new_name, &attributes) && (attributes & dos_attribute_directory))
         return nullptr;
-    std::filesystem::remove(preferences_new_name, error);
+    remove(preferences_new_name);
     return dos_fopen(preferences_new_name, "wx");
 }
 

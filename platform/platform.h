@@ -139,6 +139,13 @@ int dos_current_directory(char* buffer, size_t size);
 // given for a regular file alone (never a directory, FIFO or device).
 FILE* dos_fopen(const char* name, const char* mode);
 
+constexpr uint8_t dos_attribute_read_only = 0x01;
+
+// Function 43h (get attributes): the attributes of a name (a file without
+// write permission for its owner is read-only); false when nothing has that
+// name. A link is taken as itself, never as what it names.
+bool dos_get_attributes(const char* name, uint8_t* attributes);
+
 // Standard output (functions 02h/40h on handle 1): teletype output at the
 // BIOS cursor into video memory, as DOS writes to the console.
 void dos_write_stdout(const char* text, size_t length);

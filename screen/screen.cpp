@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 #include "reader/reader.h"
 
-ColourScheme colour_scheme = {0x70, 0x1F, 0x30, 0x08, 0x18};
+ColourScheme colour_scheme = default_colour_scheme;
 uint16_t& text_body_colour = colour_scheme.text_body_colour;
 uint16_t& frame_colour = colour_scheme.frame_colour;
 uint16_t& highlight_colour = colour_scheme.highlight_colour;
@@ -27,7 +27,7 @@ void detect_video() {
     if (initial_mode == 3) {
         video_base = bios_video_memory(mono_video_segment);
         is_monochrome = 1;
-        frame_colour = 0x0A;
+        frame_colour = mono_frame_colour;
         bios_set_video_mode(7);
     } else {
         video_base = bios_video_memory(colour_video_segment);

@@ -20,6 +20,11 @@ struct ColourScheme {
     uint16_t lowlight_colour;   // edited and stored, not used on the screens
 };
 
+// The scheme a run starts with, and the frame colour the monochrome adapter
+// sets in its place.
+constexpr ColourScheme default_colour_scheme = {0x70, 0x1F, 0x30, 0x08, 0x18};
+constexpr uint16_t mono_frame_colour = 0x0A;
+
 extern ColourScheme colour_scheme;         // the scheme in force
 extern uint16_t* video_base;               // text video memory in use
 extern uint16_t is_monochrome;             // 1 on the monochrome adapter

@@ -87,6 +87,18 @@ int stream_close(void* cookie) {
 
 }  // namespace
 
+bool dos_get_attributes(const char* name, uint8_t* attributes) {
+    struct stat status;
+    if (lstat(name, &status) != 0)
+        return false;
+    *attributes = 0;
+    if (S_ISDIR(status.st_mode))
+        *attributes |= dos_attribute_directory;
+    if (!(status.st_mode & S_IWUSR))
+        *attributes |= dos_attribute_read_only;
+    return true;
+}
+
 FILE* dos_fopen(const char* name, const char* mode) {
     bool text = strchr(mode, 'b') == nullptr;
     char binary_mode[8];
