@@ -250,7 +250,7 @@ Scene& Scene::with(std::string setup_line) {
     return *this;
 }
 
-Scene& Scene::key(std::initializer_list<int> bytes) {
+Scene& Scene::key(const std::vector<int>& bytes) {
     std::string text = "key";
     char hex[4];
     for (int byte : bytes) {

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -61,10 +60,10 @@ struct Scene {
     Scene& arg(std::string text);
     Scene& file(std::string name, std::string bytes);
     Scene& dir(std::string name);
-    Scene& directory(std::string path);   // the program's current directory
-    Scene& with(std::string setup_line);  // e.g. "display mono", "mouse off"
-    Scene& key(std::initializer_list<int> bytes);
-    Scene& ext(int scan);  // an extended key: 00h and the scan code
+    Scene& directory(std::string path);         // the program's current directory
+    Scene& with(std::string setup_line);        // e.g. "display mono", "mouse off"
+    Scene& key(const std::vector<int>& bytes);  // the bytes of one key: {0x0D}, {0x00, scan}
+    Scene& ext(int scan);                       // an extended key: 00h and the scan code
     Scene& type(std::string text);
     Scene& esc();
     Scene& enter();

@@ -161,12 +161,8 @@ TEST(HighlightMenu, WhereTheSelectionStarts) {
     };
     for (const OpeningCase& c : cases) {
         Scene scene = menu_scene(c.titles, c.leading);
-        for (const std::vector<int>& key : c.keys) {
-            if (key.size() == 2)
-                scene.ext(key[1]);
-            else
-                scene.key({key[0]});
-        }
+        for (const std::vector<int>& key : c.keys)
+            scene.key(key);
         scene.ext(key_f10).snap("open");
         auto result = run(finish(scene));
         const Screen& open = result.at("open");
@@ -249,12 +245,8 @@ TEST(HighlightMenu, Keys) {
     for (const KeyCase& c : cases) {
         Scene scene = menu_scene(c.titles);
         scene.ext(key_f10);
-        for (const std::vector<int>& key : c.keys) {
-            if (key.size() == 2)
-                scene.ext(key[1]);
-            else
-                scene.key({key[0]});
-        }
+        for (const std::vector<int>& key : c.keys)
+            scene.key(key);
         scene.snap("menu");
         auto result = run(finish(scene));
         const Screen& menu = result.at("menu");

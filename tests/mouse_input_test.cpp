@@ -221,11 +221,8 @@ TEST(ScreenSaver, StartsAfterSixMinuteChangesAndItsKeyDoesNothingElse) {
                           .idle(5 * ticks_per_minute + 546)
                           .snap("five minutes")
                           .idle(600)
-                          .snap("six minutes");
-        if (test.key.size() == 2)
-            scene.key({test.key[0], test.key[1]});
-        else
-            scene.key({test.key[0]});
+                          .snap("six minutes")
+                          .key(test.key);
         auto result = run(scene.snap("back"));
         ASSERT_EQ(result.end, "waiting") << "the key was passed on: " << result.final.picture();
         const Screen& page = result.at("page");

@@ -140,12 +140,8 @@ TEST(ViewerKeys, EveryKeyOfTheTable) {
         Scene scene = reader(numbered_lines(test.lines));
         for (int scan : test.before)
             scene.ext(scan);
-        for (const auto& bytes : test.keys) {
-            if (bytes.size() == 2)
-                scene.key({bytes[0], bytes[1]});
-            else
-                scene.key({bytes[0]});
-        }
+        for (const auto& bytes : test.keys)
+            scene.key(bytes);
         auto result = run(scene.snap("after"));
         ASSERT_EQ(result.end, "waiting") << result.final.picture();
         const Screen& after = result.at("after");
@@ -240,12 +236,7 @@ TEST(ViewerRepaint, UnlistedKeysRepaintOnlyTheStatusLine) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        Scene scene = reader(document).snap("first");
-        if (test.bytes.size() == 2)
-            scene.key({test.bytes[0], test.bytes[1]});
-        else
-            scene.key({test.bytes[0]});
-        auto result = run(scene.snap("after"));
+        auto result = run(reader(document).snap("first").key(test.bytes).snap("after"));
         ASSERT_EQ(result.end, "waiting");
         const Screen& first = result.at("first");
         const Screen& after = result.at("after");
