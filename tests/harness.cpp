@@ -210,6 +210,12 @@ std::string Screen::text(int row, int from, int to) const {
     return result;
 }
 
+std::string Screen::shown(int row, int from, int to) const {
+    std::string result = text(row, from, to);
+    size_t end = result.find_last_not_of(' ');
+    return end == std::string::npos ? "" : result.substr(0, end + 1);
+}
+
 std::string Screen::picture() const {
     std::string result;
     for (int row = 0; row < 25; row++)
@@ -356,6 +362,15 @@ Run run(const Scene& scene) {
     collect_files(run_dir, "", &result.files);
     nftw(base.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
     return result;
+}
+
+// The row's text from the first to the last non-blank column.
+std::string trimmed(const Screen& screen, int row, int first, int end) {
+    std::string text = screen.text(row, first, end);
+    size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos)
+        return "";
+    return text.substr(start, text.find_last_not_of(' ') - start + 1);
 }
 
 // "<prefix>1" .. "<prefix>n", CR LF after each.

@@ -25,6 +25,8 @@ struct Screen {
     uint8_t attr(int col, int row) const;
     // The characters of columns from..to-1 of the row, raw CP437 bytes, 00h as ' '.
     std::string text(int row, int from = 0, int to = 80) const;
+    // The same columns without the blanks at the end.
+    std::string shown(int row, int from = 0, int to = 80) const;
     // All 25 rows as text, one per line, for failure messages.
     std::string picture() const;
 };
@@ -80,6 +82,9 @@ struct Scene {
 // Runs the scene to its end (at most 20 seconds of wall clock). A crash, a
 // sanitizer report or the timeout also fails the test.
 Run run(const Scene& scene);
+
+// Columns first..end-1 of a row without the blanks on either side.
+std::string trimmed(const Screen& screen, int row, int first = 0, int end = 80);
 
 // A document of n lines "<prefix>1" .. "<prefix>n", each ending in CR LF.
 std::string numbered_lines(int n, const std::string& prefix = "Line ");

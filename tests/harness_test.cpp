@@ -17,14 +17,6 @@ Scene reader_scene() {
     return Scene().file("DOC.TXT", numbered_lines(100)).arg("DOC.TXT");
 }
 
-// The document line shown on text row 0, from the first page row.
-std::string top_text(const Screen& screen) {
-    std::string row = screen.text(0);
-    size_t end = row.find_last_not_of(' ');
-    size_t start = row.find_first_not_of(' ');
-    return start == std::string::npos ? "" : row.substr(start, end - start + 1);
-}
-
 // Hundredths of a second since midnight of a snapshot's "HH:MM:SS.CC".
 int hundredths_of(const std::string& clock) {
     int hour = 0, minute = 0, second = 0, hundredths = 0;
@@ -36,13 +28,13 @@ TEST(Harness, FirstPageOfASmallDocument) {
     auto result = run(reader_scene().snap("first"));
     ASSERT_EQ(result.end, "waiting") << result.final.picture();
     const Screen& first = result.at("first");
-    EXPECT_EQ(top_text(first), "Line 1") << first.picture();
+    EXPECT_EQ(trimmed(first, 0), "Line 1") << first.picture();
     EXPECT_EQ(first.text(23, 1, 8), "Line 24") << first.picture();
     EXPECT_NE(first.text(24).find("DOC.TXT"), std::string::npos) << first.picture();
     EXPECT_EQ(first.mode, 3);
     EXPECT_EQ(first.cursor_start & 0x20, 0x20) << "the reader hides the cursor";
     // With nothing more to do the program waits, showing the same page.
-    EXPECT_EQ(top_text(result.final), "Line 1");
+    EXPECT_EQ(trimmed(result.final, 0), "Line 1");
 }
 
 TEST(Harness, MonochromeDisplayAndNoMouse) {
@@ -50,7 +42,7 @@ TEST(Harness, MonochromeDisplayAndNoMouse) {
     ASSERT_EQ(result.end, "waiting");
     EXPECT_EQ(result.at("first").mode, 7);
     EXPECT_FALSE(result.at("first").pointer_shown);
-    EXPECT_EQ(top_text(result.at("first")), "Line 1");
+    EXPECT_EQ(trimmed(result.at("first"), 0), "Line 1");
 }
 
 TEST(Harness, KeysAreConsumedInOrder) {
@@ -64,9 +56,9 @@ TEST(Harness, KeysAreConsumedInOrder) {
                           .ext(0x51)
                           .snap("page down"));
     ASSERT_EQ(result.end, "waiting");
-    EXPECT_EQ(top_text(result.at("three down")), "Line 4");
-    EXPECT_EQ(top_text(result.at("one up")), "Line 3");
-    EXPECT_EQ(top_text(result.at("page down")), "Line 26");
+    EXPECT_EQ(trimmed(result.at("three down"), 0), "Line 4");
+    EXPECT_EQ(trimmed(result.at("one up"), 0), "Line 3");
+    EXPECT_EQ(trimmed(result.at("page down"), 0), "Line 26");
 }
 
 TEST(Harness, EscapeEndsTheProgramWithStatusZero) {
@@ -101,8 +93,8 @@ TEST(Harness, PressAndReleaseBackToBackAreOneClick) {
     auto result = run(
         reader_scene().move(78, 16).idle(2).press().release().snap("clicked").move(40, 10).idle(2).snap("moved away"));
     ASSERT_EQ(result.end, "waiting");
-    EXPECT_EQ(top_text(result.at("clicked")), "Line 24");
-    EXPECT_EQ(top_text(result.at("moved away")), "Line 24");
+    EXPECT_EQ(trimmed(result.at("clicked"), 0), "Line 24");
+    EXPECT_EQ(trimmed(result.at("moved away"), 0), "Line 24");
     EXPECT_EQ(result.at("moved away").pointer_col, 40);
     EXPECT_EQ(result.at("moved away").pointer_row, 10);
 }
@@ -122,7 +114,7 @@ TEST(Harness, ProgramRunsInTheSceneDirectory) {
     // reader writes at the end lands there too, not in the run directory.
     auto result = run(Scene().file("RUN.TXT", "x").directory(elsewhere.string()).arg("DOC.TXT").snap("first").esc());
     EXPECT_EQ(result.end, "exit 0") << result.final.picture();
-    EXPECT_EQ(top_text(result.at("first")), "Line 1");
+    EXPECT_EQ(trimmed(result.at("first"), 0), "Line 1");
     EXPECT_TRUE(std::filesystem::is_regular_file(elsewhere / "LEXIVANT.PRF"));
     EXPECT_EQ(result.files.size(), 1u);
     EXPECT_EQ(result.files.count("RUN.TXT"), 1u) << "the scene's files are made in the run directory";
@@ -135,7 +127,7 @@ TEST(Harness, CommandsAreRecordedAndTheScreenComesBack) {
     ASSERT_EQ(result.end, "waiting");
     ASSERT_EQ(result.commands.size(), 1u);
     EXPECT_EQ(result.commands[0], "TOOL.EXE");
-    EXPECT_EQ(top_text(result.at("after")), "Line 1");
+    EXPECT_EQ(trimmed(result.at("after"), 0), "Line 1");
 }
 
 TEST(Harness, BrokenSceneIsReportedAsCrashed) {

@@ -8,15 +8,6 @@
 #include "tests/harness.h"
 #include "tests/pc_keys.h"
 
-// Columns first..end-1 of a row without the blanks on either side.
-inline std::string trimmed(const Screen& screen, int row, int first = 0, int end = 80) {
-    std::string text = screen.text(row, first, end);
-    size_t start = text.find_first_not_of(' ');
-    if (start == std::string::npos)
-        return "";
-    return text.substr(start, text.find_last_not_of(' ') - start + 1);
-}
-
 // The title written on a window row (screen rows 1-21, columns 3-75).
 inline std::string window_title(const Screen& screen, int row) {
     return trimmed(screen, row, 3, 76);

@@ -25,13 +25,6 @@
 
 namespace {
 
-// The row as shown, trailing blanks dropped.
-std::string shown(const Screen& screen, int row, int from = 0, int to = 80) {
-    std::string text = screen.text(row, from, to);
-    size_t end = text.find_last_not_of(' ');
-    return end == std::string::npos ? "" : text.substr(0, end + 1);
-}
-
 // `size` bytes drawn from the alphabet (every byte when it is empty), the
 // same for the same seed.
 std::string random_bytes(unsigned seed, size_t size, const std::string& alphabet = "") {
@@ -47,7 +40,7 @@ std::string random_bytes(unsigned seed, size_t size, const std::string& alphabet
 // The viewer is back: the document's name and the line label on row 24.
 void expect_viewer(const Run& result, const std::string& snap, const std::string& name) {
     const Screen& screen = result.at(snap);
-    EXPECT_EQ(shown(screen, 24, 0, 52), name) << snap << "\n" << screen.picture();
+    EXPECT_EQ(screen.shown(24, 0, 52), name) << snap << "\n" << screen.picture();
     EXPECT_EQ(screen.text(24, 53, 57), "LIN#") << snap << "\n" << screen.picture();
 }
 
@@ -86,7 +79,7 @@ TEST(RandomDocument, PagesSearchesOpensEveryFeatureAndQuits) {
         scene.ext(key_f7).ext(0x4D).esc().snap("colours");
         ::Run result = run(scene.esc());
         EXPECT_EQ(result.end, "exit 0");
-        EXPECT_EQ(shown(result.at("first"), 24, 0, 52), "RANDOM.BIN");
+        EXPECT_EQ(result.at("first").shown(24, 0, 52), "RANDOM.BIN");
         for (const char* snap : {"paged", "found", "help", "about", "menu", "colours"})
             expect_viewer(result, snap, "RANDOM.BIN");
         EXPECT_TRUE(result.commands.empty());

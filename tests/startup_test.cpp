@@ -24,13 +24,6 @@ const char* const small_document =
     "\tindented by a tab\r\n"
     "=== Section ===\r\n";
 
-// The row as shown, trailing blanks dropped.
-std::string shown(const Screen& screen, int row, int from = 0, int to = 80) {
-    std::string text = screen.text(row, from, to);
-    size_t end = text.find_last_not_of(' ');
-    return end == std::string::npos ? "" : text.substr(0, end + 1);
-}
-
 // Whether a screen shows only the message in 0Eh at the top left, on a
 // screen cleared in 07h.
 void expect_refusal(const Run& result, const std::string& message) {
@@ -38,11 +31,11 @@ void expect_refusal(const Run& result, const std::string& message) {
     const Screen& screen = result.final;
     int length = static_cast<int>(message.size());
     EXPECT_EQ(screen.text(0, 0, length), message) << screen.picture();
-    EXPECT_EQ(shown(screen, 0, length), "") << screen.picture();
+    EXPECT_EQ(screen.shown(0, length), "") << screen.picture();
     for (size_t c = 0; c < message.size(); c++)
         EXPECT_EQ(screen.attr(static_cast<int>(c), 0), 0x0E);
     for (int row = 1; row < 25; row++)
-        EXPECT_EQ(shown(screen, row), "") << "row " << row;
+        EXPECT_EQ(screen.shown(row), "") << "row " << row;
     EXPECT_EQ(screen.attr(40, 12), 0x07);
     EXPECT_EQ(screen.cursor_row, 23);
     EXPECT_EQ(screen.cursor_col, 23);
@@ -83,7 +76,7 @@ TEST(Refusal, FifoIsRefusedWithoutBlocking) {
 TEST(StartUp, DefaultDocumentAndStatusLine) {
     auto result = run(Scene().file("LEXIVANT.TXT", small_document).snap("first"));
     const Screen& first = result.at("first");
-    EXPECT_EQ(shown(first, 24, 0, 52), "LEXIVANT.TXT");
+    EXPECT_EQ(first.shown(24, 0, 52), "LEXIVANT.TXT");
     EXPECT_EQ(first.text(24, 52, 62), "LEXIVANT  ");
     EXPECT_EQ(first.text(24, 62, 80), " \xDBStart\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xDB ");
     for (int c = 0; c < 80; c++)
@@ -114,7 +107,7 @@ TEST(StartUp, FirstPageByTheLoadersColourRule) {
         {23, "", body, body},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(shown(first, row.row), row.text) << "row " << row.row << "\n" << first.picture();
+        EXPECT_EQ(first.shown(row.row), row.text) << "row " << row.row << "\n" << first.picture();
         EXPECT_EQ(first.attr(0, row.row), row.first_page) << "first page, row " << row.row;
         EXPECT_EQ(first.attr(40, row.row), row.first_page) << "first page, row " << row.row;
         EXPECT_EQ(result.at("after").attr(40, row.row), row.repainted) << "after a key, row " << row.row;
@@ -167,12 +160,12 @@ TEST(Loader, LongLinesBecomeSeveralEntries) {
     std::string document = long_line + indented + "next\r\n";
     auto result = run(Scene().file("DOC.TXT", document).arg("DOC.TXT").snap("first").ext(0x4F).snap("end"));
     const Screen& first = result.at("first");
-    EXPECT_EQ(shown(first, 0), " " + std::string(79, 'a'));
-    EXPECT_EQ(shown(first, 1), " " + std::string(73, 'b')) << "the continuation is an entry of its own";
+    EXPECT_EQ(first.shown(0), " " + std::string(79, 'a'));
+    EXPECT_EQ(first.shown(1), " " + std::string(73, 'b')) << "the continuation is an entry of its own";
     EXPECT_EQ(first.attr(5, 1), highlight) << "judged by the title rule on its own";
-    EXPECT_EQ(shown(first, 2), "  " + std::string(78, 'c'));
-    EXPECT_EQ(shown(first, 3), "") << "a 127-byte line leaves its line end as an empty entry";
-    EXPECT_EQ(shown(first, 4), " next");
+    EXPECT_EQ(first.shown(2), "  " + std::string(78, 'c'));
+    EXPECT_EQ(first.shown(3), "") << "a 127-byte line leaves its line end as an empty entry";
+    EXPECT_EQ(first.shown(4), " next");
     // Five entries: End goes to line 1 at least, and the label counts from 0.
     EXPECT_EQ(result.at("end").text(24, 53, 62), "LIN#00001");
 }
@@ -181,9 +174,9 @@ TEST(Loader, NulByteEndsTheStoredLine) {
     std::string document = std::string("before\0after\r\n", 14) + "second\r\n";
     auto result =
         run(Scene().file("DOC.TXT", document).arg("DOC.TXT").snap("first").ext(0x50).ext(0x48).snap("repainted"));
-    EXPECT_EQ(shown(result.at("first"), 0), " before");
-    EXPECT_EQ(shown(result.at("repainted"), 0), " before");
-    EXPECT_EQ(shown(result.at("repainted"), 1), " second");
+    EXPECT_EQ(result.at("first").shown(0), " before");
+    EXPECT_EQ(result.at("repainted").shown(0), " before");
+    EXPECT_EQ(result.at("repainted").shown(1), " second");
 }
 
 TEST(Loader, AtMostTenThousandLines) {
@@ -196,7 +189,7 @@ TEST(Loader, AtMostTenThousandLines) {
         auto result = run(Scene().file("DOC.TXT", numbered_lines(test.lines)).arg("DOC.TXT").ext(0x4F).snap("end"));
         const Screen& end = result.at("end");
         EXPECT_EQ(end.text(24, 53, 62), test.end_label);
-        EXPECT_EQ(shown(end, 23), test.lines >= 10000 ? " Line 10000" : " Line 9999");
+        EXPECT_EQ(end.shown(23), test.lines >= 10000 ? " Line 10000" : " Line 9999");
         EXPECT_EQ(end.text(24, 75, 78), "End");
     }
 }
@@ -204,7 +197,7 @@ TEST(Loader, AtMostTenThousandLines) {
 TEST(Loader, LoadingMessageWhileReading) {
     // The message is on row 24 while loading; the status line replaces it.
     auto result = run(Scene().file("DOC.TXT", small_document).arg("DOC.TXT").snap("first"));
-    EXPECT_EQ(shown(result.at("first"), 24, 39, 52), "") << "the status line covers it after loading";
+    EXPECT_EQ(result.at("first").shown(24, 39, 52), "") << "the status line covers it after loading";
 }
 
 // The closing box as it stood when the mode was set back.
@@ -229,7 +222,7 @@ TEST(Closing, BoxThenTheModeSetBack) {
     expect_closing_box(result.at("before mode 3"));
     EXPECT_EQ(result.final.mode, 3);
     for (int row = 0; row < 25; row++)
-        EXPECT_EQ(shown(result.final, row), "") << "setting the mode clears the screen";
+        EXPECT_EQ(result.final.shown(row), "") << "setting the mode clears the screen";
     EXPECT_EQ(result.final.cursor_start & 0x20, 0) << "the cursor is shown again";
 }
 

@@ -24,13 +24,6 @@ Scene reader(const std::string& document) {
     return Scene().file("DOC.TXT", document).arg("DOC.TXT");
 }
 
-// The row as shown, trailing blanks dropped.
-std::string shown(const Screen& screen, int row, int from = 0, int to = 80) {
-    std::string text = screen.text(row, from, to);
-    size_t end = text.find_last_not_of(' ');
-    return end == std::string::npos ? "" : text.substr(0, end + 1);
-}
-
 // The line counter of the status line.
 std::string label(const Screen& screen) {
     return screen.text(24, 53, 62);
@@ -79,7 +72,7 @@ void expect_page(const Screen& screen, int lines, int top) {
     for (int row = 0; row < 24; row++) {
         int line = top + row;
         std::string expected = line < lines ? " Line " + std::to_string(line + 1) : "";
-        EXPECT_EQ(shown(screen, row), expected) << "row " << row << "\n" << screen.picture();
+        EXPECT_EQ(screen.shown(row), expected) << "row " << row << "\n" << screen.picture();
     }
 }
 
@@ -155,11 +148,11 @@ TEST(ViewerKeys, EveryKeyOfTheTable) {
 TEST(ViewerKeys, EndInATenLineDocumentHidesTheFirstLine) {
     auto result = run(reader(numbered_lines(10)).ext(key_end).snap("end").ext(key_home).snap("home"));
     const Screen& end = result.at("end");
-    EXPECT_EQ(shown(end, 0), " Line 2") << end.picture();
-    EXPECT_EQ(shown(end, 8), " Line 10");
-    EXPECT_EQ(shown(end, 9), "");
+    EXPECT_EQ(end.shown(0), " Line 2") << end.picture();
+    EXPECT_EQ(end.shown(8), " Line 10");
+    EXPECT_EQ(end.shown(9), "");
     EXPECT_EQ(end.attr(40, 9), body) << "rows past the end are blank in the body colour";
-    EXPECT_EQ(shown(result.at("home"), 0), " Line 1");
+    EXPECT_EQ(result.at("home").shown(0), " Line 1");
     expect_status(result.at("home"), 0, 63, "Start");
 }
 
@@ -177,10 +170,10 @@ TEST(ViewerKeys, PageDownWritesTheOldLastRowAsTheNewFirst) {
     for (int c = 4; c < 80; c++)
         EXPECT_EQ(paged.cells[c], highlight << 8) << "column " << c << ": 00h after the cut";
     EXPECT_EQ(paged.attr(0, 0), highlight);
-    EXPECT_EQ(shown(paged, 1), " More 1");
-    EXPECT_EQ(shown(paged, 23), " More 23");
+    EXPECT_EQ(paged.shown(1), " More 1");
+    EXPECT_EQ(paged.shown(23), " More 23");
     const Screen& repainted = result.at("repainted");
-    EXPECT_EQ(shown(repainted, 0), " Cut\x01here");
+    EXPECT_EQ(repainted.shown(0), " Cut\x01here");
     EXPECT_EQ(repainted.attr(40, 0), highlight);
 }
 
@@ -209,7 +202,7 @@ TEST(ViewerKeys, PageDownFirstRowColour) {
         auto result = run(scene.ext(key_page_down).snap("paged"));
         const Screen& paged = result.at("paged");
         EXPECT_EQ(label(paged), "LIN#00023");
-        EXPECT_EQ(shown(paged, 0), test.text);
+        EXPECT_EQ(paged.shown(0), test.text);
         EXPECT_EQ(paged.attr(0, 0), test.attribute);
         EXPECT_EQ(paged.attr(1, 0), test.attribute);
     }
@@ -246,7 +239,7 @@ TEST(ViewerRepaint, UnlistedKeysRepaintOnlyTheStatusLine) {
             EXPECT_TRUE(same_rows(first, after, 0, 23)) << after.picture();
         }
         EXPECT_EQ(first.text(24, 52, 62), "LEXIVANT  ");
-        EXPECT_EQ(shown(after, 24, 0, 53), "DOC.TXT");
+        EXPECT_EQ(after.shown(24, 0, 53), "DOC.TXT");
         expect_status(after, 0, 63, "Start");
     }
 }
@@ -290,8 +283,8 @@ TEST(ViewerRepaint, AltHRepaintsAtOnceAndKeepsTheMenu) {
         const Screen& menu = result.at("menu");
         if (test.menu_lists_titles) {
             EXPECT_EQ(menu.text(0, 2, 16), "Highlight Menu") << menu.picture();
-            EXPECT_EQ(shown(menu, 1, 3, 76), "First title");
-            EXPECT_EQ(shown(menu, 2, 3, 76), "Second title");
+            EXPECT_EQ(menu.shown(1, 3, 76), "First title");
+            EXPECT_EQ(menu.shown(2, 3, 76), "Second title");
         } else {
             EXPECT_TRUE(same_rows(menu, toggled, 0, 23)) << menu.picture();
         }
