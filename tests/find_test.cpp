@@ -29,11 +29,6 @@ std::string lines(const std::vector<std::string>& texts) {
     return document;
 }
 
-// The top line as the status line shows it ("LIN#" and five digits).
-int top_of(const Screen& screen) {
-    return std::stoi(screen.text(24, 57, 62));
-}
-
 // The screen columns of row 0 in the shadow colour, as "first-last", or ""
 // when none is.
 std::string mark_of(const Screen& screen) {

@@ -373,6 +373,16 @@ std::string trimmed(const Screen& screen, int row, int first, int end) {
     return text.substr(start, text.find_last_not_of(' ') - start + 1);
 }
 
+// Columns 53-61 of the status line.
+std::string line_counter(const Screen& screen) {
+    return screen.text(24, 53, 62);
+}
+
+// The five digits after "LIN#".
+int top_of(const Screen& screen) {
+    return std::stoi(screen.text(24, 57, 62));
+}
+
 // "<prefix>1" .. "<prefix>n", CR LF after each.
 std::string numbered_lines(int n, const std::string& prefix) {
     std::string text;

@@ -86,5 +86,12 @@ Run run(const Scene& scene);
 // Columns first..end-1 of a row without the blanks on either side.
 std::string trimmed(const Screen& screen, int row, int first = 0, int end = 80);
 
+// The viewer's line counter on the status line: "LIN#" and the top line in
+// five digits, columns 53-61 of row 24.
+std::string line_counter(const Screen& screen);
+
+// The top line as the line counter shows it.
+int top_of(const Screen& screen);
+
 // A document of n lines "<prefix>1" .. "<prefix>n", each ending in CR LF.
 std::string numbered_lines(int n, const std::string& prefix = "Line ");

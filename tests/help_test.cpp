@@ -30,10 +30,6 @@ std::string showing(const Screen& screen) {
     return "other:\n" + screen.picture();
 }
 
-int top_of(const Screen& screen) {
-    return std::stoi(screen.text(24, 57, 62));
-}
-
 // Each case opens the screens with one key, then presses 'presses' (keys or
 // clicks); the pictures after the opening key and after each press.
 TEST(Help, KeysAndPressesLeadBack) {

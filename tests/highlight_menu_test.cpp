@@ -36,11 +36,6 @@ bool menu_open(const Screen& screen) {
     return screen.text(0, 2, 16) == "Highlight Menu";
 }
 
-// The viewer's line counter on the status line.
-std::string line_label(const Screen& screen) {
-    return screen.text(24, 53, 62);
-}
-
 // Leaves the menu (if open) and the reader, so that a run ends cleanly.
 Scene& finish(Scene& scene) {
     return scene.esc().esc();
@@ -310,7 +305,7 @@ TEST(HighlightMenu, ChoosingAndLeaving) {
         EXPECT_EQ(result.end, "exit 0") << c.name;
         EXPECT_FALSE(menu_open(after)) << c.name << "\n" << after.picture();
         EXPECT_EQ(trimmed(after, 0), c.top_text) << c.name;
-        EXPECT_EQ(line_label(after), c.label) << c.name;
+        EXPECT_EQ(line_counter(after), c.label) << c.name;
     }
 }
 
@@ -344,8 +339,8 @@ TEST(HighlightMenu, WithoutTitlesTheMenuReturnsAtOnce) {
         EXPECT_EQ(result.end, "exit 0") << c.name;
         const Screen& after = result.at("after");
         EXPECT_FALSE(menu_open(after)) << c.name << "\n" << after.picture();
-        EXPECT_EQ(line_label(after), "LIN#00001") << c.name;
-        EXPECT_EQ(line_label(result.at("next")), "LIN#00002") << c.name << ": the viewer goes on";
+        EXPECT_EQ(line_counter(after), "LIN#00001") << c.name;
+        EXPECT_EQ(line_counter(result.at("next")), "LIN#00002") << c.name << ": the viewer goes on";
     }
 }
 
@@ -364,7 +359,7 @@ TEST(HighlightMenu, AFirstClickSelectsASecondChooses) {
     const Screen& second = result.at("second click");
     EXPECT_FALSE(menu_open(second)) << second.picture();
     EXPECT_EQ(trimmed(second, 0), "Title 4");
-    EXPECT_EQ(line_label(second), "LIN#00016");
+    EXPECT_EQ(line_counter(second), "LIN#00016");
 }
 
 TEST(HighlightMenu, AHeldButtonOnATitleSelectsOnce) {

@@ -22,11 +22,6 @@ Scene reader(int lines) {
     return Scene().file("DOC.TXT", numbered_lines(lines)).arg("DOC.TXT");
 }
 
-// The line counter of the status line.
-std::string label(const Screen& screen) {
-    return screen.text(24, 53, 62);
-}
-
 // Whether two screens hold the same cells everywhere.
 bool same_screen(const Screen& a, const Screen& b) {
     return std::equal(std::begin(a.cells), std::end(a.cells), std::begin(b.cells));
@@ -64,7 +59,7 @@ TEST(MouseClicks, OnePressOneClick) {
         }
         auto result = run(scene.idle(2).snap("after"));
         ASSERT_EQ(result.end, "waiting");
-        EXPECT_EQ(label(result.at("after")), test.label);
+        EXPECT_EQ(line_counter(result.at("after")), test.label);
     }
 }
 
@@ -111,7 +106,7 @@ TEST(MouseAbsent, KeysAloneDriveTheReader) {
     ASSERT_EQ(result.end, "waiting");
     EXPECT_FALSE(result.at("clicked").pointer_shown);
     EXPECT_EQ(result.at("clicked").text(24, 52, 62), "LEXIVANT  ") << "the click did not end a viewer step";
-    EXPECT_EQ(label(result.at("down")), "LIN#00001");
+    EXPECT_EQ(line_counter(result.at("down")), "LIN#00001");
     EXPECT_FALSE(result.at("down").pointer_shown);
 }
 
@@ -233,7 +228,7 @@ TEST(ScreenSaver, StartsAfterSixMinuteChangesAndItsKeyDoesNothingElse) {
         EXPECT_FALSE(saver.pointer_shown);
         const Screen& back = result.at("back");
         EXPECT_TRUE(same_screen(back, page)) << back.picture();
-        EXPECT_EQ(label(back), "LIN#00001");
+        EXPECT_EQ(line_counter(back), "LIN#00001");
         EXPECT_TRUE(back.pointer_shown);
         EXPECT_TRUE(result.commands.empty());
     }

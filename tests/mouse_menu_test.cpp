@@ -131,7 +131,7 @@ TEST(MouseMenu, ItemsRunWhatTheirKeysRun) {
         // the click) is as it was, at the same line.
         for (int row = 0; row < 22; row++)
             EXPECT_EQ(clicked.text(row), result.at("before").text(row)) << "row " << row;
-        EXPECT_EQ(clicked.text(24, 53, 62), "LIN#00000");
+        EXPECT_EQ(line_counter(clicked), "LIN#00000");
     }
 }
 
@@ -174,7 +174,7 @@ TEST(MouseMenu, RightClickGivesTheStripUp) {
     EXPECT_TRUE(same_rows(result.at("before"), given_up));
     EXPECT_EQ(given_up.pointer_col, 17);
     EXPECT_EQ(given_up.pointer_row, 19);
-    EXPECT_EQ(given_up.text(24, 53, 62), "LIN#00000");
+    EXPECT_EQ(line_counter(given_up), "LIN#00000");
     EXPECT_TRUE(strip_shown(result.at("again"))) << "re-armed once the pointer was above row 24";
 }
 

@@ -167,7 +167,7 @@ TEST(Loader, LongLinesBecomeSeveralEntries) {
     EXPECT_EQ(first.shown(3), "") << "a 127-byte line leaves its line end as an empty entry";
     EXPECT_EQ(first.shown(4), " next");
     // Five entries: End goes to line 1 at least, and the label counts from 0.
-    EXPECT_EQ(result.at("end").text(24, 53, 62), "LIN#00001");
+    EXPECT_EQ(line_counter(result.at("end")), "LIN#00001");
 }
 
 TEST(Loader, NulByteEndsTheStoredLine) {
@@ -188,7 +188,7 @@ TEST(Loader, AtMostTenThousandLines) {
         SCOPED_TRACE(test.lines);
         auto result = run(Scene().file("DOC.TXT", numbered_lines(test.lines)).arg("DOC.TXT").ext(0x4F).snap("end"));
         const Screen& end = result.at("end");
-        EXPECT_EQ(end.text(24, 53, 62), test.end_label);
+        EXPECT_EQ(line_counter(end), test.end_label);
         EXPECT_EQ(end.shown(23), test.lines >= 10000 ? " Line 10000" : " Line 9999");
         EXPECT_EQ(end.text(24, 75, 78), "End");
     }

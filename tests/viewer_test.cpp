@@ -24,11 +24,6 @@ Scene reader(const std::string& document) {
     return Scene().file("DOC.TXT", document).arg("DOC.TXT");
 }
 
-// The line counter of the status line.
-std::string label(const Screen& screen) {
-    return screen.text(24, 53, 62);
-}
-
 std::string label_for(int top) {
     char text[16];
     snprintf(text, sizeof text, "LIN#%05d", top);
@@ -138,7 +133,7 @@ TEST(ViewerKeys, EveryKeyOfTheTable) {
         auto result = run(scene.snap("after"));
         ASSERT_EQ(result.end, "waiting") << result.final.picture();
         const Screen& after = result.at("after");
-        EXPECT_EQ(label(after), label_for(test.top));
+        EXPECT_EQ(line_counter(after), label_for(test.top));
         expect_status(after, test.top, test.thumb, test.mark);
         expect_page(after, test.lines, test.top);
         EXPECT_TRUE(result.commands.empty());
@@ -165,7 +160,7 @@ TEST(ViewerKeys, PageDownWritesTheOldLastRowAsTheNewFirst) {
         reader(document).snap("first").ext(key_page_down).snap("paged").ext(key_up).ext(key_down).snap("repainted"));
     ASSERT_EQ(result.end, "waiting");
     const Screen& paged = result.at("paged");
-    EXPECT_EQ(label(paged), "LIN#00023");
+    EXPECT_EQ(line_counter(paged), "LIN#00023");
     EXPECT_EQ(paged.text(0, 0, 4), " Cut");
     for (int c = 4; c < 80; c++)
         EXPECT_EQ(paged.cells[c], highlight << 8) << "column " << c << ": 00h after the cut";
@@ -201,7 +196,7 @@ TEST(ViewerKeys, PageDownFirstRowColour) {
             scene.arg(a);
         auto result = run(scene.ext(key_page_down).snap("paged"));
         const Screen& paged = result.at("paged");
-        EXPECT_EQ(label(paged), "LIN#00023");
+        EXPECT_EQ(line_counter(paged), "LIN#00023");
         EXPECT_EQ(paged.shown(0), test.text);
         EXPECT_EQ(paged.attr(0, 0), test.attribute);
         EXPECT_EQ(paged.attr(1, 0), test.attribute);
@@ -331,7 +326,7 @@ TEST(ViewerClicks, ZonesInTheirOrder) {
                               .snap("clicked"));
         ASSERT_EQ(result.end, "waiting");
         const Screen& clicked = result.at("clicked");
-        EXPECT_EQ(label(clicked), label_for(test.top));
+        EXPECT_EQ(line_counter(clicked), label_for(test.top));
         expect_page(clicked, 1000, test.top);
     }
 }
@@ -355,7 +350,7 @@ TEST(ViewerClicks, ScrollBarClampsInShortDocuments) {
                               .release()
                               .idle(2)
                               .snap("clicked"));
-        EXPECT_EQ(label(result.at("clicked")), label_for(test.top));
+        EXPECT_EQ(line_counter(result.at("clicked")), label_for(test.top));
         expect_page(result.at("clicked"), test.lines, test.top);
     }
 }
@@ -378,9 +373,9 @@ TEST(ViewerClicks, PageZonesActOncePerPress) {
                           .idle(60)
                           .snap("held up")
                           .release());
-    EXPECT_EQ(label(result.at("held")), "LIN#00023");
-    EXPECT_EQ(label(result.at("released")), "LIN#00023");
-    EXPECT_EQ(label(result.at("held up")), "LIN#00000");
+    EXPECT_EQ(line_counter(result.at("held")), "LIN#00023");
+    EXPECT_EQ(line_counter(result.at("released")), "LIN#00023");
+    EXPECT_EQ(line_counter(result.at("held up")), "LIN#00000");
 }
 
 // Hundredths of a second since midnight of a snapshot's clock.
@@ -388,11 +383,6 @@ int hundredths_of(const std::string& clock) {
     int hour = 0, minute = 0, second = 0, hundredths = 0;
     sscanf(clock.c_str(), "%d:%d:%d.%d", &hour, &minute, &second, &hundredths);
     return ((hour * 60 + minute) * 60 + second) * 100 + hundredths;
-}
-
-// The top line read from the line counter.
-int top_of(const Screen& screen) {
-    return std::stoi(label(screen).substr(4));
 }
 
 TEST(ViewerClicks, HeldLineArrowRepeatsOneLinePerTick) {
@@ -454,13 +444,13 @@ TEST(ViewerClicks, HeldLineArrowRepeatsOneLinePerTick) {
 TEST(ViewerClicks, HeldArrowsStopAtTheEnds) {
     auto down_result = run(reader(numbered_lines(40)).move(78, 13).idle(2).press().idle(200).snap("held").release());
     const Screen& held = down_result.at("held");
-    EXPECT_EQ(label(held), "LIN#00038");
+    EXPECT_EQ(line_counter(held), "LIN#00038");
     expect_status(held, 38, 78, "End");
     expect_page(held, 40, 38);
 
     auto up_result =
         run(reader(numbered_lines(40)).ext(key_end).move(78, 12).idle(2).press().idle(200).snap("held").release());
-    EXPECT_EQ(label(up_result.at("held")), "LIN#00000");
+    EXPECT_EQ(line_counter(up_result.at("held")), "LIN#00000");
     expect_status(up_result.at("held"), 0, 63, "Start");
 }
 
