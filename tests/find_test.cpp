@@ -441,8 +441,7 @@ TEST(Find, HelpInsideThePrompt) {
     EXPECT_EQ(run.at("about").text(0, 4, 19), "ABOUT LEXIVANT:");
     const Screen& before = run.at("before");
     const Screen& back = run.at("back");
-    for (int i = 0; i < 2000; i++)
-        ASSERT_EQ(back.cells[i], before.cells[i]) << "cell " << i << "\n" << back.picture();
+    ASSERT_TRUE(back.same_rows(before)) << back.picture();
     EXPECT_EQ(back.cursor_col, 6 + 2);
     EXPECT_EQ(top_of(run.at("found")), 2);
     EXPECT_EQ(mark_of(run.at("found")), "2-4");

@@ -216,6 +216,18 @@ std::string Screen::shown(int row, int from, int to) const {
     return end == std::string::npos ? "" : result.substr(0, end + 1);
 }
 
+::testing::AssertionResult Screen::same_rows(const Screen& other, int first, int last) const {
+    for (int cell = first * 80; cell < (last + 1) * 80; cell++) {
+        if (cells[cell] != other.cells[cell]) {
+            char where[80];
+            snprintf(where, sizeof where, "row %d column %d holds %04X, the other screen %04X", cell / 80, cell % 80,
+                     cells[cell], other.cells[cell]);
+            return ::testing::AssertionFailure() << where;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 std::string Screen::picture() const {
     std::string result;
     for (int row = 0; row < 25; row++)

@@ -6,6 +6,8 @@
 // ran or left on disk.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -27,6 +29,9 @@ struct Screen {
     std::string text(int row, int from = 0, int to = 80) const;
     // The same columns without the blanks at the end.
     std::string shown(int row, int from = 0, int to = 80) const;
+    // Whether rows first..last hold the same cells (characters and
+    // attributes) as the other screen; a failure names the first that differs.
+    ::testing::AssertionResult same_rows(const Screen& other, int first = 0, int last = 24) const;
     // All 25 rows as text, one per line, for failure messages.
     std::string picture() const;
 };

@@ -22,11 +22,6 @@ Scene reader(int lines) {
     return Scene().file("DOC.TXT", numbered_lines(lines)).arg("DOC.TXT");
 }
 
-// Whether two screens hold the same cells everywhere.
-bool same_screen(const Screen& a, const Screen& b) {
-    return std::equal(std::begin(a.cells), std::end(a.cells), std::begin(b.cells));
-}
-
 TEST(MouseClicks, OnePressOneClick) {
     // Columns 78-79, rows 14-22 page down by 23 lines in a 1000-line
     // document, so the line counter counts the clicks. An idle before each
@@ -221,13 +216,13 @@ TEST(ScreenSaver, StartsAfterSixMinuteChangesAndItsKeyDoesNothingElse) {
         auto result = run(scene.snap("back"));
         ASSERT_EQ(result.end, "waiting") << "the key was passed on: " << result.final.picture();
         const Screen& page = result.at("page");
-        EXPECT_TRUE(same_screen(result.at("five minutes"), page)) << result.at("five minutes").picture();
+        EXPECT_TRUE(result.at("five minutes").same_rows(page)) << result.at("five minutes").picture();
         ASSERT_EQ(result.at("six minutes").clock.substr(0, 5), "10:06");
         const Screen& saver = result.at("six minutes");
         expect_saver(saver);
         EXPECT_FALSE(saver.pointer_shown);
         const Screen& back = result.at("back");
-        EXPECT_TRUE(same_screen(back, page)) << back.picture();
+        EXPECT_TRUE(back.same_rows(page)) << back.picture();
         EXPECT_EQ(line_counter(back), "LIN#00001");
         EXPECT_TRUE(back.pointer_shown);
         EXPECT_TRUE(result.commands.empty());
@@ -270,7 +265,7 @@ TEST(ScreenSaver, NotWhileTheColourDialogIsOpen) {
                           .esc()
                           .idle(7 * ticks_per_minute)
                           .snap("viewer"));
-    EXPECT_TRUE(same_screen(result.at("later"), result.at("dialog"))) << result.at("later").picture();
+    EXPECT_TRUE(result.at("later").same_rows(result.at("dialog"))) << result.at("later").picture();
     EXPECT_TRUE(saver_shown(result.at("viewer")));
 }
 

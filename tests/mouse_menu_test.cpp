@@ -3,8 +3,6 @@
 // it up, and its items as the viewer runs them.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "tests/harness.h"
 
 namespace {
@@ -30,11 +28,6 @@ Scene viewer_scene() {
 
 bool strip_shown(const Screen& screen) {
     return screen.text(22, 0, 11) == "MOUSE MENU:" && screen.text(23, 0, 35) == bar_text;
-}
-
-// Whether rows 22-23 hold exactly the same cells, characters and attributes.
-bool same_rows(const Screen& a, const Screen& b) {
-    return memcmp(a.cells + 22 * 80, b.cells + 22 * 80, 160 * sizeof a.cells[0]) == 0;
 }
 
 TEST(MouseMenu, OpensOnlyInTheCorner) {
@@ -68,7 +61,7 @@ TEST(MouseMenu, OpensOnlyInTheCorner) {
             EXPECT_EQ(after.pointer_col, c.pointer_col);
             EXPECT_EQ(after.pointer_row, 23);
         } else {
-            EXPECT_TRUE(same_rows(before, after));
+            EXPECT_TRUE(before.same_rows(after, 22, 23));
         }
     }
 }
@@ -95,7 +88,7 @@ TEST(MouseMenu, LeavingPutsTheRowsBackExactly) {
         EXPECT_TRUE(strip_shown(result.at("open")));
         EXPECT_TRUE(strip_shown(result.at("column 36"))) << "an open strip stays open at column 36";
         EXPECT_FALSE(strip_shown(result.at("left")));
-        EXPECT_TRUE(same_rows(result.at("before"), result.at("left"))) << result.at("left").picture();
+        EXPECT_TRUE(result.at("before").same_rows(result.at("left"), 22, 23)) << result.at("left").picture();
         EXPECT_EQ(result.at("before").attr(5, 22), 0x30) << "row 22 holds a title line";
     }
 }
@@ -143,7 +136,7 @@ TEST(MouseMenu, F6WithoutAProgramKeepsTheStripOpen) {
         run(viewer_scene().snap("before").move(9, 22).click(7, 23).move(3, 23).snap("inside").move(3, 10).snap("left"));
     EXPECT_TRUE(result.commands.empty());
     EXPECT_FALSE(strip_shown(result.at("inside")));
-    EXPECT_TRUE(same_rows(result.at("before"), result.at("left")));
+    EXPECT_TRUE(result.at("before").same_rows(result.at("left"), 22, 23));
 }
 
 TEST(MouseMenu, F7ItemPutsTheRowsBackBeforeTheDialog) {
@@ -171,7 +164,7 @@ TEST(MouseMenu, RightClickGivesTheStripUp) {
     // The viewer's repaint after the click replaced rows 22-23; the pointer
     // went one column left of the click, onto row 19, where nothing lies.
     EXPECT_FALSE(strip_shown(given_up));
-    EXPECT_TRUE(same_rows(result.at("before"), given_up));
+    EXPECT_TRUE(result.at("before").same_rows(given_up, 22, 23));
     EXPECT_EQ(given_up.pointer_col, 17);
     EXPECT_EQ(given_up.pointer_row, 19);
     EXPECT_EQ(line_counter(given_up), "LIN#00000");

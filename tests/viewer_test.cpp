@@ -53,14 +53,6 @@ void expect_status(const Screen& screen, int top, int thumb_column, const std::s
     }
 }
 
-// Whether two screens hold the same cells on rows first..last.
-bool same_rows(const Screen& a, const Screen& b, int first, int last) {
-    for (int cell = first * 80; cell < (last + 1) * 80; cell++)
-        if (a.cells[cell] != b.cells[cell])
-            return false;
-    return true;
-}
-
 // Page rows 0-23 show document lines top.. of a numbered document of
 // 'lines' lines, and blank rows past its end.
 void expect_page(const Screen& screen, int lines, int top) {
@@ -231,7 +223,7 @@ TEST(ViewerRepaint, UnlistedKeysRepaintOnlyTheStatusLine) {
         EXPECT_EQ(first.attr(5, 0), body);
         EXPECT_EQ(after.attr(5, 0), test.page_repainted ? highlight : body);
         if (!test.page_repainted) {
-            EXPECT_TRUE(same_rows(first, after, 0, 23)) << after.picture();
+            EXPECT_TRUE(first.same_rows(after, 0, 23)) << after.picture();
         }
         EXPECT_EQ(first.text(24, 52, 62), "LEXIVANT  ");
         EXPECT_EQ(after.shown(24, 0, 53), "DOC.TXT");
@@ -281,7 +273,7 @@ TEST(ViewerRepaint, AltHRepaintsAtOnceAndKeepsTheMenu) {
             EXPECT_EQ(menu.shown(1, 3, 76), "First title");
             EXPECT_EQ(menu.shown(2, 3, 76), "Second title");
         } else {
-            EXPECT_TRUE(same_rows(menu, toggled, 0, 23)) << menu.picture();
+            EXPECT_TRUE(menu.same_rows(toggled, 0, 23)) << menu.picture();
         }
     }
 }
@@ -475,7 +467,7 @@ TEST(ViewerProgram, F6RunsTheNamedProgramAndThePageComesBack) {
         EXPECT_EQ(result.commands, test.commands);
         const Screen& before = result.at("before");
         const Screen& after = result.at("after");
-        EXPECT_TRUE(same_rows(before, after, 0, 24)) << after.picture();
+        EXPECT_TRUE(before.same_rows(after, 0, 24)) << after.picture();
         EXPECT_EQ(after.mode, 3);
         EXPECT_EQ(after.cursor_start & 0x20, 0x20) << "the cursor is hidden again";
         EXPECT_EQ(after.pointer_shown, true);
