@@ -7,7 +7,16 @@
 
 #include "platform/platform.h"
 
-MouseDriverState mouse_driver = {false, -1, 320, 100, 0, 639, 0, 199, 0, 0x77FF, 0x7700};
+namespace {
+
+// The driver's state after a reset: pointer hidden, centred, the whole
+// screen, the default text pointer. Until a backend installs the driver, no
+// driver answers.
+constexpr MouseDriverState driver_defaults = {false, -1, 320, 100, 0, 639, 0, 199, 0, 0x77FF, 0x7700};
+
+}  // namespace
+
+MouseDriverState mouse_driver = driver_defaults;
 
 bool mouse_driver_pointer_visible() {
     return mouse_driver.installed && mouse_driver.counter >= 0;
@@ -28,12 +37,15 @@ bool dos_mouse_vector_set() {
     return mouse_driver.installed;
 }
 
-// The driver's defaults: pointer hidden, centred, the whole screen, the
-// default text pointer; FFFFh says a mouse is there.
+// The driver's defaults; the buttons stay as they are held. FFFFh says a
+// mouse is there.
 uint16_t int33_reset() {
     if (!mouse_driver.installed)
         return 0;
-    mouse_driver = MouseDriverState{true, -1, 320, 100, 0, 639, 0, 199, mouse_driver.buttons, 0x77FF, 0x7700};
+    uint16_t buttons = mouse_driver.buttons;
+    mouse_driver = driver_defaults;
+    mouse_driver.installed = true;
+    mouse_driver.buttons = buttons;
     return 0xFFFF;
 }
 

@@ -123,7 +123,7 @@ void apply_outside_status(const SimEvent& event) {
     sim_apply_mouse_event(event);
     sim_unseen_waits = 0;
     sim_press_unseen = false;
-    if (mouse_driver.installed && mouse_driver.counter == 0) {
+    if (mouse_driver_pointer_visible()) {
         sim_mouse_unseen = true;
         sim_press_unseen = event.kind == SimEventKind::press;
     }
@@ -144,7 +144,7 @@ KeyboardHead keyboard_head(bool reading) {
             sim_pop_event();
             continue;
         case SimEventKind::clock:
-            sim_clock_units = event.value * sim_units_per_hundredth;
+            sim_set_clock(event.value);
             sim_pop_event();
             continue;
         case SimEventKind::key: return KeyboardHead::key;
@@ -206,8 +206,8 @@ void sim_record_state(const std::string& header) {
     fprintf(sim_output, "mode %d equipment %04X\n", video_adapter.mode, sim_equipment_word);
     fprintf(sim_output, "cursor %d %d %d %d\n", video_adapter.cursor_column, video_adapter.cursor_row,
             video_adapter.cursor_start_line, video_adapter.cursor_end_line);
-    fprintf(sim_output, "pointer %d %d %d %04X %04X\n", mouse_driver.installed && mouse_driver.counter == 0 ? 1 : 0,
-            mouse_driver.x / 8, mouse_driver.y / 8, mouse_driver.screen_mask, mouse_driver.pointer_mask);
+    fprintf(sim_output, "pointer %d %d %d %04X %04X\n", mouse_driver_pointer_visible() ? 1 : 0, mouse_driver.x / 8,
+            mouse_driver.y / 8, mouse_driver.screen_mask, mouse_driver.pointer_mask);
     fprintf(sim_output, "clock %02d:%02d:%02d.%02d\n", time.hour, time.minute, time.second, time.hundredths);
     fprintf(sim_output, "cells\n");
     char row_text[screen_columns * 4 + 2];
@@ -233,6 +233,10 @@ void sim_end(const char* how) {
     sim_record_state(std::string("final ") + how);
     fclose(sim_output);
     _exit(0);
+}
+
+void sim_set_clock(int64_t hundredths) {
+    sim_clock_units = hundredths * sim_units_per_hundredth;
 }
 
 void sim_idle_tick() {
@@ -285,10 +289,8 @@ uint8_t dos_read_key() {
 // The clock moves one tick on every 16th reading in a row, so a program that
 // waits on the clock alone sees it move.
 DosTime dos_get_time() {
-    if (++sim_clock_reads >= reads_per_busy_tick) {
-        advance_clock();
-        sim_clock_reads = 0;
-    }
+    if (++sim_clock_reads >= reads_per_busy_tick)
+        sim_idle_tick();
     return current_time();
 }
 
@@ -302,7 +304,7 @@ void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
     while (!sim_mouse_unseen && !queue_empty()) {
         SimEvent& event = queue_head();
         if (event.kind == SimEventKind::clock) {
-            sim_clock_units = event.value * sim_units_per_hundredth;
+            sim_set_clock(event.value);
             sim_pop_event();
             continue;
         }
@@ -313,7 +315,6 @@ void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
                    event.kind == SimEventKind::release) {
             sim_apply_mouse_event(event);
             sim_pop_event();
-            sim_quiet_valid = false;
         }
         break;
     }

@@ -77,7 +77,7 @@ bool scene_item(const std::string& word, const std::string& rest, std::string* p
         if (hundredths < 0)
             return fail(error, "bad clock: " + rest);
         if (events.empty())
-            sim_clock_units = hundredths * sim_units_per_hundredth;
+            sim_set_clock(hundredths);
         else
             events.push_back(make_event(SimEventKind::clock, hundredths));
     } else if (word == "key") {

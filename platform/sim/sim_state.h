@@ -87,6 +87,9 @@ void sim_record_state(const std::string& header);
 // Records "final <how>" and ends the process with status 0.
 [[noreturn]] void sim_end(const char* how);
 
+// Sets the DOS clock to a time of day in hundredths of a second.
+void sim_set_clock(int64_t hundredths);
+
 // One clock tick passes while the program waits.
 void sim_idle_tick();
 
