@@ -58,7 +58,7 @@ struct PassCase {
     const char* name;
     std::string document;
     std::string text;
-    int start_key;            // 0Dh ENTER, 21h Alt-F
+    int start_key;            // 0Dh ENTER, or key_alt_f
     std::vector<int> scroll;  // extended keys before "f" (PgDn ...)
     std::vector<int> continuations;
     std::vector<std::pair<int, std::string>> shown;
@@ -88,7 +88,13 @@ std::vector<PassCase> pass_cases() {
          {0x0D, 0x0D, 'B', 'b', 'B'},
          {{1, "6-10"}, {3, "4-8"}, {5, "2-6"}, {3, "4-8"}, {1, "6-10"}, {1, ""}}},
         {"other_key_ends_the_search", lines(fox_lines), "quick", 0x0D, {}, {'x'}, {{1, "6-10"}, {1, ""}}},
-        {"extended_key_ends_the_search", lines(fox_lines), "quick", 0x0D, {}, {0x100 | 0x50}, {{1, "6-10"}, {1, ""}}},
+        {"extended_key_ends_the_search",
+         lines(fox_lines),
+         "quick",
+         0x0D,
+         {},
+         {0x100 | key_down},
+         {{1, "6-10"}, {1, ""}}},
         // Line 0 is examined backwards but a match there is never shown.
         {"match_only_in_line_0", lines({"needle first", " plain", " plain"}), "needle", 0x0D, {}, {}, {{0, ""}}},
         {"backward_match_in_line_0_not_shown",
@@ -124,8 +130,8 @@ std::vector<PassCase> pass_cases() {
         {"blanks_only_searches_blanks", lines({"Title", " a b", " a   b"}), "   ", 0x0D, {}, {}, {{2, "3-5"}}},
         {"enter_alone_searches_nothing", lines(fox_lines), "", 0x0D, {}, {}, {{0, ""}}},
         // ENTER starts after line 0, Alt-F after the top line.
-        {"enter_starts_at_line_1", lines(long_lines), "target", 0x0D, {0x51}, {}, {{2, "2-7"}}},
-        {"alt_f_starts_after_top_line", lines(long_lines), "target", 0x21, {0x51}, {}, {{30, "2-7"}}},
+        {"enter_starts_at_line_1", lines(long_lines), "target", 0x0D, {key_page_down}, {}, {{2, "2-7"}}},
+        {"alt_f_starts_after_top_line", lines(long_lines), "target", key_alt_f, {key_page_down}, {}, {{30, "2-7"}}},
         {"only_first_match_in_a_line",
          lines({"Title", " ab ab ab", " x", " ab"}),
          "ab",
@@ -143,8 +149,8 @@ TEST(Find, SearchPasses) {
         for (int scan : c.scroll)
             scene.ext(scan);
         scene.type("f" + c.text);
-        if (c.start_key == 0x21)
-            scene.ext(0x21);
+        if (c.start_key == key_alt_f)
+            scene.ext(key_alt_f);
         else
             scene.enter();
         scene.snap("pass0");
@@ -257,14 +263,14 @@ TEST(Find, FieldHoldsFortyFourCharacters) {
     ::Run run = ::run(reading(document)
                           .type("f" + typed)
                           .snap("typed")
-                          .ext(0x47)
+                          .ext(key_home)
                           .type("Z")
                           .snap("full")
-                          .ext(0x47)
+                          .ext(key_home)
                           .type("Y")
                           .snap("pushed")
-                          .ext(0x4F)
-                          .ext(0x53)
+                          .ext(key_end)
+                          .ext(key_delete)
                           .snap("delete_behind_field")
                           .enter()
                           .snap("found")
@@ -292,8 +298,8 @@ TEST(Find, EmptyCellsInsideTextAreBlanks) {
                           .enter()
                           .key({'q'})
                           .type("f")
-                          .ext(0x4F)
-                          .ext(0x4D)
+                          .ext(key_end)
+                          .ext(key_right)
                           .type("c")
                           .enter()
                           .snap("found")
@@ -426,7 +432,7 @@ TEST(Find, HelpInsideThePrompt) {
     ::Run run = ::run(reading(document)
                           .type("fab")
                           .snap("before")
-                          .ext(0x3B)
+                          .ext(key_f1)
                           .snap("help")
                           .esc()
                           .snap("about")

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "tests/harness.h"
+#include "tests/pc_keys.h"
 
 namespace {
 
@@ -47,13 +48,13 @@ TEST(Harness, MonochromeDisplayAndNoMouse) {
 
 TEST(Harness, KeysAreConsumedInOrder) {
     auto result = run(reader_scene()
-                          .ext(0x50)
-                          .ext(0x50)
-                          .ext(0x50)
+                          .ext(key_down)
+                          .ext(key_down)
+                          .ext(key_down)
                           .snap("three down")
-                          .ext(0x48)
+                          .ext(key_up)
                           .snap("one up")
-                          .ext(0x51)
+                          .ext(key_page_down)
                           .snap("page down"));
     ASSERT_EQ(result.end, "waiting");
     EXPECT_EQ(trimmed(result.at("three down"), 0), "Line 4");
@@ -62,7 +63,7 @@ TEST(Harness, KeysAreConsumedInOrder) {
 }
 
 TEST(Harness, EscapeEndsTheProgramWithStatusZero) {
-    auto result = run(reader_scene().esc().ext(0x50));
+    auto result = run(reader_scene().esc().ext(key_down));
     EXPECT_EQ(result.end, "exit 0");
     EXPECT_EQ(result.final.mode, 3) << "the start-up mode is set back";
 }
@@ -123,7 +124,7 @@ TEST(Harness, ProgramRunsInTheSceneDirectory) {
 
 TEST(Harness, CommandsAreRecordedAndTheScreenComesBack) {
     // F6 runs the program named after the document.
-    auto result = run(reader_scene().arg("TOOL.EXE").ext(0x40).snap("after"));
+    auto result = run(reader_scene().arg("TOOL.EXE").ext(key_f6).snap("after"));
     ASSERT_EQ(result.end, "waiting");
     ASSERT_EQ(result.commands.size(), 1u);
     EXPECT_EQ(result.commands[0], "TOOL.EXE");

@@ -80,7 +80,7 @@ TEST(Help, KeysAndPressesLeadBack) {
 // The box, the row colours by their first character, the cells behind each
 // text, and the line count behind the frame.
 TEST(Help, ScreenLayout) {
-    ::Run run = ::run(reading(numbered_lines(1234)).ext(0x3B).snap("help").key({' '}).snap("about").key({' '}).esc());
+    ::Run run = ::run(reading(numbered_lines(1234)).ext(key_f1).snap("help").key({' '}).snap("about").key({' '}).esc());
     const Screen& help = run.at("help");
     EXPECT_EQ(help.ch(3, 0), 0xD6);
     EXPECT_EQ(help.ch(74, 0), 0xB7);
@@ -115,7 +115,7 @@ TEST(Help, ScreenLayout) {
 }
 
 TEST(Help, ShortDocumentCount) {
-    ::Run run = ::run(reading(numbered_lines(7)).ext(0x43).snap("about").key({' '}).esc());
+    ::Run run = ::run(reading(numbered_lines(7)).ext(key_f9).snap("about").key({' '}).esc());
     EXPECT_EQ(run.at("about").text(23, 5, 18), " 00007 Lignes");
     EXPECT_EQ(run.end, "exit 0");
 }
@@ -125,7 +125,7 @@ TEST(Help, ShortDocumentCount) {
 TEST(Help, ClockKeptCurrent) {
     ::Run run = ::run(reading(numbered_lines(30))
                           .clock("13:04:57.00")
-                          .ext(0x43)
+                          .ext(key_f9)
                           .snap("before")
                           .idle(80)
                           .snap("after")

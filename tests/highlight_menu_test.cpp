@@ -225,7 +225,7 @@ TEST(HighlightMenu, Keys) {
          "Title 0",
          {1},
          21},
-        {"unlisted keys do nothing", 25, {{'x'}, {0, 0x3B}, {0x20}}, "0", "Title 0", {1}, 21},
+        {"unlisted keys do nothing", 25, {{'x'}, {0, key_f1}, {0x20}}, "0", "Title 0", {1}, 21},
         // A short list: the selection never leaves it.
         {"short list: Down past the end", 5, repeated({0, key_down}, 9), "4", "Title 0", {5}, 5},
         {"short list: PgDn", 5, {{0, key_page_down}}, "4", "Title 0", {5}, 5},

@@ -43,7 +43,7 @@ TEST(MouseClicks, OnePressOneClick) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         // Up first, so that the status line shows the line counter.
-        Scene scene = reader(1000).ext(0x48).move(78, 16);
+        Scene scene = reader(1000).ext(key_up).move(78, 16);
         for (const std::string& event : test.events) {
             if (event == "wait")
                 scene.idle(40);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/harness.h"
+#include "tests/pc_keys.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST(MouseMenu, F7ItemPutsTheRowsBackBeforeTheDialog) {
 TEST(MouseMenu, RightClickGivesTheStripUp) {
     // Home first, so that "before" is the page as the viewer paints it.
     ::Run result = run(viewer_scene()
-                           .ext(0x47)
+                           .ext(key_home)
                            .snap("before")
                            .move(20, 22)
                            .snap("open")
@@ -172,7 +173,7 @@ TEST(MouseMenu, RightClickGivesTheStripUp) {
 }
 
 TEST(MouseMenu, StaysShutWhileTheColourDialogRuns) {
-    ::Run result = run(viewer_scene().ext(0x41).move(10, 23).snap("dialog").key({0x1B}).snap("closed"));
+    ::Run result = run(viewer_scene().ext(key_f7).move(10, 23).snap("dialog").key({0x1B}).snap("closed"));
     const Screen& dialog = result.at("dialog");
     EXPECT_EQ(dialog.text(1, 4, 18), "Select Colour:");
     EXPECT_FALSE(strip_shown(dialog)) << dialog.picture();

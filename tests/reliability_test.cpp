@@ -76,7 +76,7 @@ TEST(RandomDocument, PagesSearchesOpensEveryFeatureAndQuits) {
         scene.ext(key_f1).esc().esc().snap("help");
         scene.ext(key_f9).esc().snap("about");
         scene.ext(key_f10).ext(key_down).enter().snap("menu");
-        scene.ext(key_f7).ext(0x4D).esc().snap("colours");
+        scene.ext(key_f7).ext(key_right).esc().snap("colours");
         ::Run result = run(scene.esc());
         EXPECT_EQ(result.end, "exit 0");
         EXPECT_EQ(result.at("first").shown(24, 0, 52), "RANDOM.BIN");
@@ -94,13 +94,13 @@ TEST(OddNames, DocumentNameIsNeverACommand) {
     const char* names[] = {"a;touch PWNED", "$(touch PWNED)", "`touch PWNED`", "a b|c&d>e", "-rf", "*"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
-        ::Run alone = run(Scene().arg(name).file(name, "Title\r\n body\r\n").ext(0x40).snap("page").esc());
+        ::Run alone = run(Scene().arg(name).file(name, "Title\r\n body\r\n").ext(key_f6).snap("page").esc());
         EXPECT_EQ(alone.end, "exit 0");
         expect_viewer(alone, "page", name);
         EXPECT_TRUE(alone.commands.empty());
 
         ::Run with_program =
-            run(Scene().arg(name).arg("tool --x").file(name, "Title\r\n").ext(0x40).snap("page").esc());
+            run(Scene().arg(name).arg("tool --x").file(name, "Title\r\n").ext(key_f6).snap("page").esc());
         ASSERT_EQ(with_program.commands.size(), 1u);
         EXPECT_EQ(with_program.commands[0], "tool --x");
     }

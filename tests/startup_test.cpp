@@ -9,12 +9,9 @@
 #include <string>
 
 #include "tests/harness.h"
+#include "tests/pc_keys.h"
 
 namespace {
-
-constexpr uint8_t body = 0x70;       // default text body colour
-constexpr uint8_t highlight = 0x30;  // default highlight colour
-constexpr uint8_t frame = 0x1F;      // default frame colour
 
 // A document with a title, body text and an empty line.
 const char* const small_document =
@@ -80,31 +77,32 @@ TEST(StartUp, DefaultDocumentAndStatusLine) {
     EXPECT_EQ(first.text(24, 52, 62), "LEXIVANT  ");
     EXPECT_EQ(first.text(24, 62, 80), " \xDBStart\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xDB ");
     for (int c = 0; c < 80; c++)
-        EXPECT_EQ(first.attr(c, 24), frame) << "column " << c;
+        EXPECT_EQ(first.attr(c, 24), default_frame) << "column " << c;
 }
 
 TEST(StartUp, FirstPageByTheLoadersColourRule) {
     std::string document = std::string(small_document) + "\xE1 starts with E1h\r\n" + "\x01 control\r\n" +
                            "\x7F delete\r\nlast\x1A"
                            "after\r\n";
-    auto result = run(Scene().file("DOC.TXT", document).arg("DOC.TXT").snap("first").ext(0x50).ext(0x48).snap("after"));
+    auto result =
+        run(Scene().file("DOC.TXT", document).arg("DOC.TXT").snap("first").ext(key_down).ext(key_up).snap("after"));
     const Screen& first = result.at("first");
     struct {
         int row;
         const char* text;
         uint8_t first_page, repainted;
     } rows[] = {
-        {0, " Introduction", highlight, highlight},
-        {1, "    body text", body, body},
-        {2, "", body, body},
-        {3, "  indented by a tab", body, body},
-        {4, " === Section ===", highlight, highlight},
-        {5, " \xE1 starts with E1h", body, highlight},
-        {6, " \x01 control", body, highlight},
-        {7, " \x7F delete", highlight, highlight},
-        {8, " last after", highlight, highlight},
-        {9, "", body, body},
-        {23, "", body, body},
+        {0, " Introduction", default_highlight, default_highlight},
+        {1, "    body text", default_body, default_body},
+        {2, "", default_body, default_body},
+        {3, "  indented by a tab", default_body, default_body},
+        {4, " === Section ===", default_highlight, default_highlight},
+        {5, " \xE1 starts with E1h", default_body, default_highlight},
+        {6, " \x01 control", default_body, default_highlight},
+        {7, " \x7F delete", default_highlight, default_highlight},
+        {8, " last after", default_highlight, default_highlight},
+        {9, "", default_body, default_body},
+        {23, "", default_body, default_body},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(first.shown(row.row), row.text) << "row " << row.row << "\n" << first.picture();
@@ -131,24 +129,29 @@ TEST(StartUp, DollarTurnsColouringOff) {
         Scene scene = Scene().file("DOC.TXT", small_document);
         for (auto& a : test.args)
             scene.arg(a);
-        auto result = run(scene.snap("first").ext(0x50).ext(0x48).snap("repainted").ext(0x44).snap("menu"));
+        auto result = run(scene.snap("first").ext(key_down).ext(key_up).snap("repainted").ext(key_f10).snap("menu"));
         for (int row = 0; row < 24; row++) {
-            EXPECT_EQ(result.at("first").attr(5, row), body) << "row " << row;
-            EXPECT_EQ(result.at("repainted").attr(5, row), body) << "row " << row;
+            EXPECT_EQ(result.at("first").attr(5, row), default_body) << "row " << row;
+            EXPECT_EQ(result.at("repainted").attr(5, row), default_body) << "row " << row;
         }
         EXPECT_TRUE(result.commands.empty());
     }
 }
 
 TEST(StartUp, SecondArgumentNamesTheProgramForF6) {
-    auto with_program = run(
-        Scene().file("DOC.TXT", small_document).arg("DOC.TXT").arg("TOOL.BAT").snap("before").ext(0x40).snap("after"));
+    auto with_program = run(Scene()
+                                .file("DOC.TXT", small_document)
+                                .arg("DOC.TXT")
+                                .arg("TOOL.BAT")
+                                .snap("before")
+                                .ext(key_f6)
+                                .snap("after"));
     ASSERT_EQ(with_program.commands.size(), 1u);
     EXPECT_EQ(with_program.commands[0], "TOOL.BAT");
     EXPECT_EQ(with_program.at("after").text(0), with_program.at("before").text(0));
-    EXPECT_EQ(with_program.at("after").attr(5, 0), highlight) << "colouring stays on";
+    EXPECT_EQ(with_program.at("after").attr(5, 0), default_highlight) << "colouring stays on";
 
-    auto without = run(Scene().file("DOC.TXT", small_document).arg("DOC.TXT").snap("before").ext(0x40).snap("after"));
+    auto without = run(Scene().file("DOC.TXT", small_document).arg("DOC.TXT").snap("before").ext(key_f6).snap("after"));
     EXPECT_TRUE(without.commands.empty());
     for (int row = 0; row < 24; row++)
         EXPECT_EQ(without.at("after").text(row), without.at("before").text(row));
@@ -158,11 +161,11 @@ TEST(Loader, LongLinesBecomeSeveralEntries) {
     std::string long_line = std::string(127, 'a') + std::string(73, 'b') + "\r\n";
     std::string indented = " " + std::string(126, 'c') + "\r\n";
     std::string document = long_line + indented + "next\r\n";
-    auto result = run(Scene().file("DOC.TXT", document).arg("DOC.TXT").snap("first").ext(0x4F).snap("end"));
+    auto result = run(Scene().file("DOC.TXT", document).arg("DOC.TXT").snap("first").ext(key_end).snap("end"));
     const Screen& first = result.at("first");
     EXPECT_EQ(first.shown(0), " " + std::string(79, 'a'));
     EXPECT_EQ(first.shown(1), " " + std::string(73, 'b')) << "the continuation is an entry of its own";
-    EXPECT_EQ(first.attr(5, 1), highlight) << "judged by the title rule on its own";
+    EXPECT_EQ(first.attr(5, 1), default_highlight) << "judged by the title rule on its own";
     EXPECT_EQ(first.shown(2), "  " + std::string(78, 'c'));
     EXPECT_EQ(first.shown(3), "") << "a 127-byte line leaves its line end as an empty entry";
     EXPECT_EQ(first.shown(4), " next");
@@ -173,7 +176,7 @@ TEST(Loader, LongLinesBecomeSeveralEntries) {
 TEST(Loader, NulByteEndsTheStoredLine) {
     std::string document = std::string("before\0after\r\n", 14) + "second\r\n";
     auto result =
-        run(Scene().file("DOC.TXT", document).arg("DOC.TXT").snap("first").ext(0x50).ext(0x48).snap("repainted"));
+        run(Scene().file("DOC.TXT", document).arg("DOC.TXT").snap("first").ext(key_down).ext(key_up).snap("repainted"));
     EXPECT_EQ(result.at("first").shown(0), " before");
     EXPECT_EQ(result.at("repainted").shown(0), " before");
     EXPECT_EQ(result.at("repainted").shown(1), " second");
@@ -186,7 +189,7 @@ TEST(Loader, AtMostTenThousandLines) {
     } cases[] = {{10000, "LIN#09976"}, {10001, "LIN#09976"}, {12000, "LIN#09976"}, {9999, "LIN#09975"}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.lines);
-        auto result = run(Scene().file("DOC.TXT", numbered_lines(test.lines)).arg("DOC.TXT").ext(0x4F).snap("end"));
+        auto result = run(Scene().file("DOC.TXT", numbered_lines(test.lines)).arg("DOC.TXT").ext(key_end).snap("end"));
         const Screen& end = result.at("end");
         EXPECT_EQ(line_counter(end), test.end_label);
         EXPECT_EQ(end.shown(23), test.lines >= 10000 ? " Line 10000" : " Line 9999");
@@ -207,8 +210,8 @@ void expect_closing_box(const Screen& box) {
     EXPECT_EQ(box.ch(70, 6), 0xB7);
     EXPECT_EQ(box.ch(9, 16), 0xD3);
     EXPECT_EQ(box.ch(70, 16), 0xBD);
-    EXPECT_EQ(box.attr(10, 6), frame);
-    EXPECT_EQ(box.attr(40, 10), body);
+    EXPECT_EQ(box.attr(10, 6), default_frame);
+    EXPECT_EQ(box.attr(40, 10), default_body);
     EXPECT_EQ(box.text(14, 31, 64), std::string(33, ' ')) << "the wait text is erased before the mode set";
     EXPECT_EQ(box.attr(31, 14), 0x70);
     EXPECT_EQ(box.attr(72, 10), 0x08) << "right shadow";

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr uint8_t body = 0x70;       // default text body colour
-constexpr uint8_t highlight = 0x30;  // default highlight colour
-constexpr uint8_t frame = 0x1F;      // default frame colour
 constexpr uint8_t thumb_attribute = 0x0E;
 
 Scene reader(const std::string& document) {
@@ -37,15 +34,15 @@ void expect_status(const Screen& screen, int top, int thumb_column, const std::s
     uint16_t expected[80] = {};
     std::string counter = label_for(top);
     for (int c = 0; c < 9; c++)
-        expected[53 + c] = static_cast<uint16_t>(frame << 8 | static_cast<uint8_t>(counter[c]));
+        expected[53 + c] = static_cast<uint16_t>(default_frame << 8 | static_cast<uint8_t>(counter[c]));
     const char ground[] = " \xDB\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xDB";
     for (int c = 62; c < 79; c++)
-        expected[c] = static_cast<uint16_t>(frame << 8 | static_cast<uint8_t>(ground[c - 62]));
-    expected[79] = static_cast<uint16_t>(frame << 8);
+        expected[c] = static_cast<uint16_t>(default_frame << 8 | static_cast<uint8_t>(ground[c - 62]));
+    expected[79] = static_cast<uint16_t>(default_frame << 8);
     expected[thumb_column] = static_cast<uint16_t>(thumb_attribute << 8 | 0xB2);
     int mark_column = mark == "Start" ? 64 : 75;
     for (size_t c = 0; c < mark.size(); c++)
-        expected[mark_column + c] = static_cast<uint16_t>(frame << 8 | static_cast<uint8_t>(mark[c]));
+        expected[mark_column + c] = static_cast<uint16_t>(default_frame << 8 | static_cast<uint8_t>(mark[c]));
     for (int c = 53; c < 80; c++) {
         char cells[48];
         snprintf(cells, sizeof cells, "column %d: %04X, expected %04X", c, screen.cells[24 * 80 + c], expected[c]);
@@ -138,7 +135,7 @@ TEST(ViewerKeys, EndInATenLineDocumentHidesTheFirstLine) {
     EXPECT_EQ(end.shown(0), " Line 2") << end.picture();
     EXPECT_EQ(end.shown(8), " Line 10");
     EXPECT_EQ(end.shown(9), "");
-    EXPECT_EQ(end.attr(40, 9), body) << "rows past the end are blank in the body colour";
+    EXPECT_EQ(end.attr(40, 9), default_body) << "rows past the end are blank in the body colour";
     EXPECT_EQ(result.at("home").shown(0), " Line 1");
     expect_status(result.at("home"), 0, 63, "Start");
 }
@@ -155,13 +152,13 @@ TEST(ViewerKeys, PageDownWritesTheOldLastRowAsTheNewFirst) {
     EXPECT_EQ(line_counter(paged), "LIN#00023");
     EXPECT_EQ(paged.text(0, 0, 4), " Cut");
     for (int c = 4; c < 80; c++)
-        EXPECT_EQ(paged.cells[c], highlight << 8) << "column " << c << ": 00h after the cut";
-    EXPECT_EQ(paged.attr(0, 0), highlight);
+        EXPECT_EQ(paged.cells[c], default_highlight << 8) << "column " << c << ": 00h after the cut";
+    EXPECT_EQ(paged.attr(0, 0), default_highlight);
     EXPECT_EQ(paged.shown(1), " More 1");
     EXPECT_EQ(paged.shown(23), " More 23");
     const Screen& repainted = result.at("repainted");
     EXPECT_EQ(repainted.shown(0), " Cut\x01here");
-    EXPECT_EQ(repainted.attr(40, 0), highlight);
+    EXPECT_EQ(repainted.attr(40, 0), default_highlight);
 }
 
 TEST(ViewerKeys, PageDownFirstRowColour) {
@@ -174,12 +171,12 @@ TEST(ViewerKeys, PageDownFirstRowColour) {
         std::string text;
         uint8_t attribute;
     } cases[] = {
-        {"title", "Title\r\n", {}, " Title", highlight},
-        {"indented", "  body\r\n", {}, "   body", body},
-        {"empty", "\r\n", {}, "", body},
-        {"byte E1h", "\xE1 sharp s\r\n", {}, " \xE1 sharp s", highlight},
-        {"tab", "\tafter a tab\r\n", {}, "  after a tab", body},
-        {"colouring off", "Title\r\n", {"$"}, " Title", body},
+        {"title", "Title\r\n", {}, " Title", default_highlight},
+        {"indented", "  body\r\n", {}, "   body", default_body},
+        {"empty", "\r\n", {}, "", default_body},
+        {"byte E1h", "\xE1 sharp s\r\n", {}, " \xE1 sharp s", default_highlight},
+        {"tab", "\tafter a tab\r\n", {}, "  after a tab", default_body},
+        {"colouring off", "Title\r\n", {"$"}, " Title", default_body},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -208,9 +205,9 @@ TEST(ViewerRepaint, UnlistedKeysRepaintOnlyTheStatusLine) {
     } cases[] = {
         {"Enter", {0x0D}, false},
         {"a letter", {'x'}, false},
-        {"F2", {0, 0x3C}, false},
-        {"F11", {0, 0x85}, false},
-        {"Insert", {0, 0x52}, false},
+        {"F2", {0, key_f2}, false},
+        {"F11", {0, key_f11}, false},
+        {"Insert", {0, key_insert}, false},
         {"Up at the top changes nothing but repaints", {0, key_up}, true},
         {"PgUp at the top", {0, key_page_up}, true},
     };
@@ -220,8 +217,8 @@ TEST(ViewerRepaint, UnlistedKeysRepaintOnlyTheStatusLine) {
         ASSERT_EQ(result.end, "waiting");
         const Screen& first = result.at("first");
         const Screen& after = result.at("after");
-        EXPECT_EQ(first.attr(5, 0), body);
-        EXPECT_EQ(after.attr(5, 0), test.page_repainted ? highlight : body);
+        EXPECT_EQ(first.attr(5, 0), default_body);
+        EXPECT_EQ(after.attr(5, 0), test.page_repainted ? default_highlight : default_body);
         if (!test.page_repainted) {
             EXPECT_TRUE(first.same_rows(after, 0, 23)) << after.picture();
         }
@@ -240,8 +237,8 @@ TEST(ViewerRepaint, AltHRepaintsAtOnceAndKeepsTheMenu) {
         uint8_t before, toggled;  // row 0 before and after Alt-H
         bool menu_lists_titles;
     } cases[] = {
-        {"colouring on", {}, highlight, body, true},
-        {"started with $", {"$"}, body, highlight, false},
+        {"colouring on", {}, default_highlight, default_body, true},
+        {"started with $", {"$"}, default_body, default_highlight, false},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -263,7 +260,7 @@ TEST(ViewerRepaint, AltHRepaintsAtOnceAndKeepsTheMenu) {
             EXPECT_EQ(toggled.attr(79, row), test.toggled) << "row " << row;
             EXPECT_EQ(result.at("back").attr(1, row), test.before) << "row " << row;
         }
-        EXPECT_EQ(toggled.attr(5, 1), body) << "body lines stay in the body colour";
+        EXPECT_EQ(toggled.attr(5, 1), default_body) << "body lines stay in the body colour";
         EXPECT_EQ(toggled.text(0), before.text(0));
         expect_status(toggled, 0, 63, "Start");
         // The menu lists what loading listed, whatever the colouring now.
