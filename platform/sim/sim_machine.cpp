@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "platform/common/backend.h"
+#include "platform/common/dos_clock.h"
 #include "platform/sim/sim_state.h"
 
 FILE* sim_output;
@@ -62,13 +63,7 @@ SimEvent& queue_head() {
 
 // The time of day as the DOS clock gives it.
 DosTime current_time() {
-    int64_t hundredths = sim_clock_units / sim_units_per_hundredth;
-    DosTime time;
-    time.hundredths = static_cast<uint8_t>(hundredths % 100);
-    time.second = static_cast<uint8_t>(hundredths / 100 % 60);
-    time.minute = static_cast<uint8_t>(hundredths / 6000 % 60);
-    time.hour = static_cast<uint8_t>(hundredths / 360000 % 24);
-    return time;
+    return dos_time_of_day(sim_clock_units / sim_units_per_hundredth);
 }
 
 // One tick of the DOS clock, wrapping at midnight.

@@ -163,20 +163,23 @@ extern volatile sig_atomic_t term_resize_pending;
 // ---- Internal calls ---------------------------------------------------------
 
 // terminal_tty.cpp
-void term_write_all(const char* data, size_t length);
+// Writes all of the bytes, retrying after interruptions and while the
+// descriptor is full; false when it fails.
+bool term_write_fd(int fd, const char* data, size_t length);
+void term_write_all(const char* data, size_t length);  // to the terminal
 void term_write_text(const char* text);
 void term_read_terminal_size();
 void term_set_raw_input();
 void term_set_saved_input();
 void term_enter_full_screen();
 void term_leave_full_screen(bool leave_alternate);
-void term_drain_input(bool keep_input);
+void term_drain_input();
 void term_give_terminal_back(bool keep_picture);
 void term_restore_terminal_from_signal();
 
 // terminal_present.cpp
 void term_present();
-void term_present_if_tick_passed();
+void term_present_if_tick_passed(int64_t tick);
 void term_present_while_busy();
 const char* term_take_scroll_region_reset();
 void term_draw_final_picture();
@@ -186,11 +189,11 @@ int64_t term_monotonic_us();
 int64_t term_current_tick(int64_t* us_to_next);
 void term_decode_pending(bool flush);
 bool term_read_input(int timeout_ms);
-void term_take_key(uint8_t* bytes, int* length);
 
 // terminal_mouse.cpp
 void term_queue_mouse_report(const MouseReport& report);
 void term_apply_leading_motions();
+bool term_press_held_this_tick();  // a press is held back for the rest of its tick
 
 // terminfo_keys.cpp (both need the terminal's entry set up with setupterm)
 const char* term_terminfo_string(const char* name);

@@ -100,13 +100,8 @@ int run_child(const char* path, const char* command) {
 // PAUSE's wait: one key (a typed-ahead one counts), read in raw mode.
 void wait_for_any_key() {
     term_set_raw_input();
-    while (term_key_queue_count == 0) {
-        term_read_input(-1);
-        term_service_signals();
-    }
-    uint8_t bytes[2];
-    int length;
-    term_take_key(bytes, &length);
+    if (dos_read_key() == 0)
+        dos_read_key();
     term_set_saved_input();
 }
 
@@ -130,40 +125,27 @@ bool on_path(const char* name) {
     return false;
 }
 
-// Writes all bytes to a file descriptor; false when it fails.
-bool write_fd(int fd, const char* data, size_t length) {
-    while (length > 0) {
-        ssize_t written = write(fd, data, length);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// The printer stream's write: every "\n" goes out as CR LF.
+// The printer stream's write: every "\n" goes out as CR LF. Returns the
+// bytes taken, or 0 on an error (never a negative value, which the stream
+// layer would take as success).
 ssize_t printer_write(void* cookie, const char* buffer, size_t size) {
     PrinterStream* printer = static_cast<PrinterStream*>(cookie);
     if (printer->fd < 0)
-        return -1;
+        return 0;
     char chunk[1024];
     size_t used = 0;
     for (size_t i = 0; i < size; i++) {
         if (used + 2 > sizeof chunk) {
-            if (!write_fd(printer->fd, chunk, used))
-                return -1;
+            if (!term_write_fd(printer->fd, chunk, used))
+                return 0;
             used = 0;
         }
         if (buffer[i] == '\n')
             chunk[used++] = '\r';
         chunk[used++] = buffer[i];
     }
-    if (!write_fd(printer->fd, chunk, used))
-        return -1;
+    if (!term_write_fd(printer->fd, chunk, used))
+        return 0;
     return static_cast<ssize_t>(size);
 }
 

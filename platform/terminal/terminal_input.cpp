@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/common/dos_clock.h"
 #include "platform/platform.h"
 #include "platform/terminal/terminal.h"
 
@@ -91,8 +92,6 @@ void term_decode_pending(bool flush) {
         size_t max_events = room < 64 ? room : 64;
         size_t consumed = 0;
         size_t count = decode_input(term_pending_input, term_pending_length, flush, events, max_events, &consumed);
-        if (consumed > term_pending_length)
-            consumed = term_pending_length;
         memmove(term_pending_input, term_pending_input + consumed, term_pending_length - consumed);
         term_pending_length -= consumed;
         for (size_t i = 0; i < count && !term_break_requested; i++) {
@@ -156,16 +155,6 @@ bool term_read_input(int timeout_ms) {
     return arrived;
 }
 
-// Takes one key from the queue: a plain byte, or 00h and its scan code.
-void term_take_key(uint8_t* bytes, int* length) {
-    *length = 0;
-    if (term_key_queue_count == 0)
-        return;
-    bytes[(*length)++] = pop_key_byte();
-    if (bytes[0] == 0 && term_key_queue_count > 0)
-        bytes[(*length)++] = pop_key_byte();
-}
-
 // The first status call that finds nothing returns at once, so a program
 // that looks only in passing (start-up's one pass of the idle wait) is not
 // held up; a status call after an empty one waits for input or the tick.
@@ -183,8 +172,7 @@ bool dos_key_waiting() {
     }
     // A program that polls the mouse has reports to take: let it at once,
     // unless they wait behind a press held for the rest of this tick.
-    bool press_holds = term_press_held && term_current_tick(nullptr) == term_press_tick;
-    bool reports_waiting = term_mouse_queue_count > 0 && term_mouse_polled && !press_holds;
+    bool reports_waiting = term_mouse_queue_count > 0 && term_mouse_polled && !term_press_held_this_tick();
     term_mouse_polled = false;
     bool polling = term_status_found_nothing;
     term_status_found_nothing = true;
@@ -211,13 +199,7 @@ uint8_t dos_read_key() {
 
 DosTime dos_get_time() {
     term_service_signals();
-    term_present_if_tick_passed();
-    int64_t start_us = tick_start_us(term_current_tick(nullptr));
-    int64_t hundredths = start_us / 10000;
-    DosTime time;
-    time.hour = static_cast<uint8_t>(hundredths / 360000 % 24);
-    time.minute = static_cast<uint8_t>(hundredths / 6000 % 60);
-    time.second = static_cast<uint8_t>(hundredths / 100 % 60);
-    time.hundredths = static_cast<uint8_t>(hundredths % 100);
-    return time;
+    int64_t tick = term_current_tick(nullptr);
+    term_present_if_tick_passed(tick);
+    return dos_time_of_day(tick_start_us(tick) / 10000);
 }

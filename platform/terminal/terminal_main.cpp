@@ -71,11 +71,7 @@ void choose_machine() {
     if (environment_is("LEXIVANT_MOUSE", "off"))
         mouse_driver.installed = false;
     term_start_video_mode = term_colour_adapter ? 3 : 7;
-    video_adapter.mode = term_start_video_mode;
-    video_adapter.cursor_start_line = term_colour_adapter ? 6 : 11;
-    video_adapter.cursor_end_line = term_colour_adapter ? 7 : 12;
-    for (uint16_t& cell : video_adapter.cells)
-        cell = 0x0720;
+    video_adapter_reset(term_start_video_mode);
 }
 
 // Wakes the input wait; keeps errno for the interrupted code.

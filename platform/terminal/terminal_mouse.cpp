@@ -44,7 +44,7 @@ void drop_oldest_report() {
 bool press_still_held() {
     if (!term_press_held)
         return false;
-    if (term_current_tick(nullptr) == term_press_tick)
+    if (term_press_held_this_tick())
         return true;
     if (!term_press_seen_later) {
         term_press_seen_later = true;
@@ -55,6 +55,10 @@ bool press_still_held() {
 }
 
 }  // namespace
+
+bool term_press_held_this_tick() {
+    return term_press_held && term_current_tick(nullptr) == term_press_tick;
+}
 
 // Queues a report from the terminal. Motion after motion replaces it (only
 // the last position counts); a full queue gives its oldest report to the

@@ -427,6 +427,17 @@ void take_rows_as_erased(int first, int end, uint16_t fill) {
 // background and the terminal is the screen's size, the clear is made in
 // the style of the commonest blank of the frame, and those blanks need not
 // be drawn; otherwise every row is drawn.
+// Makes the page rows the terminal's scroll region; setting it homes the
+// cursor.
+void set_scroll_region() {
+    char sequence[16];
+    snprintf(sequence, sizeof sequence, "\x1b[1;%dr", scroll_rows);
+    append_text(sequence);
+    term_scroll_region_set = 1;
+    term_shown_cursor_row = 0;
+    term_shown_cursor_column = 0;
+}
+
 void clear_for_repaint(const uint16_t* frame, bool small) {
     uint16_t fill = 0;
     if (!small && terminal_rows == screen_rows && terminal_columns == screen_columns)
@@ -439,12 +450,8 @@ void clear_for_repaint(const uint16_t* frame, bool small) {
         append_text("\x1b[0m");
     // On a terminal of the screen's size the page rows become the scroll
     // region now, so that the first scroll costs no more than later ones.
-    if (!small && !term_scroll_region_set) {
-        char sequence[16];
-        snprintf(sequence, sizeof sequence, "\x1b[1;%dr", scroll_rows);
-        append_text(sequence);
-        term_scroll_region_set = 1;
-    }
+    if (!small && !term_scroll_region_set)
+        set_scroll_region();
     append_text("\x1b[H\x1b[2J");
     term_shown_cursor_row = 0;
     term_shown_cursor_column = 0;
@@ -498,15 +505,10 @@ void scroll_if_moved(const uint16_t* frame) {
     }
 
     // The page rows become the scroll region at the first scroll and stay
-    // so; setting it homes the cursor.
+    // so.
+    if (!term_scroll_region_set)
+        set_scroll_region();
     char sequence[32];
-    if (!term_scroll_region_set) {
-        snprintf(sequence, sizeof sequence, "\x1b[1;%dr", scroll_rows);
-        append_text(sequence);
-        term_scroll_region_set = 1;
-        term_shown_cursor_row = 0;
-        term_shown_cursor_column = 0;
-    }
     if (term_scroll_by_count) {
         if (lines == 1)
             snprintf(sequence, sizeof sequence, "\x1b[%c", best_shift > 0 ? 'S' : 'T');
@@ -520,21 +522,14 @@ void scroll_if_moved(const uint16_t* frame) {
             append_text(best_shift > 0 ? "\n" : "\x1bM");
     }
 
-    if (best_shift > 0) {
-        for (int row = 0; row + lines < scroll_rows; row++) {
-            memcpy(term_shown_cells + row * screen_columns, term_shown_cells + (row + lines) * screen_columns,
-                   screen_columns * 2);
-            term_shown_row_stale[row] = term_shown_row_stale[row + lines];
-            term_shown_row_erased[row] = term_shown_row_erased[row + lines];
-        }
-    } else {
-        for (int row = scroll_rows - 1; row >= lines; row--) {
-            memcpy(term_shown_cells + row * screen_columns, term_shown_cells + (row - lines) * screen_columns,
-                   screen_columns * 2);
-            term_shown_row_stale[row] = term_shown_row_stale[row - lines];
-            term_shown_row_erased[row] = term_shown_row_erased[row - lines];
-        }
-    }
+    // The shown rows that stay move with the terminal's.
+    int to = best_shift > 0 ? 0 : lines;
+    int from = best_shift > 0 ? lines : 0;
+    int kept = scroll_rows - lines;
+    memmove(term_shown_cells + to * screen_columns, term_shown_cells + from * screen_columns,
+            sizeof term_shown_cells[0] * screen_columns * kept);
+    memmove(term_shown_row_stale + to, term_shown_row_stale + from, sizeof term_shown_row_stale[0] * kept);
+    memmove(term_shown_row_erased + to, term_shown_row_erased + from, sizeof term_shown_row_erased[0] * kept);
     take_rows_as_erased(first_in, first_in + lines, fill);
 }
 
@@ -603,7 +598,7 @@ void term_present() {
     int columns = std::min(screen_columns, terminal_columns);
 
     term_output_length = 0;
-    if (small && term_scroll_region_set)
+    if (small)
         append_text(term_take_scroll_region_reset());
     if (term_repaint_needed) {
         clear_for_repaint(frame, small);
@@ -667,8 +662,8 @@ void term_present() {
 }
 
 // Presents when a clock tick has passed since the last presentation.
-void term_present_if_tick_passed() {
-    if (term_full_screen && term_current_tick(nullptr) != term_presented_tick)
+void term_present_if_tick_passed(int64_t tick) {
+    if (term_full_screen && tick != term_presented_tick)
         term_present();
 }
 

@@ -19,49 +19,10 @@ namespace {
 constexpr char mouse_on[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr char modes_off[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?2004l\x1b[0m\x1b[?7h";
 
-// Everything a crash handler must undo, alternate screen left as well.
-constexpr char signal_restore_alternate[] =
-    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?2004l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
-// The same for a terminal that is not on the alternate screen.
-constexpr char signal_restore[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?2004l\x1b[0m\x1b[?7h\x1b[?25h";
-
-// Whether the bytes at data form a cursor position report (ESC [ n ; m R);
-// *length is its length when they do.
-bool is_cursor_report(const uint8_t* data, size_t available, size_t* length) {
-    if (available < 6 || data[0] != 0x1B || data[1] != '[')
-        return false;
-    size_t i = 2;
-    size_t digits = 0;
-    while (i < available && data[i] >= '0' && data[i] <= '9') {
-        i++;
-        digits++;
-    }
-    if (digits == 0 || i >= available || data[i] != ';')
-        return false;
-    i++;
-    digits = 0;
-    while (i < available && data[i] >= '0' && data[i] <= '9') {
-        i++;
-        digits++;
-    }
-    if (digits == 0 || i >= available || data[i] != 'R')
-        return false;
-    *length = i + 1;
-    return true;
-}
-
-// Removes the first cursor position report from the bytes; returns whether
-// there was one.
-bool take_cursor_report(uint8_t* data, size_t* length) {
-    for (size_t i = 0; i < *length; i++) {
-        size_t report_length;
-        if (is_cursor_report(data + i, *length - i, &report_length)) {
-            memmove(data + i, data + i + report_length, *length - i - report_length);
-            *length -= report_length;
-            return true;
-        }
-    }
-    return false;
+// Writes a text with strlen() and write() alone, as a signal handler may.
+void write_from_signal(const char* text) {
+    ssize_t ignored = write(STDOUT_FILENO, text, strlen(text));
+    (void)ignored;
 }
 
 // One byte further through a cursor position report (ESC [ n ; m R):
@@ -80,6 +41,25 @@ int cursor_report_step(int state, uint8_t byte) {
     if (state == 5 && byte == 'R')
         return cursor_report_done;
     return byte == 0x1B ? 1 : 0;
+}
+
+// Removes the first cursor position report from the bytes; returns whether
+// there was one. A report holds one ESC, so the first to end is the first
+// to start.
+bool take_cursor_report(uint8_t* data, size_t* length) {
+    int state = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < *length; i++) {
+        state = cursor_report_step(state, data[i]);
+        if (state == 1) {
+            start = i;
+        } else if (state == cursor_report_done) {
+            memmove(data + start, data + i + 1, *length - i - 1);
+            *length -= i + 1 - start;
+            return true;
+        }
+    }
+    return false;
 }
 
 // The drain of a signal handler: asks for the cursor position and drops
@@ -114,23 +94,28 @@ void drop_input_until_cursor_report() {
 
 }  // namespace
 
-// Writes all of the bytes to the terminal, retrying after interruptions.
-void term_write_all(const char* data, size_t length) {
+bool term_write_fd(int fd, const char* data, size_t length) {
     while (length > 0) {
-        ssize_t written = write(STDOUT_FILENO, data, length);
+        ssize_t written = write(fd, data, length);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             if (errno == EAGAIN) {
-                pollfd out = {STDOUT_FILENO, POLLOUT, 0};
+                pollfd out = {fd, POLLOUT, 0};
                 poll(&out, 1, 100);
                 continue;
             }
-            return;  // the terminal is gone; nothing more can be shown
+            return false;
         }
         data += written;
         length -= static_cast<size_t>(written);
     }
+    return true;
+}
+
+// A terminal that is gone can show nothing more: its errors are not kept.
+void term_write_all(const char* data, size_t length) {
+    term_write_fd(STDOUT_FILENO, data, length);
 }
 
 // Writes a NUL-terminated string to the terminal.
@@ -206,7 +191,7 @@ void term_leave_full_screen(bool leave_alternate) {
     }
     term_full_screen = 0;
     term_write_text(sequence);
-    term_drain_input(true);
+    term_drain_input();
     term_set_saved_input();
     term_shown_style = -1;
     term_shown_cursor_row = -1;
@@ -215,27 +200,17 @@ void term_leave_full_screen(bool leave_alternate) {
 // Asks the terminal for its cursor position and reads input until the
 // answer comes (or drain_timeout_ms pass), so that reports the terminal sent
 // before the mouse was turned off are read here and not by the next
-// program. keep_input decodes what was read into the key and mouse queues;
-// otherwise it is dropped.
-void term_drain_input(bool keep_input) {
+// program; what was read is decoded into the key and mouse queues.
+void term_drain_input() {
     term_write_text("\x1b[6n");
     int64_t deadline = term_monotonic_us() + drain_timeout_ms * 1000;
     for (;;) {
         if (take_cursor_report(term_pending_input, &term_pending_length))
             break;
-        if (keep_input) {
-            term_decode_pending(false);
-        } else if (term_pending_length > 16) {
-            // Keep only a tail long enough to hold the start of the answer.
-            memmove(term_pending_input, term_pending_input + term_pending_length - 16, 16);
-            term_pending_length = 16;
-        }
-        if (term_pending_length == pending_input_size) {
-            // The key queue is full: what was read stays for the program.
-            if (keep_input)
-                break;
-            term_pending_length = 0;
-        }
+        term_decode_pending(false);
+        // The key queue is full: what was read stays for the program.
+        if (term_pending_length == pending_input_size)
+            break;
         int64_t left_us = deadline - term_monotonic_us();
         if (left_us <= 0)
             break;
@@ -251,10 +226,7 @@ void term_drain_input(bool keep_input) {
             break;
         term_pending_length += static_cast<size_t>(got);
     }
-    if (keep_input)
-        term_decode_pending(false);
-    else
-        term_pending_length = 0;
+    term_decode_pending(false);
 }
 
 // Gives the terminal back at the end of the program: mouse reports and
@@ -276,7 +248,9 @@ void term_give_terminal_back(bool keep_picture) {
     term_alternate_screen = 0;
     if (keep_picture && was_alternate)
         term_draw_final_picture();
-    term_drain_input(false);
+    // What the terminal still sends is dropped: the program has ended.
+    drop_input_until_cursor_report();
+    term_pending_length = 0;
     term_set_saved_input();
 }
 
@@ -287,16 +261,16 @@ void term_restore_terminal_from_signal() {
     int saved_errno = errno;
     bool reports_on = term_full_screen;
     if (term_scroll_region_set) {
-        ssize_t ignored = write(STDOUT_FILENO, "\x1b[r", 3);
-        (void)ignored;
+        write_from_signal("\x1b[r");
         term_scroll_region_set = 0;
     }
-    if (term_alternate_screen) {
-        ssize_t ignored = write(STDOUT_FILENO, signal_restore_alternate, sizeof signal_restore_alternate - 1);
-        (void)ignored;
-    } else if (term_full_screen || term_raw_input) {
-        ssize_t ignored = write(STDOUT_FILENO, signal_restore, sizeof signal_restore - 1);
-        (void)ignored;
+    // Everything the program turned on, the cursor shown, and on the
+    // alternate screen the user's screen back.
+    if (term_alternate_screen || term_full_screen || term_raw_input) {
+        write_from_signal(modes_off);
+        write_from_signal("\x1b[?25h");
+        if (term_alternate_screen)
+            write_from_signal("\x1b[?1049l");
     }
     if (term_raw_input) {
         if (reports_on)
