@@ -35,7 +35,7 @@ std::string preferences_bytes(int text, int frame, int highlight, int shadow, in
 const std::string default_file("112\r\n31\r\n48\r\n8\r\n24\r\n\r\n\x1A", 23);
 
 Scene reader_scene() {
-    return Scene().arg("doc.txt").file("doc.txt", numbered_lines(40, "  body "));
+    return reading(numbered_lines(40, "  body "), "doc.txt");
 }
 
 // Runs the scene, quits the reader and returns the preferences file it left.

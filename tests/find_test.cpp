@@ -14,13 +14,6 @@
 
 namespace {
 
-// A scene showing 'document' as DOC.TXT.
-Scene reading(const std::string& document) {
-    Scene scene;
-    scene.arg("DOC.TXT").file("DOC.TXT", document);
-    return scene;
-}
-
 // Lines joined with CR LF after each.
 std::string lines(const std::vector<std::string>& texts) {
     std::string document;

@@ -327,6 +327,11 @@ Scene& Scene::line(std::string raw) {
     return *this;
 }
 
+// The document as the file 'name' and the one argument.
+Scene reading(const std::string& document, const std::string& name) {
+    return Scene().file(name, document).arg(name);
+}
+
 // Runs the scene in a fresh temporary directory and removes it afterwards.
 Run run(const Scene& scene) {
     Run result;

@@ -84,6 +84,10 @@ struct Scene {
     Scene& line(std::string raw);  // any event line as it is
 };
 
+// A scene of the reader started on the document, made as a file of that
+// name in the run directory and named on the command line.
+Scene reading(const std::string& document, const std::string& name = "DOC.TXT");
+
 // Runs the scene to its end (at most 20 seconds of wall clock). A crash, a
 // sanitizer report or the timeout also fails the test.
 Run run(const Scene& scene);

@@ -15,7 +15,7 @@ namespace {
 
 // A reader scene over a 100-line document.
 Scene reader_scene() {
-    return Scene().file("DOC.TXT", numbered_lines(100)).arg("DOC.TXT");
+    return reading(numbered_lines(100));
 }
 
 // Hundredths of a second since midnight of a snapshot's "HH:MM:SS.CC".

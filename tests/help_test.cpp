@@ -11,12 +11,6 @@
 
 namespace {
 
-Scene reading(const std::string& document) {
-    Scene scene;
-    scene.arg("DOC.TXT").file("DOC.TXT", document);
-    return scene;
-}
-
 // Which picture the screen shows: "help", "about", "find" or "page".
 std::string showing(const Screen& screen) {
     if (screen.text(0, 4, 18) == "LEXIVANT HELP:")

@@ -28,7 +28,7 @@ std::string titled_document(int titles, int leading = 0) {
 }
 
 Scene menu_scene(int titles, int leading = 0) {
-    return Scene().file("DOC.TXT", titled_document(titles, leading)).arg("DOC.TXT");
+    return reading(titled_document(titles, leading));
 }
 
 // Whether the menu box is on the screen.
@@ -312,7 +312,7 @@ TEST(HighlightMenu, ChoosingAndLeaving) {
 // Titles are shown up to their first control character, and the stored
 // line keeps the rest: the page still shows it after the menu.
 TEST(HighlightMenu, ATitleWithATabStaysWholeOnThePage) {
-    Scene scene = Scene().file("DOC.TXT", "Part\tOne\r\n  body\r\nPart\tTwo\r\n").arg("DOC.TXT");
+    Scene scene = reading("Part\tOne\r\n  body\r\nPart\tTwo\r\n");
     scene.ext(key_f10).snap("menu").esc().snap("page");
     auto result = run(finish(scene));
     EXPECT_EQ(result.end, "exit 0");

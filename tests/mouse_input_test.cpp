@@ -19,7 +19,7 @@ namespace {
 constexpr int ticks_per_minute = 1092;
 
 Scene reader(int lines) {
-    return Scene().file("DOC.TXT", numbered_lines(lines)).arg("DOC.TXT");
+    return reading(numbered_lines(lines));
 }
 
 TEST(MouseClicks, OnePressOneClick) {

@@ -24,7 +24,7 @@ std::string corner_document() {
 }
 
 Scene viewer_scene() {
-    return Scene().arg("doc.txt").file("doc.txt", corner_document());
+    return reading(corner_document(), "doc.txt");
 }
 
 bool strip_shown(const Screen& screen) {

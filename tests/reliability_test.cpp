@@ -60,7 +60,7 @@ TEST(RandomDocument, PagesSearchesOpensEveryFeatureAndQuits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Scene scene = Scene().arg("RANDOM.BIN").file("RANDOM.BIN", c.bytes).snap("first");
+        Scene scene = reading(c.bytes, "RANDOM.BIN").snap("first");
         scene.ext(key_page_down)
             .ext(key_page_down)
             .ext(key_down)
@@ -94,13 +94,12 @@ TEST(OddNames, DocumentNameIsNeverACommand) {
     const char* names[] = {"a;touch PWNED", "$(touch PWNED)", "`touch PWNED`", "a b|c&d>e", "-rf", "*"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
-        ::Run alone = run(Scene().arg(name).file(name, "Title\r\n body\r\n").ext(key_f6).snap("page").esc());
+        ::Run alone = run(reading("Title\r\n body\r\n", name).ext(key_f6).snap("page").esc());
         EXPECT_EQ(alone.end, "exit 0");
         expect_viewer(alone, "page", name);
         EXPECT_TRUE(alone.commands.empty());
 
-        ::Run with_program =
-            run(Scene().arg(name).arg("tool --x").file(name, "Title\r\n").ext(key_f6).snap("page").esc());
+        ::Run with_program = run(reading("Title\r\n", name).arg("tool --x").ext(key_f6).snap("page").esc());
         ASSERT_EQ(with_program.commands.size(), 1u);
         EXPECT_EQ(with_program.commands[0], "tool --x");
     }
@@ -125,9 +124,7 @@ TEST(PreferencesFile, AnyContentStartsTheReader) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::Run result = run(Scene()
-                               .arg("doc.txt")
-                               .file("doc.txt", "  body\r\n")
+        ::Run result = run(reading("  body\r\n", "doc.txt")
                                .file("LEXIVANT.PRF", c.bytes)
                                .snap("page")
                                .ext(key_f7)

@@ -46,9 +46,9 @@ TEST(Refusal, MessagesOnAClearedScreen) {
         const char* message;
     } cases[] = {
         {"no argument and no default document", Scene(), "No File!"},
-        {"a program name in lower case", Scene().file("game.exe", "plain text\r\n").arg("game.exe"), "Can't Load: "},
-        {"COM", Scene().file("X.COM", "text\r\n").arg("X.COM"), "Can't Load: "},
-        {"CMO in mixed case", Scene().file("a.cMo", "text\r\n").arg("a.cMo"), "Can't Load: "},
+        {"a program name in lower case", reading("plain text\r\n", "game.exe"), "Can't Load: "},
+        {"COM", reading("text\r\n", "X.COM"), "Can't Load: "},
+        {"CMO in mixed case", reading("text\r\n", "a.cMo"), "Can't Load: "},
         {"a file that does not exist", Scene().arg("MISSING.TXT"), "Can't Load: "},
         {"a directory", Scene().dir("SUB").arg("SUB"), "Can't Load: "},
         {"a directory named as the default document", Scene().dir("LEXIVANT.TXT"), "Can't Load: "},
@@ -84,8 +84,7 @@ TEST(StartUp, FirstPageByTheLoadersColourRule) {
     std::string document = std::string(small_document) + "\xE1 starts with E1h\r\n" + "\x01 control\r\n" +
                            "\x7F delete\r\nlast\x1A"
                            "after\r\n";
-    auto result =
-        run(Scene().file("DOC.TXT", document).arg("DOC.TXT").snap("first").ext(key_down).ext(key_up).snap("after"));
+    auto result = run(reading(document).snap("first").ext(key_down).ext(key_up).snap("after"));
     const Screen& first = result.at("first");
     struct {
         int row;
@@ -139,19 +138,13 @@ TEST(StartUp, DollarTurnsColouringOff) {
 }
 
 TEST(StartUp, SecondArgumentNamesTheProgramForF6) {
-    auto with_program = run(Scene()
-                                .file("DOC.TXT", small_document)
-                                .arg("DOC.TXT")
-                                .arg("TOOL.BAT")
-                                .snap("before")
-                                .ext(key_f6)
-                                .snap("after"));
+    auto with_program = run(reading(small_document).arg("TOOL.BAT").snap("before").ext(key_f6).snap("after"));
     ASSERT_EQ(with_program.commands.size(), 1u);
     EXPECT_EQ(with_program.commands[0], "TOOL.BAT");
     EXPECT_EQ(with_program.at("after").text(0), with_program.at("before").text(0));
     EXPECT_EQ(with_program.at("after").attr(5, 0), default_highlight) << "colouring stays on";
 
-    auto without = run(Scene().file("DOC.TXT", small_document).arg("DOC.TXT").snap("before").ext(key_f6).snap("after"));
+    auto without = run(reading(small_document).snap("before").ext(key_f6).snap("after"));
     EXPECT_TRUE(without.commands.empty());
     for (int row = 0; row < 24; row++)
         EXPECT_EQ(without.at("after").text(row), without.at("before").text(row));
@@ -161,7 +154,7 @@ TEST(Loader, LongLinesBecomeSeveralEntries) {
     std::string long_line = std::string(127, 'a') + std::string(73, 'b') + "\r\n";
     std::string indented = " " + std::string(126, 'c') + "\r\n";
     std::string document = long_line + indented + "next\r\n";
-    auto result = run(Scene().file("DOC.TXT", document).arg("DOC.TXT").snap("first").ext(key_end).snap("end"));
+    auto result = run(reading(document).snap("first").ext(key_end).snap("end"));
     const Screen& first = result.at("first");
     EXPECT_EQ(first.shown(0), " " + std::string(79, 'a'));
     EXPECT_EQ(first.shown(1), " " + std::string(73, 'b')) << "the continuation is an entry of its own";
@@ -175,8 +168,7 @@ TEST(Loader, LongLinesBecomeSeveralEntries) {
 
 TEST(Loader, NulByteEndsTheStoredLine) {
     std::string document = std::string("before\0after\r\n", 14) + "second\r\n";
-    auto result =
-        run(Scene().file("DOC.TXT", document).arg("DOC.TXT").snap("first").ext(key_down).ext(key_up).snap("repainted"));
+    auto result = run(reading(document).snap("first").ext(key_down).ext(key_up).snap("repainted"));
     EXPECT_EQ(result.at("first").shown(0), " before");
     EXPECT_EQ(result.at("repainted").shown(0), " before");
     EXPECT_EQ(result.at("repainted").shown(1), " second");
@@ -189,7 +181,7 @@ TEST(Loader, AtMostTenThousandLines) {
     } cases[] = {{10000, "LIN#09976"}, {10001, "LIN#09976"}, {12000, "LIN#09976"}, {9999, "LIN#09975"}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.lines);
-        auto result = run(Scene().file("DOC.TXT", numbered_lines(test.lines)).arg("DOC.TXT").ext(key_end).snap("end"));
+        auto result = run(reading(numbered_lines(test.lines)).ext(key_end).snap("end"));
         const Screen& end = result.at("end");
         EXPECT_EQ(line_counter(end), test.end_label);
         EXPECT_EQ(end.shown(23), test.lines >= 10000 ? " Line 10000" : " Line 9999");
@@ -199,7 +191,7 @@ TEST(Loader, AtMostTenThousandLines) {
 
 TEST(Loader, LoadingMessageWhileReading) {
     // The message is on row 24 while loading; the status line replaces it.
-    auto result = run(Scene().file("DOC.TXT", small_document).arg("DOC.TXT").snap("first"));
+    auto result = run(reading(small_document).snap("first"));
     EXPECT_EQ(result.at("first").shown(24, 39, 52), "") << "the status line covers it after loading";
 }
 
@@ -220,7 +212,7 @@ void expect_closing_box(const Screen& box) {
 }
 
 TEST(Closing, BoxThenTheModeSetBack) {
-    auto result = run(Scene().file("DOC.TXT", small_document).arg("DOC.TXT").esc());
+    auto result = run(reading(small_document).esc());
     EXPECT_EQ(result.end, "exit 0");
     expect_closing_box(result.at("before mode 3"));
     EXPECT_EQ(result.final.mode, 3);
@@ -230,14 +222,14 @@ TEST(Closing, BoxThenTheModeSetBack) {
 }
 
 TEST(Closing, EmptyDocumentGoesStraightToTheClosingBox) {
-    auto result = run(Scene().file("EMPTY.TXT", "").arg("EMPTY.TXT"));
+    auto result = run(reading("", "EMPTY.TXT"));
     EXPECT_EQ(result.end, "exit 0");
     expect_closing_box(result.at("before mode 3"));
     EXPECT_EQ(result.final.mode, 3);
 }
 
 TEST(Closing, ClosingBoxTakesOneToTwoSeconds) {
-    auto result = run(Scene().file("DOC.TXT", small_document).arg("DOC.TXT").with("clock 10:00:00.50").esc());
+    auto result = run(reading(small_document).with("clock 10:00:00.50").esc());
     int seconds = std::stoi(result.at("before mode 3").clock.substr(6, 2));
     EXPECT_EQ(seconds, 2) << "two changes of the clock's seconds: " << result.at("before mode 3").clock;
 }

@@ -17,10 +17,6 @@ namespace {
 
 constexpr uint8_t thumb_attribute = 0x0E;
 
-Scene reader(const std::string& document) {
-    return Scene().file("DOC.TXT", document).arg("DOC.TXT");
-}
-
 std::string label_for(int top) {
     char text[16];
     snprintf(text, sizeof text, "LIN#%05d", top);
@@ -114,7 +110,7 @@ TEST(ViewerKeys, EveryKeyOfTheTable) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        Scene scene = reader(numbered_lines(test.lines));
+        Scene scene = reading(numbered_lines(test.lines));
         for (int scan : test.before)
             scene.ext(scan);
         for (const auto& bytes : test.keys)
@@ -130,7 +126,7 @@ TEST(ViewerKeys, EveryKeyOfTheTable) {
 }
 
 TEST(ViewerKeys, EndInATenLineDocumentHidesTheFirstLine) {
-    auto result = run(reader(numbered_lines(10)).ext(key_end).snap("end").ext(key_home).snap("home"));
+    auto result = run(reading(numbered_lines(10)).ext(key_end).snap("end").ext(key_home).snap("home"));
     const Screen& end = result.at("end");
     EXPECT_EQ(end.shown(0), " Line 2") << end.picture();
     EXPECT_EQ(end.shown(8), " Line 10");
@@ -146,7 +142,7 @@ TEST(ViewerKeys, PageDownWritesTheOldLastRowAsTheNewFirst) {
     // the same line shows the control character as its glyph.
     std::string document = numbered_lines(23) + "Cut\x01here\r\n" + numbered_lines(40, "More ");
     auto result = run(
-        reader(document).snap("first").ext(key_page_down).snap("paged").ext(key_up).ext(key_down).snap("repainted"));
+        reading(document).snap("first").ext(key_page_down).snap("paged").ext(key_up).ext(key_down).snap("repainted"));
     ASSERT_EQ(result.end, "waiting");
     const Screen& paged = result.at("paged");
     EXPECT_EQ(line_counter(paged), "LIN#00023");
@@ -180,7 +176,7 @@ TEST(ViewerKeys, PageDownFirstRowColour) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        Scene scene = reader(numbered_lines(23) + test.line + numbered_lines(40, "More "));
+        Scene scene = reading(numbered_lines(23) + test.line + numbered_lines(40, "More "));
         for (const auto& a : test.args)
             scene.arg(a);
         auto result = run(scene.ext(key_page_down).snap("paged"));
@@ -213,7 +209,7 @@ TEST(ViewerRepaint, UnlistedKeysRepaintOnlyTheStatusLine) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        auto result = run(reader(document).snap("first").key(test.bytes).snap("after"));
+        auto result = run(reading(document).snap("first").key(test.bytes).snap("after"));
         ASSERT_EQ(result.end, "waiting");
         const Screen& first = result.at("first");
         const Screen& after = result.at("after");
@@ -242,7 +238,7 @@ TEST(ViewerRepaint, AltHRepaintsAtOnceAndKeepsTheMenu) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        Scene scene = reader(document);
+        Scene scene = reading(document);
         for (const auto& a : test.args)
             scene.arg(a);
         scene.ext(key_up).snap("before").ext(key_alt_h).snap("toggled").ext(key_f10).snap("menu");
@@ -304,7 +300,7 @@ TEST(ViewerClicks, ZonesInTheirOrder) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        auto result = run(reader(numbered_lines(1000))
+        auto result = run(reading(numbered_lines(1000))
                               .ext(key_page_down)
                               .ext(key_page_down)
                               .move(test.col, test.row)
@@ -331,7 +327,7 @@ TEST(ViewerClicks, ScrollBarClampsInShortDocuments) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(std::to_string(test.lines) + " lines, column " + std::to_string(test.col));
-        auto result = run(reader(numbered_lines(test.lines))
+        auto result = run(reading(numbered_lines(test.lines))
                               .ext(key_down)
                               .move(test.col, 24)
                               .idle(2)
@@ -347,7 +343,7 @@ TEST(ViewerClicks, ScrollBarClampsInShortDocuments) {
 TEST(ViewerClicks, PageZonesActOncePerPress) {
     // A press held on the page-down zone pages once; only the line arrows
     // repeat.
-    auto result = run(reader(numbered_lines(1000))
+    auto result = run(reading(numbered_lines(1000))
                           .move(78, 16)
                           .idle(2)
                           .press()
@@ -387,7 +383,7 @@ TEST(ViewerClicks, HeldLineArrowRepeatsOneLinePerTick) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         // Up first, so that the status line shows the line counter.
-        Scene scene = reader(numbered_lines(1000)).ext(key_up);
+        Scene scene = reading(numbered_lines(1000)).ext(key_up);
         if (test.start_top) {
             // The scroll bar: 62 * 8 = 496, then four lines down.
             scene.move(71, 24).idle(2).press().release().idle(2);
@@ -431,14 +427,14 @@ TEST(ViewerClicks, HeldLineArrowRepeatsOneLinePerTick) {
 }
 
 TEST(ViewerClicks, HeldArrowsStopAtTheEnds) {
-    auto down_result = run(reader(numbered_lines(40)).move(78, 13).idle(2).press().idle(200).snap("held").release());
+    auto down_result = run(reading(numbered_lines(40)).move(78, 13).idle(2).press().idle(200).snap("held").release());
     const Screen& held = down_result.at("held");
     EXPECT_EQ(line_counter(held), "LIN#00038");
     expect_status(held, 38, 78, "End");
     expect_page(held, 40, 38);
 
     auto up_result =
-        run(reader(numbered_lines(40)).ext(key_end).move(78, 12).idle(2).press().idle(200).snap("held").release());
+        run(reading(numbered_lines(40)).ext(key_end).move(78, 12).idle(2).press().idle(200).snap("held").release());
     EXPECT_EQ(line_counter(up_result.at("held")), "LIN#00000");
     expect_status(up_result.at("held"), 0, 63, "Start");
 }
@@ -456,7 +452,7 @@ TEST(ViewerProgram, F6RunsTheNamedProgramAndThePageComesBack) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        Scene scene = reader(numbered_lines(1000));
+        Scene scene = reading(numbered_lines(1000));
         for (const auto& a : test.args)
             scene.arg(a);
         auto result = run(scene.ext(key_page_down).ext(key_page_down).snap("before").ext(key_f6).snap("after"));
@@ -475,7 +471,7 @@ TEST(ViewerExit, EscapeEndsThroughTheClosingBox) {
     // Esc from inside the document; the key after it is never read. The
     // picture before the mode is set back is the closing box, whose wait
     // text is erased by then.
-    auto result = run(reader(numbered_lines(100)).ext(key_page_down).snap("before").esc().ext(key_down));
+    auto result = run(reading(numbered_lines(100)).ext(key_page_down).snap("before").esc().ext(key_down));
     EXPECT_EQ(result.end, "exit 0");
     const Screen& box = result.at("before mode 3");
     EXPECT_EQ(box.text(6, 10, 18), "LEXIVANT") << box.picture();
