@@ -327,6 +327,13 @@ Scene& Scene::line(std::string raw) {
     return *this;
 }
 
+// The clock's four fields read back as one count.
+int hundredths_of(const std::string& clock) {
+    int hour = 0, minute = 0, second = 0, hundredths = 0;
+    sscanf(clock.c_str(), "%d:%d:%d.%d", &hour, &minute, &second, &hundredths);
+    return ((hour * 60 + minute) * 60 + second) * 100 + hundredths;
+}
+
 // The document as the file 'name' and the one argument.
 Scene reading(const std::string& document, const std::string& name) {
     return Scene().file(name, document).arg(name);

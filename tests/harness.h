@@ -84,6 +84,9 @@ struct Scene {
     Scene& line(std::string raw);  // any event line as it is
 };
 
+// Hundredths of a second since midnight of a snapshot's "HH:MM:SS.CC".
+int hundredths_of(const std::string& clock);
+
 // A scene of the reader started on the document, made as a file of that
 // name in the run directory and named on the command line.
 Scene reading(const std::string& document, const std::string& name = "DOC.TXT");

@@ -18,13 +18,6 @@ Scene reader_scene() {
     return reading(numbered_lines(100));
 }
 
-// Hundredths of a second since midnight of a snapshot's "HH:MM:SS.CC".
-int hundredths_of(const std::string& clock) {
-    int hour = 0, minute = 0, second = 0, hundredths = 0;
-    sscanf(clock.c_str(), "%d:%d:%d.%d", &hour, &minute, &second, &hundredths);
-    return ((hour * 60 + minute) * 60 + second) * 100 + hundredths;
-}
-
 TEST(Harness, FirstPageOfASmallDocument) {
     auto result = run(reader_scene().snap("first"));
     ASSERT_EQ(result.end, "waiting") << result.final.picture();

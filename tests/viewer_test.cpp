@@ -363,13 +363,6 @@ TEST(ViewerClicks, PageZonesActOncePerPress) {
     EXPECT_EQ(line_counter(result.at("held up")), "LIN#00000");
 }
 
-// Hundredths of a second since midnight of a snapshot's clock.
-int hundredths_of(const std::string& clock) {
-    int hour = 0, minute = 0, second = 0, hundredths = 0;
-    sscanf(clock.c_str(), "%d:%d:%d.%d", &hour, &minute, &second, &hundredths);
-    return ((hour * 60 + minute) * 60 + second) * 100 + hundredths;
-}
-
 TEST(ViewerClicks, HeldLineArrowRepeatsOneLinePerTick) {
     struct {
         const char* name;
