@@ -1,11 +1,12 @@
 // The keys of every common terminal as the programs get them. For xterm,
 // VT220, rxvt, the Linux console, screen and tmux, a table gives the bytes
 // the terminal sends for each key the programs use, in both cursor-key
-// modes, and the PC bytes that key must give; each table is decoded by the
-// decoder's own forms alone and again with the keys of the terminal's
-// terminfo entry added, as the program does at start. Last, every key
-// string of those terminfo entries is decoded and compared with the PC key
-// its capability names.
+// modes, and the PC bytes that key must give; the keys they all send alike
+// are in two tables that every terminal's check adds. Each terminal's keys
+// are decoded by the decoder's own forms alone and again with the keys of
+// the terminal's terminfo entry added, as the program does at start. Last,
+// every key string of those terminfo entries is decoded and compared with
+// the PC key its capability names.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -48,30 +49,22 @@ constexpr KeyRow common_keys[] = {
     {"alt-shift-a", "\033A", "00 1E"},
 };
 
-// xterm: cursor keys and Home/End as CSI in normal mode and SS3 in
-// application mode, F1-F4 as SS3, modifiers as a second parameter.
-constexpr KeyRow xterm_keys[] = {
+// The keys that all of these terminals send alike: the cursor keys in both
+// modes, PgUp, PgDn, Ins, Del (VT220's Remove), F6-F12 and CSI Z for
+// Shift-Tab.
+constexpr KeyRow shared_keys[] = {
     {"up", "\033[A", "00 48"},
     {"down", "\033[B", "00 50"},
     {"right", "\033[C", "00 4D"},
     {"left", "\033[D", "00 4B"},
-    {"home", "\033[H", "00 47"},
-    {"end", "\033[F", "00 4F"},
     {"up, application mode", "\033OA", "00 48"},
     {"down, application mode", "\033OB", "00 50"},
     {"right, application mode", "\033OC", "00 4D"},
     {"left, application mode", "\033OD", "00 4B"},
-    {"home, application mode", "\033OH", "00 47"},
-    {"end, application mode", "\033OF", "00 4F"},
     {"page up", "\033[5~", "00 49"},
     {"page down", "\033[6~", "00 51"},
     {"insert", "\033[2~", "00 52"},
     {"delete", "\033[3~", "00 53"},
-    {"F1", "\033OP", "00 3B"},
-    {"F2", "\033OQ", "00 3C"},
-    {"F3", "\033OR", "00 3D"},
-    {"F4", "\033OS", "00 3E"},
-    {"F5", "\033[15~", "00 3F"},
     {"F6", "\033[17~", "00 40"},
     {"F7", "\033[18~", "00 41"},
     {"F8", "\033[19~", "00 42"},
@@ -79,6 +72,21 @@ constexpr KeyRow xterm_keys[] = {
     {"F10", "\033[21~", "00 44"},
     {"F11", "\033[23~", "00 85"},
     {"F12", "\033[24~", "00 86"},
+    {"shift-tab as CSI Z", "\033[Z", "00 0F"},
+};
+
+// xterm: cursor keys and Home/End as CSI in normal mode and SS3 in
+// application mode, F1-F4 as SS3, modifiers as a second parameter.
+constexpr KeyRow xterm_keys[] = {
+    {"home", "\033[H", "00 47"},
+    {"end", "\033[F", "00 4F"},
+    {"home, application mode", "\033OH", "00 47"},
+    {"end, application mode", "\033OF", "00 4F"},
+    {"F1", "\033OP", "00 3B"},
+    {"F2", "\033OQ", "00 3C"},
+    {"F3", "\033OR", "00 3D"},
+    {"F4", "\033OS", "00 3E"},
+    {"F5", "\033[15~", "00 3F"},
     {"ctrl-home", "\033[1;5H", "00 77"},
     {"ctrl-end", "\033[1;5F", "00 75"},
     {"ctrl-page-up", "\033[5;5~", "00 84"},
@@ -86,7 +94,6 @@ constexpr KeyRow xterm_keys[] = {
     {"ctrl-left", "\033[1;5D", "00 73"},
     {"ctrl-right", "\033[1;5C", "00 74"},
     {"ctrl-F9", "\033[20;5~", "00 66"},
-    {"shift-tab", "\033[Z", "00 0F"},
     // Older xterms (and xterm with modifyCursorKeys 0) send the modifier alone.
     {"ctrl-left, older xterm", "\033[5D", "00 73"},
     {"ctrl-right, older xterm", "\033[5C", "00 74"},
@@ -100,32 +107,13 @@ constexpr KeyRow xterm_keys[] = {
 // its terminfo entry. It has no F5 and sends no modifiers: those rows are
 // what emulators of it send (xterm's VT220 keyboard).
 constexpr KeyRow vt220_keys[] = {
-    {"up", "\033[A", "00 48"},
-    {"down", "\033[B", "00 50"},
-    {"right", "\033[C", "00 4D"},
-    {"left", "\033[D", "00 4B"},
-    {"up, application mode", "\033OA", "00 48"},
-    {"down, application mode", "\033OB", "00 50"},
-    {"right, application mode", "\033OC", "00 4D"},
-    {"left, application mode", "\033OD", "00 4B"},
     {"home (find)", "\033[1~", "00 47"},
     {"end (select)", "\033[4~", "00 4F"},
-    {"page up", "\033[5~", "00 49"},
-    {"page down", "\033[6~", "00 51"},
-    {"insert", "\033[2~", "00 52"},
-    {"delete (remove)", "\033[3~", "00 53"},
     {"F1 (PF1)", "\033OP", "00 3B"},
     {"F2 (PF2)", "\033OQ", "00 3C"},
     {"F3 (PF3)", "\033OR", "00 3D"},
     {"F4 (PF4)", "\033OS", "00 3E"},
     {"F5", "\033[15~", "00 3F"},
-    {"F6", "\033[17~", "00 40"},
-    {"F7", "\033[18~", "00 41"},
-    {"F8", "\033[19~", "00 42"},
-    {"F9", "\033[20~", "00 43"},
-    {"F10", "\033[21~", "00 44"},
-    {"F11", "\033[23~", "00 85"},
-    {"F12", "\033[24~", "00 86"},
     {"ctrl-home", "\033[1;5~", "00 77"},
     {"ctrl-end", "\033[4;5~", "00 75"},
     {"ctrl-page-up", "\033[5;5~", "00 84"},
@@ -133,39 +121,19 @@ constexpr KeyRow vt220_keys[] = {
     {"ctrl-left", "\033[1;5D", "00 73"},
     {"ctrl-right", "\033[1;5C", "00 74"},
     {"ctrl-F9", "\033[20;5~", "00 66"},
-    {"shift-tab", "\033[Z", "00 0F"},
 };
 
 // rxvt and rxvt-unicode: Home and End as CSI 7~ and 8~, F1-F4 as CSI
 // 11~-14~, Ctrl with the editing keys and F-keys as '^' in place of '~',
 // Ctrl with the arrows as SS3 and a small letter.
 constexpr KeyRow rxvt_keys[] = {
-    {"up", "\033[A", "00 48"},
-    {"down", "\033[B", "00 50"},
-    {"right", "\033[C", "00 4D"},
-    {"left", "\033[D", "00 4B"},
-    {"up, application mode", "\033OA", "00 48"},
-    {"down, application mode", "\033OB", "00 50"},
-    {"right, application mode", "\033OC", "00 4D"},
-    {"left, application mode", "\033OD", "00 4B"},
     {"home", "\033[7~", "00 47"},
     {"end", "\033[8~", "00 4F"},
-    {"page up", "\033[5~", "00 49"},
-    {"page down", "\033[6~", "00 51"},
-    {"insert", "\033[2~", "00 52"},
-    {"delete", "\033[3~", "00 53"},
     {"F1", "\033[11~", "00 3B"},
     {"F2", "\033[12~", "00 3C"},
     {"F3", "\033[13~", "00 3D"},
     {"F4", "\033[14~", "00 3E"},
     {"F5", "\033[15~", "00 3F"},
-    {"F6", "\033[17~", "00 40"},
-    {"F7", "\033[18~", "00 41"},
-    {"F8", "\033[19~", "00 42"},
-    {"F9", "\033[20~", "00 43"},
-    {"F10", "\033[21~", "00 44"},
-    {"F11", "\033[23~", "00 85"},
-    {"F12", "\033[24~", "00 86"},
     {"ctrl-home", "\033[7^", "00 77"},
     {"ctrl-end", "\033[8^", "00 75"},
     {"ctrl-page-up", "\033[5^", "00 84"},
@@ -173,7 +141,6 @@ constexpr KeyRow rxvt_keys[] = {
     {"ctrl-left", "\033Od", "00 73"},
     {"ctrl-right", "\033Oc", "00 74"},
     {"ctrl-F9", "\033[20^", "00 66"},
-    {"shift-tab", "\033[Z", "00 0F"},
     {"alt-home", "\033\033[7~", "00 47"},
 };
 
@@ -182,34 +149,9 @@ constexpr KeyRow rxvt_keys[] = {
 // Ctrl with Home, End, PgUp, PgDn, the arrows and F9 the sequence of the
 // key alone, so those have no rows.
 constexpr KeyRow linux_keys[] = {
-    {"up", "\033[A", "00 48"},
-    {"down", "\033[B", "00 50"},
-    {"right", "\033[C", "00 4D"},
-    {"left", "\033[D", "00 4B"},
-    {"up, application mode", "\033OA", "00 48"},
-    {"down, application mode", "\033OB", "00 50"},
-    {"right, application mode", "\033OC", "00 4D"},
-    {"left, application mode", "\033OD", "00 4B"},
-    {"home", "\033[1~", "00 47"},
-    {"end", "\033[4~", "00 4F"},
-    {"page up", "\033[5~", "00 49"},
-    {"page down", "\033[6~", "00 51"},
-    {"insert", "\033[2~", "00 52"},
-    {"delete", "\033[3~", "00 53"},
-    {"F1", "\033[[A", "00 3B"},
-    {"F2", "\033[[B", "00 3C"},
-    {"F3", "\033[[C", "00 3D"},
-    {"F4", "\033[[D", "00 3E"},
-    {"F5", "\033[[E", "00 3F"},
-    {"F6", "\033[17~", "00 40"},
-    {"F7", "\033[18~", "00 41"},
-    {"F8", "\033[19~", "00 42"},
-    {"F9", "\033[20~", "00 43"},
-    {"F10", "\033[21~", "00 44"},
-    {"F11", "\033[23~", "00 85"},
-    {"F12", "\033[24~", "00 86"},
-    {"shift-tab", "\033\t", "00 0F"},
-    {"shift-tab as CSI Z", "\033[Z", "00 0F"},
+    {"home", "\033[1~", "00 47"}, {"end", "\033[4~", "00 4F"},      {"F1", "\033[[A", "00 3B"},
+    {"F2", "\033[[B", "00 3C"},   {"F3", "\033[[C", "00 3D"},       {"F4", "\033[[D", "00 3E"},
+    {"F5", "\033[[E", "00 3F"},   {"shift-tab", "\033\t", "00 0F"},
 };
 
 // screen and tmux, as the program in a window or pane gets its keys (seen
@@ -218,32 +160,13 @@ constexpr KeyRow linux_keys[] = {
 // xterm's form (screen passes on what the terminal around it sends, tmux
 // sends it so).
 constexpr KeyRow multiplexer_keys[] = {
-    {"up", "\033[A", "00 48"},
-    {"down", "\033[B", "00 50"},
-    {"right", "\033[C", "00 4D"},
-    {"left", "\033[D", "00 4B"},
-    {"up, application mode", "\033OA", "00 48"},
-    {"down, application mode", "\033OB", "00 50"},
-    {"right, application mode", "\033OC", "00 4D"},
-    {"left, application mode", "\033OD", "00 4B"},
     {"home", "\033[1~", "00 47"},
     {"end", "\033[4~", "00 4F"},
-    {"page up", "\033[5~", "00 49"},
-    {"page down", "\033[6~", "00 51"},
-    {"insert", "\033[2~", "00 52"},
-    {"delete", "\033[3~", "00 53"},
     {"F1", "\033OP", "00 3B"},
     {"F2", "\033OQ", "00 3C"},
     {"F3", "\033OR", "00 3D"},
     {"F4", "\033OS", "00 3E"},
     {"F5", "\033[15~", "00 3F"},
-    {"F6", "\033[17~", "00 40"},
-    {"F7", "\033[18~", "00 41"},
-    {"F8", "\033[19~", "00 42"},
-    {"F9", "\033[20~", "00 43"},
-    {"F10", "\033[21~", "00 44"},
-    {"F11", "\033[23~", "00 85"},
-    {"F12", "\033[24~", "00 86"},
     {"ctrl-home", "\033[1;5H", "00 77"},
     {"ctrl-end", "\033[1;5F", "00 75"},
     {"ctrl-page-up", "\033[5;5~", "00 84"},
@@ -251,7 +174,6 @@ constexpr KeyRow multiplexer_keys[] = {
     {"ctrl-left", "\033[1;5D", "00 73"},
     {"ctrl-right", "\033[1;5C", "00 74"},
     {"ctrl-F9", "\033[20;5~", "00 66"},
-    {"shift-tab", "\033[Z", "00 0F"},
 };
 
 // A terminfo entry and the keys of the terminal it describes.
@@ -409,6 +331,7 @@ std::string decode_keys(const std::string& bytes, bool bytewise) {
 // same read is Alt with that key, so Esc is read alone.
 void check_keys(const Terminal& terminal, const char* decoder) {
     std::vector<KeyRow> rows(terminal.keys, terminal.keys + terminal.key_count);
+    rows.insert(rows.end(), std::begin(shared_keys), std::end(shared_keys));
     rows.insert(rows.end(), std::begin(common_keys), std::end(common_keys));
     for (const KeyRow& row : rows) {
         std::string where = std::string(terminal.entry) + " " + row.key + ", " + decoder;
