@@ -5,60 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tests/decoder_reading.h"
+
 namespace {
-
-// Names of the mouse report kinds.
-constexpr const char* mouse_kinds[] = {"press", "release", "motion"};
-
-// One event as text: a key as its PC bytes in hex ("00 48", "0D"), a mouse
-// report as "press 0 @9,4" (kind, button, column, row).
-std::string describe(const InputEvent& event) {
-    char text[48];
-    if (event.type == InputEvent::Type::key) {
-        if (event.key_length == 2)
-            snprintf(text, sizeof text, "%02X %02X", event.key_bytes[0], event.key_bytes[1]);
-        else if (event.key_length == 1)
-            snprintf(text, sizeof text, "%02X", event.key_bytes[0]);
-        else
-            snprintf(text, sizeof text, "bad key length %d", event.key_length);
-    } else {
-        snprintf(text, sizeof text, "%s %d @%d,%d", event.mouse.kind < 3 ? mouse_kinds[event.mouse.kind] : "bad",
-                 event.mouse.button, event.mouse.col, event.mouse.row);
-    }
-    return text;
-}
-
-// The events of a run, joined with " | ".
-std::string describe_all(const std::vector<InputEvent>& events) {
-    std::string text;
-    for (const InputEvent& event : events)
-        text += (text.empty() ? "" : " | ") + describe(event);
-    return text;
-}
-
-// Input as the terminal backend keeps it: bytes not yet decoded, and the
-// events decoded so far.
-struct Feed {
-    std::string pending;
-    std::vector<InputEvent> events;
-};
-
-// Appends bytes to the feed and decodes what it can, as one read would.
-void feed(Feed* input, const std::string& bytes, bool flush, size_t max_events = 64) {
-    input->pending += bytes;
-    InputEvent events[64];
-    size_t consumed = 0;
-    size_t count = decode_input(reinterpret_cast<const uint8_t*>(input->pending.data()), input->pending.size(), flush,
-                                events, max_events, &consumed);
-    ASSERT_LE(consumed, input->pending.size());
-    ASSERT_LE(count, max_events);
-    input->events.insert(input->events.end(), events, events + count);
-    input->pending.erase(0, consumed);
-}
 
 // The events of the bytes read at once.
 std::string decode_whole(const std::string& bytes, bool flush = false) {

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <ostream>
@@ -19,6 +18,7 @@
 
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/terminal.h"
+#include "tests/decoder_reading.h"
 
 // Last: its capability macros (lines, columns, tab ...) must not meet the
 // declarations above.
@@ -283,44 +283,19 @@ constexpr SharedBytes shared_bytes[] = {
     {"rxvt", "kRIT6", "00 4D"},
 };
 
-// Decodes the pending bytes (flush: the Esc timeout has passed) and adds
-// the keys to the text, joined with " | "; anything but a key shows as
-// "mouse".
-void decode_pending(std::string* pending, bool flush, std::string* text) {
-    InputEvent events[64];
-    size_t consumed = 0;
-    size_t count = decode_input(reinterpret_cast<const uint8_t*>(pending->data()), pending->size(), flush, events,
-                                std::size(events), &consumed);
-    pending->erase(0, consumed);
-    for (size_t i = 0; i < count; i++) {
-        const InputEvent& event = events[i];
-        char hex[8];
-        if (event.type != InputEvent::Type::key)
-            snprintf(hex, sizeof hex, "mouse");
-        else if (event.key_length == 2)
-            snprintf(hex, sizeof hex, "%02X %02X", event.key_bytes[0], event.key_bytes[1]);
-        else
-            snprintf(hex, sizeof hex, "%02X", event.key_bytes[0]);
-        *text += (text->empty() ? "" : " | ") + std::string(hex);
-    }
-}
-
 // The keys that the bytes give, read at once or one byte a read, after
 // which the Esc timeout passes. Bytes still pending then show as "pending".
 std::string decode_keys(const std::string& bytes, bool bytewise) {
-    std::string pending;
-    std::string text;
+    Feed input;
     if (bytewise) {
-        for (char ch : bytes) {
-            pending += ch;
-            decode_pending(&pending, false, &text);
-        }
+        for (char ch : bytes)
+            feed(&input, std::string(1, ch), false);
     } else {
-        pending = bytes;
-        decode_pending(&pending, false, &text);
+        feed(&input, bytes, false);
     }
-    decode_pending(&pending, true, &text);
-    if (!pending.empty())
+    feed(&input, "", true);
+    std::string text = describe_all(input.events);
+    if (!input.pending.empty())
         text += " pending";
     return text;
 }
