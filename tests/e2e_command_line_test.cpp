@@ -42,7 +42,7 @@ TEST(CommandLine, HelpAndVersionNeedNoTerminal) {
     };
     const Case cases[] = {
         {"--help", "Usage: lexivant [DOCUMENT [PROGRAM | $] [$]]\n"},
-        {"--version", "lexivant 1.0.0\n"},
+        {"--version", "lexivant " PROGRAM_VERSION "\n"},
     };
     for (const Case& c : cases) {
         Answer answer = ask(c.arguments);

@@ -2,10 +2,11 @@
 # Installs the build into a new prefix and checks what lands where: the
 # programs in bin/, the manual pages in share/man/man1/, the bundled manual
 # in share/doc/lexivant/, and nothing of the test builds.
-#   install_check.sh BUILD_DIR SOURCE_DIR
+#   install_check.sh BUILD_DIR SOURCE_DIR VERSION
 set -eu
 build=$1
 source=$2
+version=$3
 prefix=$(mktemp -d /tmp/lexivant-install-XXXXXX)
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "install_check: $*" >&2; exit 1; }
@@ -13,7 +14,7 @@ fail() { echo "install_check: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 [ -x "$prefix/bin/lexivant" ] || fail "no bin/lexivant"
-[ "$("$prefix/bin/lexivant" --version </dev/null)" = "lexivant 1.0.0" ] || fail "installed lexivant does not answer --version"
+[ "$("$prefix/bin/lexivant" --version </dev/null)" = "lexivant $version" ] || fail "installed lexivant does not answer --version"
 for page in "$source"/docs/*.1; do
     name=$(basename "$page")
     cmp -s "$page" "$prefix/share/man/man1/$name" || fail "no share/man/man1/$name"
