@@ -31,11 +31,6 @@ Scene menu_scene(int titles, int leading = 0) {
     return reading(titled_document(titles, leading));
 }
 
-// Whether the menu box is on the screen.
-bool menu_open(const Screen& screen) {
-    return screen.text(0, 2, 16) == "Highlight Menu";
-}
-
 // Leaves the menu (if open) and the reader, so that a run ends cleanly.
 Scene& finish(Scene& scene) {
     return scene.esc().esc();

@@ -179,7 +179,7 @@ TEST(Manual, HighlightMenuListsItsTitlesInOrder) {
 
     // The first opening shows the first titles in order, the first selected.
     const Screen& opened = result.at("opened");
-    ASSERT_EQ(opened.text(0, 2, 16), "Highlight Menu") << opened.picture();
+    ASSERT_TRUE(menu_open(opened)) << opened.picture();
     for (int row = 1; row <= window_rows; row++)
         EXPECT_EQ(window_title(opened, row), as_shown(titles[row - 1])) << "row " << row << "\n" << opened.picture();
     EXPECT_EQ(highlighted_rows(opened), std::vector<int>{1});

@@ -1,5 +1,6 @@
-// Reading the full reader's highlight title menu off a snapshot: the title
-// on a window row, the number on the top frame and the selected rows.
+// Reading the full reader's highlight title menu off a snapshot: whether it
+// is open, the title on a window row, the number on the top frame and the
+// selected rows.
 #pragma once
 
 #include <string>
@@ -7,6 +8,11 @@
 
 #include "tests/harness.h"
 #include "tests/pc_keys.h"
+
+// Whether the menu box is on the screen: its name on the top frame.
+inline bool menu_open(const Screen& screen) {
+    return screen.text(0, 2, 16) == "Highlight Menu";
+}
 
 // The title written on a window row (screen rows 1-21, columns 3-75).
 inline std::string window_title(const Screen& screen, int row) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/harness.h"
+#include "tests/menu_reading.h"
 #include "tests/pc_keys.h"
 
 namespace {
@@ -262,7 +263,7 @@ TEST(ViewerRepaint, AltHRepaintsAtOnceAndKeepsTheMenu) {
         // The menu lists what loading listed, whatever the colouring now.
         const Screen& menu = result.at("menu");
         if (test.menu_lists_titles) {
-            EXPECT_EQ(menu.text(0, 2, 16), "Highlight Menu") << menu.picture();
+            EXPECT_TRUE(menu_open(menu)) << menu.picture();
             EXPECT_EQ(menu.shown(1, 3, 76), "First title");
             EXPECT_EQ(menu.shown(2, 3, 76), "Second title");
         } else {
