@@ -6,8 +6,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -274,16 +272,11 @@ TEST_F(Lexivant, IdleUsesAlmostNoProcessorTime) {
     ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
     int pid = program_pid();
     ASSERT_GT(pid, 0);
+    // Fields 14 and 15 of /proc/<pid>/stat: user and system time.
     auto cpu_ticks = [&] {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        std::stringstream fields(text.substr(text.rfind(')') + 2));
-        std::string field;
-        long ticks = 0;
-        for (int i = 3; i <= 15 && fields >> field; i++)
-            if (i >= 14)
-                ticks += std::stol(field);
-        return ticks;
+        std::vector<std::string> fields = process_stat_fields(pid);
+        EXPECT_GE(fields.size(), 13u) << "no /proc/" << pid << "/stat";
+        return fields.size() < 13 ? 0L : std::stol(fields[11]) + std::stol(fields[12]);
     };
     long before = cpu_ticks();
     std::this_thread::sleep_for(std::chrono::seconds(2));

@@ -49,12 +49,11 @@ long proc_io_field(int pid, const std::string& field) {
     return -1;
 }
 
-// The process state letter of /proc/<pid>/stat (R, S, T, ...).
+// The process state letter of /proc/<pid>/stat (R, S, T, ...), '?' when
+// the process is gone.
 char process_state(int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    size_t paren = text.rfind(')');
-    return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
+    std::vector<std::string> fields = process_stat_fields(pid);
+    return fields.empty() ? '?' : fields[0][0];
 }
 
 class Reliability : public TmuxCase {

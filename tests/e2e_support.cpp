@@ -53,6 +53,21 @@ std::string numbered_lines(int count) {
     return text;
 }
 
+std::vector<std::string> process_stat_fields(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::vector<std::string> fields;
+    // The command name is in parentheses and may hold blanks and ')'.
+    size_t paren = text.rfind(')');
+    if (paren == std::string::npos)
+        return fields;
+    std::istringstream rest(text.substr(paren + 1));
+    std::string field;
+    while (rest >> field)
+        fields.push_back(field);
+    return fields;
+}
+
 void apply_sgr(const std::string& parameters, CellLook* look) {
     std::vector<int> numbers;
     std::stringstream stream(parameters);

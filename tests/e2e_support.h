@@ -29,6 +29,10 @@ std::string product_command(const std::string& arguments, const std::string& env
 // Lines numbered "Line 0001" and up, each a title (it starts at the margin).
 std::string numbered_lines(int count);
 
+// The fields of /proc/<pid>/stat after the command name, from the state
+// letter (field 3) on; empty when the process is gone.
+std::vector<std::string> process_stat_fields(int pid);
+
 // The look of one cell as the pane shows it (SGR colour codes: 39 and 49
 // are the terminal's defaults).
 struct CellLook {
