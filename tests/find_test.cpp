@@ -36,11 +36,6 @@ std::string mark_of(const Screen& screen) {
     return first < 0 ? "" : std::to_string(first) + "-" + std::to_string(last);
 }
 
-// Ends the run and checks that the program ended cleanly.
-void expect_clean_end(const Run& run) {
-    EXPECT_EQ(run.end, "exit 0");
-}
-
 // ---- the search passes -------------------------------------------------------
 
 // One search: the text typed after "f", the key that starts it, then the
@@ -166,7 +161,7 @@ TEST(Find, SearchPasses) {
             EXPECT_EQ(top_of(screen), c.shown[i].first);
             EXPECT_EQ(mark_of(screen), c.shown[i].second);
         }
-        expect_clean_end(run);
+        EXPECT_EQ(run.end, "exit 0");
     }
 }
 
@@ -183,7 +178,7 @@ TEST(Find, WaitingShowsBlinkingText) {
     EXPECT_EQ(top_of(ended), 1);
     EXPECT_EQ(mark_of(ended), "");
     EXPECT_EQ(ended.text(24, 0, 7), "DOC.TXT");
-    expect_clean_end(run);
+    EXPECT_EQ(run.end, "exit 0");
 }
 
 // ---- the edit field -------------------------------------------------------------
@@ -240,7 +235,7 @@ TEST(Find, EditingKeys) {
         EXPECT_EQ(screen.attr(6, 24), 0x0F);
         EXPECT_EQ(screen.cursor_row, 24);
         EXPECT_EQ(screen.cursor_col, 6 + c.cursor);
-        expect_clean_end(run);
+        EXPECT_EQ(run.end, "exit 0");
     }
 }
 
@@ -279,7 +274,7 @@ TEST(Find, FieldHoldsFortyFourCharacters) {
     EXPECT_EQ(run.at("delete_behind_field").cursor_col, 6 + 44);
     EXPECT_EQ(top_of(run.at("found")), 2);
     EXPECT_EQ(mark_of(run.at("found")), "2-45");
-    expect_clean_end(run);
+    EXPECT_EQ(run.end, "exit 0");
 }
 
 // The cells behind a previous text hold code 00h; typed past them, they
@@ -300,7 +295,7 @@ TEST(Find, EmptyCellsInsideTextAreBlanks) {
                           .esc());
     EXPECT_EQ(top_of(run.at("found")), 3);
     EXPECT_EQ(mark_of(run.at("found")), "2-5");
-    expect_clean_end(run);
+    EXPECT_EQ(run.end, "exit 0");
 }
 
 // ESC leaves the page and find_text as they were; the next prompt shows the
@@ -323,7 +318,7 @@ TEST(Find, EscapeSearchesNothing) {
     EXPECT_EQ(field_of(reopened), padded("beta"));
     // "beta" (4), then five typed characters: the count is 9.
     EXPECT_EQ(reopened.cursor_col, 6 + 9);
-    expect_clean_end(run);
+    EXPECT_EQ(run.end, "exit 0");
 }
 
 // Before any search the previous text is all blanks, and an abandoned first
@@ -350,7 +345,7 @@ TEST(Find, AbandonedFirstPrompt) {
     EXPECT_EQ(top_of(run.at("found")), 2);
     EXPECT_EQ(mark_of(run.at("found")), "3-5");
     EXPECT_EQ(field_of(run.at("typed")), padded("b"));
-    expect_clean_end(run);
+    EXPECT_EQ(run.end, "exit 0");
 }
 
 // Abandoned prompts add to the count the next prompt's cursor starts at;
@@ -376,7 +371,7 @@ TEST(Find, CursorStaysInField) {
     EXPECT_EQ(field_of(run.at("backspace")), padded("ab"));
     EXPECT_EQ(run.at("backspace").cursor_col, 6 + 43);
     EXPECT_EQ(run.at("backspace").text(24, 50, 80), run.at("reopened").text(24, 50, 80));
-    expect_clean_end(run);
+    EXPECT_EQ(run.end, "exit 0");
 }
 
 // The left button counts as ENTER and the right as ESC in the prompt; while
@@ -414,7 +409,7 @@ TEST(Find, Clicks) {
         ::Run run = ::run(scene);
         for (size_t i = 0; i < c.shown.size(); i++)
             EXPECT_EQ(top_of(run.at("s" + std::to_string(i))), c.shown[i]) << "snap s" << i;
-        expect_clean_end(run);
+        EXPECT_EQ(run.end, "exit 0");
     }
 }
 
@@ -444,7 +439,7 @@ TEST(Find, HelpInsideThePrompt) {
     EXPECT_EQ(back.cursor_col, 6 + 2);
     EXPECT_EQ(top_of(run.at("found")), 2);
     EXPECT_EQ(mark_of(run.at("found")), "2-4");
-    expect_clean_end(run);
+    EXPECT_EQ(run.end, "exit 0");
 }
 
 // ---- the line search itself ------------------------------------------------------
