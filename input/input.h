@@ -29,6 +29,13 @@ extern uint16_t pointer_shape_set;  // 1 while a zone character is the pointer
 extern uint16_t modal_open;         // 1 while a feature keeps menu and saver away
 extern uint16_t pointer_buttons;    // the driver's button bits at the last poll that read them
 
+// ---- mouse menu state -----------------------------------------------------------
+// Every program's mouse menu opens on hover inside mouse_poll; the viewers
+// and the features clear and set these around what they show.
+
+extern uint16_t mouse_menu_shown;  // 1 while the mouse menu is on the screen
+extern uint16_t mouse_menu_armed;  // 1 while the mouse menu may open
+
 // ---- clock and idle state -------------------------------------------------------
 
 struct ClockReading {
@@ -62,6 +69,18 @@ MouseStatus mouse_status();
 // other character is shown as the pointer in 0Fh.
 void mouse_set_pointer_char(uint16_t character);
 
+// Runs 'draw' with the pointer hidden and shows the pointer again afterwards
+// if it was shown before: every multi-cell write that must leave the
+// pointer as it found it goes through here.
+template <typename Draw>
+void with_pointer_hidden(Draw draw) {
+    uint16_t was_shown = pointer_shown;
+    mouse_hide();
+    draw();
+    if (was_shown)
+        mouse_show();
+}
+
 // ---- clock, keyboard, idle ----------------------------------------------------
 
 void read_clock();
@@ -71,14 +90,35 @@ void format_clock_text();
 bool key_is_waiting();
 // The next key byte; waits for one.
 uint8_t read_key_byte();
-// Runs until a key is pressed; that key does nothing else.
+
+// How a program's screen saver looks and moves: three copies of its text
+// trail across a black screen, the newest moving 2 columns and 1 row at
+// every third change of the clock's hundredths, turning back at the top
+// and bottom rows and when the newest copy's column passes right_turn (on
+// the way right) or reaches 0 (on the way left).
+struct SaverLook {
+    const char* text;
+    uint16_t newest_attribute;
+    uint16_t middle_attribute;
+    uint16_t oldest_attribute;
+    uint16_t right_turn;
+};
+
+// Runs the saver with that look until a key is pressed; the key is read
+// and discarded, the screen restored and the pointer shown.
+void run_screen_saver(const SaverLook& look);
+
+// Variant: each program links its own.
+// The program's screen saver (run_screen_saver with its own look).
 void screen_saver();
 
-// Each program links its own variant of the two below.
-
+// Variant: each program links its own.
 // One poll of the mouse: click detection, zone pointers, mouse menu hover.
 void mouse_poll();
+
+// Variant: each program links its own.
 // Waits until a key is waiting or a button has just gone down (or once, when
-// refresh_clock is set); keeps the clock text current and starts the screen
-// saver after more than five idle minutes. Does not read the key.
+// refresh_clock is set); keeps the clock text current and, where the
+// program has one, starts the screen saver after more than five idle
+// minutes. Does not read the key.
 void wait_event();

@@ -1,4 +1,4 @@
-// The mouse driver calls and the mouse state. Every call does nothing while
+// The mouse driver calls, the mouse state and the mouse menu's flags. Every call does nothing while
 // no driver is present; show and hide track the pointer so they never nest.
 #include "input/input.h"
 #include "platform/platform.h"
@@ -15,6 +15,8 @@ uint16_t pointer_col;
 uint16_t pointer_shape_set;
 uint16_t modal_open;
 uint16_t pointer_buttons;
+uint16_t mouse_menu_shown;
+uint16_t mouse_menu_armed = 1;
 
 void mouse_init() {
     mouse_present = 0;

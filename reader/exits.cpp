@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "features/features.h"
 #include "input/input.h"
 #include "platform/platform.h"
 #include "reader/reader.h"

@@ -1,6 +1,11 @@
 // The reader core: start-up and exit, the document store and the viewer.
 // State shared by all three programs (the viewer state, the line count, the
 // shared line buffer, the command line) and the full reader's own store.
+//
+// Files named lexivant_*.cpp are the full reader's own; the others hold the
+// helpers every program shares. An operation marked "Variant" has one
+// declaration here and one definition per program, in that program's own
+// sources.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +17,7 @@ extern char* document_name;              // the document file name, shown on the
 extern FILE* document_file;              // the open document, binary read
 extern char* shell_program;              // the program named on the command line, or null
 extern uint16_t shell_program_given;     // 1 when shell_program was given
+// Variant: each program links its own.
 extern const char* const program_title;  // the program's own name on the status line and boxes
 extern uint16_t start_video_mode;        // the video mode found at start, set back at the end
 
@@ -48,19 +54,29 @@ extern char line_buffer[256];             // shared: read buffer, formatted line
 extern uint16_t colouring_off;            // 1: every line in the text body colour
 extern uint16_t first_page_done;          // 1 once rows 0-23 have been painted
 
-// Each program links its own variant of the two below.
-
+// Variant: each program links its own.
 // Reads the open document into the store while painting the first page.
 // Returns 0 when loaded, non-zero when it failed (empty, out of memory).
 uint16_t load_document();
 
+// Variant: each program links its own.
 // Builds the display line of document line top + row in line_buffer.
 void format_line(uint16_t row, int32_t top);
 
 // ---- the viewer ------------------------------------------------------------------
 
+// What a step repaints (repaint_from): every page row, rows 1-23 (row 0
+// already written by page down), or no page row (only the status line).
+constexpr uint16_t repaint_all = 0;
+constexpr uint16_t repaint_below_top = 1;
+constexpr uint16_t repaint_status_only = 25;
+
+// The target of a viewer step that waits for one event (any target >= 0
+// is a line to show at the top instead).
+constexpr int32_t wait_for_event = -2;
+
 extern int32_t top_line;         // document line on screen row 0
-extern uint16_t repaint_from;    // first row to repaint: 0 all, 1 rows 1-23, 25 none
+extern uint16_t repaint_from;    // first row to repaint: repaint_all, repaint_below_top, ...
 extern uint16_t quit_requested;  // non-zero ends the viewer loop
 extern char line_label[10];      // "LIN#" and five digits
 extern char count_text[7];       // a blank and five digits
@@ -68,7 +84,7 @@ extern char count_text[7];       // a blank and five digits
 // Writes the five lowest decimal digits of n into line_label and count_text.
 void format_line_number(int32_t n);
 
-// Each program links its own variant.
+// Variant: each program links its own.
 // One step: target >= 0 shows that line at the top; target < 0 waits for an
 // event, handles it and repaints.
 void viewer_step(int32_t target);

@@ -64,28 +64,26 @@ void set_cursor(uint16_t column, uint16_t row) {
 void put_text(uint16_t first, uint16_t end, uint16_t row, char* text, uint16_t attribute, uint16_t fill) {
     if (end <= first)
         return;
-    uint16_t was_shown = pointer_shown;
-    mouse_hide();
-    uint16_t* cell = video_base + row * 80 + first;
-    size_t length = strlen(text);
-    uint16_t high = static_cast<uint16_t>(attribute << 8);
-    for (size_t i = 0; first + i < end; i++) {
-        uint16_t character;
-        if (i <= length) {
-            unsigned char c = static_cast<unsigned char>(text[i]);
-            if (c >= 0x01 && c <= 0x1F) {
-                text[i] = 0;
-                length = i;
-                c = 0;
+    with_pointer_hidden([&] {
+        uint16_t* cell = video_base + row * 80 + first;
+        size_t length = strlen(text);
+        uint16_t high = static_cast<uint16_t>(attribute << 8);
+        for (size_t i = 0; first + i < end; i++) {
+            uint16_t character;
+            if (i <= length) {
+                unsigned char c = static_cast<unsigned char>(text[i]);
+                if (c >= 0x01 && c <= 0x1F) {
+                    text[i] = 0;
+                    length = i;
+                    c = 0;
+                }
+                character = c;
+            } else {
+                character = fill & 0xFF;
             }
-            character = c;
-        } else {
-            character = fill & 0xFF;
+            cell[i] = static_cast<uint16_t>(high | character);
         }
-        cell[i] = static_cast<uint16_t>(high | character);
-    }
-    if (was_shown)
-        mouse_show();
+    });
 }
 
 void put_copy(uint16_t first, uint16_t end, uint16_t row, const char* text, uint16_t attribute, uint16_t fill) {
@@ -98,6 +96,12 @@ void put_copy(uint16_t first, uint16_t end, uint16_t row, const char* text, uint
 
 void put_char(uint16_t column, uint16_t row, uint16_t character, uint16_t attribute) {
     video_base[row * 80 + column] = static_cast<uint16_t>((attribute << 8) | (character & 0xFF));
+}
+
+void recolour_cells(uint16_t column, uint16_t count, uint16_t row, uint16_t attribute) {
+    uint16_t* cell = video_base + row * 80 + column;
+    for (uint16_t i = 0; i < count; i++)
+        cell[i] = static_cast<uint16_t>((attribute << 8) | (cell[i] & 0xFF));
 }
 
 void fill_cells(uint16_t attribute, uint16_t first, uint16_t end) {

@@ -70,6 +70,10 @@ void put_copy(uint16_t first, uint16_t end, uint16_t row, const char* text, uint
 // Writes one cell; leaves the mouse pointer alone.
 void put_char(uint16_t column, uint16_t row, uint16_t character, uint16_t attribute);
 
+// Sets the attribute of 'count' cells of the row from the column on,
+// keeping their characters; leaves the mouse pointer alone.
+void recolour_cells(uint16_t column, uint16_t count, uint16_t row, uint16_t attribute);
+
 // Writes blanks with the attribute into cells first..end-1 (cell = row*80 +
 // column); hides the pointer and leaves it hidden.
 void fill_cells(uint16_t attribute, uint16_t first, uint16_t end);
@@ -79,12 +83,12 @@ void save_screen();
 // Copies the save buffer back; callers hide the pointer first.
 void restore_screen();
 
-// Each program links its own variant of the two below.
-
+// Variant: each program links its own.
 // Recolours 'count' cells of the row from the column on, keeping their
 // characters; attribute 0 means the shadow colour.
 void paint_attr(uint16_t column, uint16_t count, uint16_t row, uint16_t attribute);
 
+// Variant: each program links its own.
 // Draws a framed box with shadow around the interior rows top..top+height-1,
 // columns left..right-1; interior attribute 0 means the text body colour.
 void draw_box(uint16_t top, uint16_t height, uint16_t left, uint16_t right, const char* title,

@@ -7,6 +7,7 @@
 
 #include "features/features.h"
 #include "input/input.h"
+#include "input/pc_keys.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
 
@@ -99,7 +100,10 @@ void step_up() {
         menu_first--;
 }
 
-void key_down(int count) {
+// Down, and with 'frame' a click on the bottom frame, which scrolls on at
+// row 19 whatever the selection and then pulls the selection back onto the
+// last title.
+void step_down(int count, bool frame) {
     if (count < 20) {
         if (menu_first + menu_row < count - 1)
             menu_row++;
@@ -107,36 +111,21 @@ void key_down(int count) {
     }
     if (menu_row < last_moving_row)
         menu_row++;
-    else if (menu_first + menu_row < count - 1)
+    else if (frame || menu_first + menu_row < count - 1)
         menu_first++;
-    if (menu_first + menu_row > count - 2)
-        menu_row = static_cast<int16_t>(count - 1 - menu_first);
-}
-
-// A click on the bottom frame: as Down, except that the window scrolls on
-// at row 19 and the selection is then pulled back onto the last title.
-void frame_step_down(int count) {
-    if (count < 20) {
-        if (menu_first + menu_row < count - 1)
-            menu_row++;
-        return;
-    }
-    if (menu_row < last_moving_row)
-        menu_row++;
-    else
-        menu_first++;
-    if (menu_first + menu_row > count - 1)
+    int last_kept = frame ? count - 1 : count - 2;
+    if (menu_first + menu_row > last_kept)
         menu_row = static_cast<int16_t>(count - 1 - menu_first);
 }
 
 // End puts the last title on row 19 of a long list; in a list of 21 or 22
 // titles it selects row 20 or 21, past where the other keys go.
-void key_end(int count) {
+void menu_end(int count) {
     menu_row = static_cast<int16_t>(count > 22 ? last_moving_row : count - 1);
     menu_first = static_cast<int16_t>(count - 1 - menu_row);
 }
 
-void key_page_up(int count) {
+void menu_page_up(int count) {
     if (count <= 20) {
         menu_first = 0;
         menu_row = 0;
@@ -147,7 +136,7 @@ void key_page_up(int count) {
     }
 }
 
-void key_page_down(int count) {
+void menu_page_down(int count) {
     if (count <= 19) {
         menu_row = static_cast<int16_t>(count - 1);
         menu_first = 0;
@@ -186,7 +175,7 @@ uint16_t handle_click(int count) {
             step_up();
             button_state = 0;
         } else if (row == 21 || row == 22) {
-            frame_step_down(count);
+            step_down(count, true);
             button_state = 0;
         }
         return menu_goes_on;
@@ -200,20 +189,20 @@ uint16_t handle_click(int count) {
 // so the capitals H, P, G, O, I and Q act as the cursor keys of those codes.
 uint16_t handle_key(int count) {
     uint8_t code = read_key_byte();
-    if (code == 0)
+    if (code == key_extended)
         code = read_key_byte();
     switch (code) {
-    case 0x48: step_up(); break;
-    case 0x50: key_down(count); break;
-    case 0x47:
+    case scan_up: step_up(); break;
+    case scan_down: step_down(count, false); break;
+    case scan_home:
         menu_first = 0;
         menu_row = 0;
         break;
-    case 0x4F: key_end(count); break;
-    case 0x49: key_page_up(count); break;
-    case 0x51: key_page_down(count); break;
-    case 0x0D: return choose();
-    case 0x1B: return menu_done;
+    case scan_end: menu_end(count); break;
+    case scan_page_up: menu_page_up(count); break;
+    case scan_page_down: menu_page_down(count); break;
+    case key_enter: return choose();
+    case key_escape: return menu_done;
     default: break;
     }
     return menu_goes_on;

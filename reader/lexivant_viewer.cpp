@@ -5,6 +5,7 @@
 
 #include "features/features.h"
 #include "input/input.h"
+#include "input/pc_keys.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
 
@@ -19,7 +20,7 @@ void page_down() {
     top_line += 23;
     if (top_line > line_count)
         top_line = line_count;
-    repaint_from = 1;
+    repaint_from = repaint_below_top;
     char first = line_buffer[0];
     uint16_t attribute = (!colouring_off && first != ' ' && first != '\n') ? highlight_colour : text_body_colour;
     put_text(1, 80, 0, line_buffer, attribute, 0);
@@ -85,36 +86,36 @@ void start_find() {
 // The extended keys, searched in this order.
 void extended_key(uint8_t scan) {
     switch (scan) {
-    case 0x49: page_up(); break;
-    case 0x51: page_down(); break;
-    case 0x48: line_up(); break;
-    case 0x50: line_down(); break;
-    case 0x47:
-    case 0x77: top_line = 0; break;
-    case 0x4F:
-    case 0x75: go_to_end(); break;
-    case 0x44: open_highlight_menu(0); break;
-    case 0x23: colouring_off = !colouring_off; break;
-    case 0x41: colour_dialog(); break;
-    case 0x3B: help_about_screens(0); break;
-    case 0x43:
-    case 0x1E: help_about_screens(1); break;
-    case 0x40: run_named_program(); break;
-    default: repaint_from = 25; break;
+    case scan_page_up: page_up(); break;
+    case scan_page_down: page_down(); break;
+    case scan_up: line_up(); break;
+    case scan_down: line_down(); break;
+    case scan_home:
+    case scan_ctrl_home: top_line = 0; break;
+    case scan_end:
+    case scan_ctrl_end: go_to_end(); break;
+    case scan_f10: open_highlight_menu(0); break;
+    case scan_alt_h: colouring_off = !colouring_off; break;
+    case scan_f7: colour_dialog(); break;
+    case scan_f1: help_about_screens(0); break;
+    case scan_f9:
+    case scan_alt_a: help_about_screens(1); break;
+    case scan_f6: run_named_program(); break;
+    default: repaint_from = repaint_status_only; break;
     }
 }
 
 void handle_key() {
     uint8_t key = read_key_byte();
-    if (key == 0) {
+    if (key == key_extended) {
         extended_key(read_key_byte());
     } else if (key == 'f' || key == 'F') {
         start_find();
-    } else if (key == 0x1B) {
+    } else if (key == key_escape) {
         quit_requested = 1;
-        repaint_from = 25;
+        repaint_from = repaint_status_only;
     } else {
-        repaint_from = 25;
+        repaint_from = repaint_status_only;
     }
 }
 
@@ -222,7 +223,7 @@ void paint_status() {
 }  // namespace
 
 void viewer_step(int32_t target) {
-    repaint_from = 0;
+    repaint_from = repaint_all;
     if (target >= 0) {
         top_line = target;
     } else {

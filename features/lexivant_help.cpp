@@ -5,16 +5,17 @@
 
 #include "features/features.h"
 #include "input/input.h"
+#include "input/pc_keys.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
 
 namespace {
 
-constexpr int screen_rows = 20;
+constexpr int text_rows = 20;  // rows of text on each screen
 
 // Row k is shown on screen row k + 2. The texts are written as they stand,
 // not derived from the key table.
-constexpr const char* help_rows[screen_rows] = {
+constexpr const char* help_rows[text_rows] = {
     "NAVIGATION:",
     " KEYS    - use  Up, Down, PgUp, PgDn, Home, End keys to navigate",
     " F10     - Menu of Highlighted titles",
@@ -39,7 +40,7 @@ constexpr const char* help_rows[screen_rows] = {
 
 // Rows 6-19 are the program's own credits; each starts with a blank, so all
 // of them show in the text body colour.
-constexpr const char* about_rows[screen_rows] = {
+constexpr const char* about_rows[text_rows] = {
     " LEXIVANT is a text file viewer for distribution with long text",
     " files to be run on any machine. It uses the mouse and it provides",
     " an automatically generated menu of highlighted lines. It lets you",
@@ -68,7 +69,7 @@ constexpr const char* screen_titles[2] = {"LEXIVANT HELP:", "ABOUT LEXIVANT:"};
 void draw_screen(uint16_t screen) {
     draw_box(1, 22, 4, 74, screen_titles[screen], text_body_colour);
     const char* const* rows = screen == 0 ? help_rows : about_rows;
-    for (int k = 0; k < screen_rows; k++) {
+    for (int k = 0; k < text_rows; k++) {
         uint16_t attribute = rows[k][0] != ' ' ? highlight_colour : text_body_colour;
         put_copy(5, 74, static_cast<uint16_t>(k + 2), rows[k], attribute, 0);
     }
@@ -90,7 +91,7 @@ void wait_for_any_event() {
         }
     } while (!key_waiting && !left_click && !right_click);
     if (key_waiting && !left_click && !right_click) {
-        if (read_key_byte() == 0)
+        if (read_key_byte() == key_extended)
             read_key_byte();
     }
 }

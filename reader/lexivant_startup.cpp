@@ -116,7 +116,7 @@ int program_main(int argc, char** argv) {
              frame_colour, 0);
 
     while (!quit_requested) {
-        viewer_step(-2);
+        viewer_step(wait_for_event);
         put_text(0, 53, 24, document_name, frame_colour, 0);
     }
     return closing_sequence();

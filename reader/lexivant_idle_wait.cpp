@@ -1,6 +1,7 @@
-// The full reader's mouse poll and idle wait: clicks from button changes,
-// the pointer's character over the hot zones, the mouse menu hover, the
-// clock text, the screen saver and the repeat throttle of held buttons.
+// The full reader's mouse poll, idle wait and screen saver: clicks from
+// button changes, the pointer's character over the hot zones, the mouse
+// menu hover, the clock text, the saver's look and the repeat throttle of
+// held buttons.
 #include "features/features.h"
 #include "input/input.h"
 #include "screen/screen.h"
@@ -11,21 +12,31 @@ namespace {
 // zones: the scroll bar, and the right edge by row.
 uint16_t zone_character(uint16_t column, uint16_t row) {
     if (row == 24 && column >= 63)
-        return 0x02;
+        return 0x02;  // a face
     if (column < 78 || row >= 24)
         return 0;
     if (row >= 2 && row <= 11)
-        return 0x18;
+        return 0x18;  // arrow up
     if (row == 12)
-        return 0x1E;
+        return 0x1E;  // triangle up
     if (row == 13)
-        return 0x1F;
+        return 0x1F;  // triangle down
     if (row >= 14 && row <= 22)
-        return 0x19;
-    return 0x2A;
+        return 0x19;  // arrow down
+    return 0x2A;  // an asterisk
 }
 
 }  // namespace
+
+// "Please Press A Key" in three shades, bouncing within columns 0-62.
+void screen_saver() {
+    SaverLook look = {"Please Press A Key", 0x0F, 0x07, 0x08, 60};
+    if (is_monochrome) {
+        look.newest_attribute = 0x07;
+        look.oldest_attribute = 0x03;
+    }
+    run_screen_saver(look);
+}
 
 // A click is the moment a single button goes down after none was down; both
 // buttons together give nothing, and a held button one click.

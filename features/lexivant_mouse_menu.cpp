@@ -1,6 +1,7 @@
-// The mouse menu: a two-row strip in the bottom-left corner that opens by
-// itself while the pointer is over that corner and closes when it leaves.
-// Only the strip lives here; the viewer step runs the item that is clicked.
+// The full reader's mouse menu: a two-row strip in the bottom-left corner
+// that opens by itself while the pointer is over that corner and closes
+// when it leaves. Only the strip lives here; the viewer step runs the item
+// that is clicked.
 //
 // Invariant: while mouse_menu_shown is set, menu_rows_save holds rows 22-23
 // as they were before the strip covered them.
@@ -10,8 +11,6 @@
 #include "input/input.h"
 #include "screen/screen.h"
 
-uint16_t mouse_menu_shown;
-uint16_t mouse_menu_armed = 1;
 uint16_t menu_rows_save[160];
 
 namespace {

@@ -1,0 +1,180 @@
+// The full reader's Find: the prompt on row 24 (its edit field is shared,
+// find_field.cpp), the search passes with their continuation keys, and the
+// search through the stored lines.
+#include <cstdlib>
+#include <cstring>
+
+#include "features/features.h"
+#include "input/input.h"
+#include "input/pc_keys.h"
+#include "reader/reader.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr uint16_t prompt_row = 24;
+constexpr uint16_t searching_attribute = 0x87;  // the search text blinks while a pass runs
+constexpr uint16_t title_attribute = 0x17;
+constexpr uint16_t read_back_cells = 46;  // the field and the two cells behind it
+
+// ASCII letters folded to lower case; every other byte stands for itself.
+constexpr unsigned char fold_byte(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+
+struct FoldTable {
+    unsigned char to_lower[256];
+};
+
+constexpr FoldTable make_fold_table() {
+    FoldTable table{};
+    for (int c = 0; c < 256; c++)
+        table.to_lower[c] = fold_byte(static_cast<unsigned char>(c));
+    return table;
+}
+
+constexpr FoldTable fold_table = make_fold_table();
+
+// The text read back when editing ended.
+struct EditResult {
+    uint16_t from_top_line;  // 1 when Alt-F asked to start at the top line
+    uint16_t length;         // the length of the text read back
+    char text[read_back_cells + 1];
+};
+
+// Builds the search text from the field cells: up to the last cell above a
+// blank (the two cells behind the field included), or the cursor's count of
+// cells when all are blank. Leading and inner blanks stay; code 00h reads as
+// a blank.
+void read_back(uint16_t column, uint16_t row, uint16_t width, uint16_t cursor, EditResult* result) {
+    if (cursor >= width)
+        cursor = static_cast<uint16_t>(width - 1);
+    uint16_t cells = static_cast<uint16_t>(width + 2);
+    if (cells > read_back_cells)
+        cells = read_back_cells;
+    uint16_t length = end_of_field_text(column, row, cells);
+    if (length == 0)
+        length = cursor;
+    read_field_text(column, row, length, result->text);
+    result->length = length;
+}
+
+// Shows the help and about screens over the prompt and puts the screen back.
+void help_over_prompt() {
+    mouse_hide();
+    save_screen();
+    help_about_screens(0);
+    mouse_hide();
+    restore_screen();
+    mouse_show();
+}
+
+// Waits for the key that continues a search: -1 back, +1 forward, 0 to end.
+// A click repeats the last continuation key ('last_key', 0 when none was
+// read yet, which ends the search).
+int16_t continuation(uint8_t* last_key) {
+    wait_event();
+    uint8_t key;
+    if (key_waiting) {
+        key = read_key_byte();
+        if (key == key_extended) {
+            read_key_byte();
+            return 0;
+        }
+        *last_key = key;
+    } else {
+        key = *last_key;
+    }
+    if (key == 'B' || key == 'b')
+        return -1;
+    if (key == key_enter || key == key_blank)
+        return 1;
+    return 0;
+}
+
+// Stores the new search text and runs the passes: each shows the next
+// matching line at the top of the page and waits for the continuation key.
+void run_search(const EditResult& edit) {
+    char* copy = static_cast<char*>(malloc(edit.length + 1u));
+    if (!copy)
+        return;
+    memcpy(copy, edit.text, edit.length + 1u);
+    free(find_text);
+    find_text = copy;
+    find_length = edit.length;
+
+    int32_t start = edit.from_top_line ? top_line : 0;
+    int16_t direction = 1;
+    uint8_t last_key = 0;
+    for (;;) {
+        put_copy(6, 52, prompt_row, find_text, searching_attribute, 0);
+        uint16_t found = search_lines(start, direction);
+        // Deliberately, a match in line 0 is never shown: line 0 ends the search.
+        if (found > line_count || found == 0)
+            return;
+        start = found;
+        viewer_step(found);
+        direction = continuation(&last_key);
+        if (direction == 0)
+            return;
+    }
+}
+
+}  // namespace
+
+// 'initial_text' is the previous search text (or null before the first);
+// the prompt itself is always on row 24.
+void find_prompt(uint16_t column, uint16_t row, uint16_t width, const char* initial_text) {
+    uint16_t showing_previous = 0;
+    uint16_t cursor = open_find_prompt(column, row, width, initial_text, &showing_previous);
+    FieldEdit edit = edit_find_field(column, row, width, cursor, showing_previous, help_over_prompt);
+    hide_cursor();
+    // ENTER, a left click or Alt-F with a text searches; Esc leaves no text.
+    if (edit.entered) {
+        EditResult result{};
+        result.from_top_line = edit.from_top_line;
+        read_back(column, row, width, edit.cursor, &result);
+        if (result.length > 0)
+            run_search(result);
+    }
+
+    put_copy(0, 26, prompt_row, program_title, title_attribute, 0);
+    find_column = 0;
+}
+
+// Only the first match in a line counts, and it must end before the line's
+// last stored byte (its line end, when it has one).
+uint16_t search_lines(int32_t start, int16_t direction) {
+    int32_t line = direction >= 0 ? start + 1 : start - 1;
+    if (line < 0)
+        line = 0;
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(find_text);
+    size_t n = text ? strlen(find_text) : 0;
+    if (n == 0 || line >= line_count) {
+        find_column = 0;
+        return static_cast<uint16_t>(line_count + 1);
+    }
+    const unsigned char* lower = fold_table.to_lower;
+    unsigned char first_lower = lower[text[0]];
+    while (line >= 0 && line < line_count) {
+        const unsigned char* stored = reinterpret_cast<const unsigned char*>(line_table[line]);
+        size_t length = strlen(line_table[line]);
+        if (length > n) {
+            size_t last = length - n - 1;
+            for (size_t p = 0; p <= last; p++) {
+                if (lower[stored[p]] != first_lower)
+                    continue;
+                size_t i = 1;
+                while (i < n && lower[stored[p + i]] == lower[text[i]])
+                    i++;
+                if (i == n) {
+                    find_column = static_cast<uint16_t>(p + n);
+                    return static_cast<uint16_t>(line);
+                }
+            }
+        }
+        line += direction;
+    }
+    find_column = 0;
+    return static_cast<uint16_t>(line_count + 1);
+}

@@ -1,0 +1,132 @@
+// The preferences file LEXIVANT.PRF, which keeps the colour scheme from one
+// run of the full reader to the next: five decimal lines in the scheme's
+// order, an empty line and the DOS end-of-file mark.
+#include <cstdio>
+
+#include "features/features.h"
+#include "platform/platform.h"
+#include "reader/reader.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr char preferences_name[] = "LEXIVANT.PRF";
+// The new file is written under this name and then renamed over the old one.
+constexpr char preferences_new_name[] = "LEXIVANT.PR$";
+
+// Only this many characters of a line of the file count.
+constexpr size_t preference_line_limit = 80;
+
+constexpr uint8_t end_of_file_mark = 0x1A;
+constexpr size_t preferences_read_limit = 4096;  // bytes of the file that are read at most
+
+// Reads one line of the file into buffer, keeping at most 'size' - 1 of its
+// bytes and skipping the rest of a longer line, so that each line is one
+// colour. False when the file has no further line. The end-of-file mark
+// ends the file, as it does in a DOS text file, and so does the end of the
+// bytes left to read in *budget (a huge file cannot hold up the start).
+bool read_preference_line(FILE* file, char* buffer, size_t size, size_t* budget) {
+    size_t length = 0;
+    bool any = false;
+    int c;
+    while (*budget > 0 && (c = fgetc(file)) != EOF) {
+        --*budget;
+        if (c == end_of_file_mark) {
+            // Left in the stream so that the next read ends there as well.
+            ungetc(c, file);
+            break;
+        }
+        any = true;
+        if (c == '\n')
+            break;
+        if (length + 1 < size)
+            buffer[length++] = static_cast<char>(c);
+    }
+    buffer[length] = 0;
+    return any;
+}
+
+void read_preferences() {
+    FILE* file = dos_fopen(preferences_name, "r");
+    if (!file)
+        return;
+    size_t budget = preferences_read_limit;
+    for (int role = 0; role < role_count; role++) {
+        if (!read_preference_line(file, line_buffer, sizeof line_buffer, &budget))
+            break;
+        colour_scheme.*colour_roles[role] = static_cast<uint16_t>(preference_value(line_buffer));
+    }
+    fclose(file);
+}
+
+// Whether the name is a file that must not be replaced: a directory, or a
+// read-only file (which stays as it is). A link is never read-only.
+bool preferences_locked(const char* name) {
+    uint8_t attributes = 0;
+    return dos_get_attributes(name, &attributes) &&
+           (attributes & (dos_attribute_directory | dos_attribute_read_only)) != 0;
+}
+
+// Creates the new file; one left behind by an interrupted run (or anything
+// else that is not a directory) is removed first.
+FILE* create_new_preferences() {
+    FILE* file = dos_fopen(preferences_new_name, "wx");
+    if (file)
+        return file;
+    uint8_t attributes = 0;
+    if (dos_get_attributes(preferences_new_name, &attributes) && (attributes & dos_attribute_directory))
+        return nullptr;
+    remove(preferences_new_name);
+    return dos_fopen(preferences_new_name, "wx");
+}
+
+// Writes the whole file under a new name and renames it over the old one,
+// so that a write that fails half-way leaves the old file as it was, and
+// a link in the old file's place is replaced rather than followed.
+void write_preferences() {
+    if (preferences_locked(preferences_name))
+        return;
+    FILE* file = create_new_preferences();
+    if (!file)
+        return;
+    bool written = true;
+    for (int role = 0; role < role_count && written; role++)
+        written = fprintf(file, "%d\n", static_cast<int16_t>(colour_scheme.*colour_roles[role])) > 0;
+    if (written)
+        written = fprintf(file, "\n%c", end_of_file_mark) == 2;
+    if (fclose(file) != 0)
+        written = false;
+    if (!written || rename(preferences_new_name, preferences_name) != 0)
+        remove(preferences_new_name);
+}
+
+}  // namespace
+
+int16_t preference_value(const char* line) {
+    size_t i = 0;
+    auto at = [&](size_t index) -> unsigned char {
+        return index < preference_line_limit ? static_cast<unsigned char>(line[index]) : 0;
+    };
+    while (at(i) == ' ' || (at(i) >= 0x09 && at(i) <= 0x0D))
+        i++;
+    bool negative = false;
+    if (at(i) == '+' || at(i) == '-') {
+        negative = at(i) == '-';
+        i++;
+    }
+    uint16_t value = 0;
+    while (at(i) >= '0' && at(i) <= '9') {
+        value = static_cast<uint16_t>(value * 10 + (at(i) - '0'));
+        i++;
+    }
+    if (negative)
+        value = static_cast<uint16_t>(0 - value);
+    return static_cast<int16_t>(value);
+}
+
+void preferences_io(uint16_t direction) {
+    if (direction == preferences_read)
+        read_preferences();
+    else
+        write_preferences();
+}
