@@ -54,8 +54,8 @@ void remove_cell(uint16_t column, uint16_t row, uint16_t width, uint16_t positio
 }
 
 // One extended key of the edit loop; false for a key the field ignores.
-bool edit_extended(uint8_t scan, uint16_t column, uint16_t row, uint16_t width, uint16_t* cursor,
-                   FieldEdit* result, void (*help)()) {
+bool edit_extended(uint8_t scan, uint16_t column, uint16_t row, uint16_t width, uint16_t* cursor, FieldEdit* result,
+                   void (*help)()) {
     switch (scan) {
     case scan_right:
         if (*cursor + 1 < width)

@@ -161,4 +161,3 @@ void colour_dialog() {
     mouse_menu_armed = 1;
     modal_open = 0;
 }
-

@@ -23,7 +23,7 @@ uint16_t zone_character(uint16_t column, uint16_t row) {
         return 0x1F;  // triangle down
     if (row >= 14 && row <= 22)
         return 0x19;  // arrow down
-    return 0x2A;  // an asterisk
+    return 0x2A;      // an asterisk
 }
 
 }  // namespace

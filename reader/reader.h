@@ -13,10 +13,10 @@
 
 // ---- start-up and exit ----------------------------------------------------------
 
-extern char* document_name;              // the document file name, shown on the status line
-extern FILE* document_file;              // the open document, binary read
-extern char* shell_program;              // the program named on the command line, or null
-extern uint16_t shell_program_given;     // 1 when shell_program was given
+extern char* document_name;           // the document file name, shown on the status line
+extern FILE* document_file;           // the open document, binary read
+extern char* shell_program;           // the program named on the command line, or null
+extern uint16_t shell_program_given;  // 1 when shell_program was given
 // Variant: each program links its own.
 extern const char* const program_title;  // the program's own name on the status line and boxes
 extern uint16_t start_video_mode;        // the video mode found at start, set back at the end
