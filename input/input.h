@@ -108,6 +108,37 @@ struct SaverLook {
 // and discarded, the screen restored and the pointer shown.
 void run_screen_saver(const SaverLook& look);
 
+// ---- the steps of the mouse poll and the idle wait --------------------------------
+
+// The first steps of a mouse poll: the click flags cleared, the driver's
+// status read (while a pointer is shown), and a click noted with its
+// position when a single button went down after none was down (the right
+// button counts only when 'right_button' is set). Returns the pointer's row
+// at the previous poll.
+uint16_t poll_buttons(uint16_t right_button);
+
+// The pointer's character over the zones of a viewer without line arrows:
+// the scroll bar (row 24, columns 63-79) and the right edge (columns 78-79:
+// up on rows 2-12, down on rows 13-22, an asterisk on rows 0, 1 and 23);
+// 0 elsewhere.
+uint16_t edge_zone_character(uint16_t column, uint16_t row);
+
+// The zone pointer step of a mouse poll: over a zone the pointer becomes
+// the zone's character (zone_character gives it, 0 outside the zones), and
+// the default pointer again once it leaves them; moving along the right
+// edge to another row picks that row's character at the next poll.
+void update_zone_pointer(uint16_t (*zone_character)(uint16_t column, uint16_t row), uint16_t previous_row);
+
+// What an idle wait does besides waiting for an event.
+constexpr uint16_t idle_starts_saver = 1;      // the screen saver after more than five idle minutes
+constexpr uint16_t idle_throttles_repeat = 2;  // a press held on the right edge at most once per tick
+
+// The idle wait: polls the clock, the mouse (mouse_poll) and the keyboard
+// until a key is waiting, a click was seen, or once when refresh_clock is
+// set; keeps clock_text current; idle_minutes counts minute changes without
+// an event.
+void idle_wait(uint16_t rules);
+
 // Variant: each program links its own.
 // The program's screen saver (run_screen_saver with its own look).
 void screen_saver();

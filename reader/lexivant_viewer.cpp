@@ -196,30 +196,6 @@ void paint_rows() {
     }
 }
 
-void paint_status() {
-    char ground[] = " \xDB\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xDB";
-    put_text(62, 80, 24, ground, frame_colour, 0);
-    format_line_number(top_line);
-    put_text(53, 62, 24, line_label, frame_colour, 0);
-
-    int32_t position;
-    if (line_count > 50)
-        position = ((top_line + 13) * 16) / line_count;
-    else
-        position = (top_line * 16) / line_count;
-    if (position > 16)
-        position = 16;
-    put_char(static_cast<uint16_t>(63 + position), 24, 0xB2, 0x0E);
-
-    if (top_line == 0) {
-        char start[] = "Start";
-        put_text(64, 69, 24, start, frame_colour, 0);
-    } else if (top_line >= line_count - 24) {
-        char end[] = "End";
-        put_text(75, 78, 24, end, frame_colour, 0);
-    }
-}
-
 }  // namespace
 
 void viewer_step(int32_t target) {
@@ -238,6 +214,6 @@ void viewer_step(int32_t target) {
     }
     mouse_hide();
     paint_rows();
-    paint_status();
+    paint_status_line(50, "Start");
     mouse_show();
 }

@@ -63,6 +63,23 @@ uint16_t load_document();
 // Builds the display line of document line top + row in line_buffer.
 void format_line(uint16_t row, int32_t top);
 
+// ---- the document index of the utility editions -----------------------------------
+// The document stays on disk: entry i of line_offsets is the file offset of
+// display line i, entry line_count the offset just past the last one, so
+// display line i is entries i to i + 1. Every use of a line reads it again
+// from document_file, which stays open while the document is shown.
+
+constexpr int max_display_line = 81;  // the longest display line of either edition
+
+extern int32_t line_offsets[max_lines];  // file offset of each display line
+extern uint32_t file_size;               // the document's size in bytes, taken by the loader
+
+// Puts display line top + row into line_buffer, read from the file: its
+// bytes with every control byte as a blank, padded with blanks to 78
+// characters (a longer line keeps all of its up to 81); a line at or past
+// line_count gives 78 blanks.
+void format_indexed_line(uint16_t row, int32_t top);
+
 // ---- the viewer ------------------------------------------------------------------
 
 // What a step repaints (repaint_from): every page row, rows 1-23 (row 0
@@ -83,6 +100,14 @@ extern char count_text[7];       // a blank and five digits
 
 // Writes the five lowest decimal digits of n into line_label and count_text.
 void format_line_number(int32_t n);
+
+// The status line right of the document name: the line counter (columns
+// 53-61), the scroll bar (62-79) with its thumb, and start_mark ("Start",
+// "Home") at column 64 when top_line is 0, else "End" at column 75 on the
+// last page. The thumb is at column 63 + (top_line + 13) * 16 / line_count
+// above thumb_threshold lines, 63 + top_line * 16 / line_count up to it,
+// and never past column 79.
+void paint_status_line(int16_t thumb_threshold, const char* start_mark);
 
 // Variant: each program links its own.
 // One step: target >= 0 shows that line at the top; target < 0 waits for an
