@@ -40,7 +40,7 @@ Scene reader_scene() {
 
 // Runs the scene, quits the reader and returns the preferences file it left.
 std::string file_after(Scene scene) {
-    ::Run result = run(scene.esc());
+    SceneResult result = run(scene.esc());
     EXPECT_EQ(result.end, "exit 0");
     auto found = result.files.find("LEXIVANT.PRF");
     return found == result.files.end() ? "(no file)" : found->second;
@@ -140,26 +140,27 @@ TEST(ColourDialog, Clicks) {
         for (auto [col, row] : c.clicks)
             scene.click(col, row).idle(1);
         scene.snap("after clicks");
-        ::Run result = run(scene.esc().esc());
+        SceneResult result = run(scene.esc().esc());
         EXPECT_EQ(result.files["LEXIVANT.PRF"], c.file);
     }
 }
 
 TEST(ColourDialog, RightClickEndsIt) {
-    ::Run result = run(reader_scene().ext(key_f7).click(40, 10, "right").idle(1).ext(key_right).snap("viewer").esc());
+    SceneResult result =
+        run(reader_scene().ext(key_f7).click(40, 10, "right").idle(1).ext(key_right).snap("viewer").esc());
     EXPECT_EQ(result.files["LEXIVANT.PRF"], default_file);
     EXPECT_EQ(result.at("viewer").text(1, 0, 9), "   body 2") << "the page is back";
 }
 
 TEST(ColourDialog, Screen) {
-    ::Run result = run(reader_scene()
-                           .ext(key_f7)
-                           .snap("open")
-                           .ext(key_down)
-                           .ext(key_right)
-                           .snap("frame stepped")
-                           .esc()
-                           .snap("closed"));
+    SceneResult result = run(reader_scene()
+                                 .ext(key_f7)
+                                 .snap("open")
+                                 .ext(key_down)
+                                 .ext(key_right)
+                                 .snap("frame stepped")
+                                 .esc()
+                                 .snap("closed"));
     const Screen& open = result.at("open");
     EXPECT_EQ(open.text(1, 4, 18), "Select Colour:");
     EXPECT_EQ(open.ch(3, 1), 0xD6);
@@ -245,10 +246,10 @@ TEST(PreferencesFile, ReadThenWrittenBack) {
 }
 
 TEST(PreferencesFile, ColoursReadAtStartAreShown) {
-    ::Run result = run(reader_scene()
-                           .file("doc.txt", "Title\r\n  body\r\n")
-                           .file("LEXIVANT.PRF", preferences_bytes(0x17, 0x4E, 0x5F, 8, 24))
-                           .snap("page"));
+    SceneResult result = run(reader_scene()
+                                 .file("doc.txt", "Title\r\n  body\r\n")
+                                 .file("LEXIVANT.PRF", preferences_bytes(0x17, 0x4E, 0x5F, 8, 24))
+                                 .snap("page"));
     const Screen& page = result.at("page");
     EXPECT_EQ(page.attr(3, 0), 0x5F);
     EXPECT_EQ(page.attr(3, 1), 0x17);
@@ -256,7 +257,7 @@ TEST(PreferencesFile, ColoursReadAtStartAreShown) {
 }
 
 TEST(PreferencesFile, DirectoryInItsPlaceIsLeftAlone) {
-    ::Run result = run(reader_scene().dir("LEXIVANT.PRF").file("LEXIVANT.PRF/inside", "x").esc());
+    SceneResult result = run(reader_scene().dir("LEXIVANT.PRF").file("LEXIVANT.PRF/inside", "x").esc());
     EXPECT_EQ(result.end, "exit 0");
     EXPECT_EQ(result.files.count("LEXIVANT.PRF"), 0u);
     EXPECT_EQ(result.files["LEXIVANT.PRF/inside"], "x");
@@ -399,7 +400,7 @@ TEST_F(PreferencesDirectory, UnwritableDirectoryIsSilentlySkipped) {
     // its document elsewhere: it ends as usual, says nothing and leaves
     // nothing, neither where it ran nor beside the document.
     write(directory / "DOC.TXT", "Title\r\n body\r\n");
-    ::Run result = run(Scene().directory("/proc/self/fdinfo").arg((directory / "DOC.TXT").string()).esc());
+    SceneResult result = run(Scene().directory("/proc/self/fdinfo").arg((directory / "DOC.TXT").string()).esc());
     EXPECT_EQ(result.end, "exit 0") << result.final.picture();
     EXPECT_EQ(result.stdout_text, "");
     EXPECT_TRUE(result.files.empty());

@@ -154,31 +154,32 @@ TEST(Find, SearchPasses) {
         if (!c.shown.empty() && !c.shown.back().second.empty())
             scene.key({'q'});
         scene.esc();
-        ::Run run = ::run(scene);
+        SceneResult result = run(scene);
         for (size_t i = 0; i < c.shown.size(); i++) {
-            const Screen& screen = run.at("pass" + std::to_string(i));
+            const Screen& screen = result.at("pass" + std::to_string(i));
             SCOPED_TRACE("after pass " + std::to_string(i) + "\n" + screen.picture());
             EXPECT_EQ(top_of(screen), c.shown[i].first);
             EXPECT_EQ(mark_of(screen), c.shown[i].second);
         }
-        EXPECT_EQ(run.end, "exit 0");
+        EXPECT_EQ(result.end, "exit 0");
     }
 }
 
 // While Find waits for the continuation key the search text blinks on row
 // 24 and the found line is the top of the page.
 TEST(Find, WaitingShowsBlinkingText) {
-    ::Run run = ::run(reading(lines(fox_lines)).type("fquick").enter().snap("waiting").key({'q'}).snap("ended").esc());
-    const Screen& waiting = run.at("waiting");
+    SceneResult result =
+        run(reading(lines(fox_lines)).type("fquick").enter().snap("waiting").key({'q'}).snap("ended").esc());
+    const Screen& waiting = result.at("waiting");
     EXPECT_EQ(waiting.text(24, 0, 12), "Find: quick ");
     for (int col = 6; col < 11; col++)
         EXPECT_EQ(waiting.attr(col, 24), 0x87) << "column " << col;
     EXPECT_EQ(waiting.text(0, 1, 15), " the quick fox");
-    const Screen& ended = run.at("ended");
+    const Screen& ended = result.at("ended");
     EXPECT_EQ(top_of(ended), 1);
     EXPECT_EQ(mark_of(ended), "");
     EXPECT_EQ(ended.text(24, 0, 7), "DOC.TXT");
-    EXPECT_EQ(run.end, "exit 0");
+    EXPECT_EQ(result.end, "exit 0");
 }
 
 // ---- the edit field -------------------------------------------------------------
@@ -228,14 +229,14 @@ TEST(Find, EditingKeys) {
         for (const std::string& event : c.events)
             scene.line(event);
         scene.snap("field").esc().esc();
-        ::Run run = ::run(scene);
-        const Screen& screen = run.at("field");
+        SceneResult result = run(scene);
+        const Screen& screen = result.at("field");
         EXPECT_EQ(screen.text(24, 0, 6), "Find: ");
         EXPECT_EQ(field_of(screen), padded(c.field));
         EXPECT_EQ(screen.attr(6, 24), 0x0F);
         EXPECT_EQ(screen.cursor_row, 24);
         EXPECT_EQ(screen.cursor_col, 6 + c.cursor);
-        EXPECT_EQ(run.end, "exit 0");
+        EXPECT_EQ(result.end, "exit 0");
     }
 }
 
@@ -248,77 +249,77 @@ TEST(Find, FieldHoldsFortyFourCharacters) {
         typed += static_cast<char>('A' + i % 26);
     std::string searched = "YZ" + typed.substr(0, 42);
     std::string document = lines({"Title", " no", " " + searched + " tail"});
-    ::Run run = ::run(reading(document)
-                          .type("f" + typed)
-                          .snap("typed")
-                          .ext(key_home)
-                          .type("Z")
-                          .snap("full")
-                          .ext(key_home)
-                          .type("Y")
-                          .snap("pushed")
-                          .ext(key_end)
-                          .ext(key_delete)
-                          .snap("delete_behind_field")
-                          .enter()
-                          .snap("found")
-                          .key({'q'})
-                          .esc());
-    EXPECT_EQ(field_of(run.at("typed")), padded(typed.substr(0, 43)));
-    EXPECT_EQ(run.at("typed").cursor_col, 6 + 43);
-    EXPECT_EQ(field_of(run.at("full")), "Z" + typed.substr(0, 43));
-    EXPECT_EQ(field_of(run.at("pushed")), searched);
-    EXPECT_EQ(run.at("pushed").text(24, 50, 52), "  ");
+    SceneResult result = run(reading(document)
+                                 .type("f" + typed)
+                                 .snap("typed")
+                                 .ext(key_home)
+                                 .type("Z")
+                                 .snap("full")
+                                 .ext(key_home)
+                                 .type("Y")
+                                 .snap("pushed")
+                                 .ext(key_end)
+                                 .ext(key_delete)
+                                 .snap("delete_behind_field")
+                                 .enter()
+                                 .snap("found")
+                                 .key({'q'})
+                                 .esc());
+    EXPECT_EQ(field_of(result.at("typed")), padded(typed.substr(0, 43)));
+    EXPECT_EQ(result.at("typed").cursor_col, 6 + 43);
+    EXPECT_EQ(field_of(result.at("full")), "Z" + typed.substr(0, 43));
+    EXPECT_EQ(field_of(result.at("pushed")), searched);
+    EXPECT_EQ(result.at("pushed").text(24, 50, 52), "  ");
     // Behind the last cell there is nothing to delete.
-    EXPECT_EQ(field_of(run.at("delete_behind_field")), searched);
-    EXPECT_EQ(run.at("delete_behind_field").cursor_col, 6 + 44);
-    EXPECT_EQ(top_of(run.at("found")), 2);
-    EXPECT_EQ(mark_of(run.at("found")), "2-45");
-    EXPECT_EQ(run.end, "exit 0");
+    EXPECT_EQ(field_of(result.at("delete_behind_field")), searched);
+    EXPECT_EQ(result.at("delete_behind_field").cursor_col, 6 + 44);
+    EXPECT_EQ(top_of(result.at("found")), 2);
+    EXPECT_EQ(mark_of(result.at("found")), "2-45");
+    EXPECT_EQ(result.end, "exit 0");
 }
 
 // The cells behind a previous text hold code 00h; typed past them, they
 // read back as blanks inside the new search text.
 TEST(Find, EmptyCellsInsideTextAreBlanks) {
     std::string document = lines({"Title", " ab", " abx", " ab c"});
-    ::Run run = ::run(reading(document)
-                          .type("fab")
-                          .enter()
-                          .key({'q'})
-                          .type("f")
-                          .ext(key_end)
-                          .ext(key_right)
-                          .type("c")
-                          .enter()
-                          .snap("found")
-                          .key({'q'})
-                          .esc());
-    EXPECT_EQ(top_of(run.at("found")), 3);
-    EXPECT_EQ(mark_of(run.at("found")), "2-5");
-    EXPECT_EQ(run.end, "exit 0");
+    SceneResult result = run(reading(document)
+                                 .type("fab")
+                                 .enter()
+                                 .key({'q'})
+                                 .type("f")
+                                 .ext(key_end)
+                                 .ext(key_right)
+                                 .type("c")
+                                 .enter()
+                                 .snap("found")
+                                 .key({'q'})
+                                 .esc());
+    EXPECT_EQ(top_of(result.at("found")), 3);
+    EXPECT_EQ(mark_of(result.at("found")), "2-5");
+    EXPECT_EQ(result.end, "exit 0");
 }
 
 // ESC leaves the page and find_text as they were; the next prompt shows the
 // last searched text with the cursor at the count the editing left.
 TEST(Find, EscapeSearchesNothing) {
     std::string document = lines({"Title", " alpha", " beta", " gamma"});
-    ::Run run = ::run(reading(document)
-                          .type("fbeta")
-                          .enter()
-                          .key({'q'})
-                          .type("fgamma")
-                          .esc()
-                          .snap("escaped")
-                          .type("f")
-                          .snap("reopened")
-                          .esc()
-                          .esc());
-    EXPECT_EQ(top_of(run.at("escaped")), 2);
-    const Screen& reopened = run.at("reopened");
+    SceneResult result = run(reading(document)
+                                 .type("fbeta")
+                                 .enter()
+                                 .key({'q'})
+                                 .type("fgamma")
+                                 .esc()
+                                 .snap("escaped")
+                                 .type("f")
+                                 .snap("reopened")
+                                 .esc()
+                                 .esc());
+    EXPECT_EQ(top_of(result.at("escaped")), 2);
+    const Screen& reopened = result.at("reopened");
     EXPECT_EQ(field_of(reopened), padded("beta"));
     // "beta" (4), then five typed characters: the count is 9.
     EXPECT_EQ(reopened.cursor_col, 6 + 9);
-    EXPECT_EQ(run.end, "exit 0");
+    EXPECT_EQ(result.end, "exit 0");
 }
 
 // Before any search the previous text is all blanks, and an abandoned first
@@ -326,52 +327,52 @@ TEST(Find, EscapeSearchesNothing) {
 // ENTER at once searches for that many blanks; typing still starts afresh.
 TEST(Find, AbandonedFirstPrompt) {
     std::string document = lines({"Title", " a b", " a   b"});
-    ::Run run = ::run(reading(document)
-                          .type("fxyz")
-                          .esc()
-                          .type("f")
-                          .snap("reopened")
-                          .enter()
-                          .snap("found")
-                          .key({'q'})
-                          .type("f")
-                          .type("b")
-                          .snap("typed")
-                          .esc()
-                          .esc());
-    const Screen& reopened = run.at("reopened");
+    SceneResult result = run(reading(document)
+                                 .type("fxyz")
+                                 .esc()
+                                 .type("f")
+                                 .snap("reopened")
+                                 .enter()
+                                 .snap("found")
+                                 .key({'q'})
+                                 .type("f")
+                                 .type("b")
+                                 .snap("typed")
+                                 .esc()
+                                 .esc());
+    const Screen& reopened = result.at("reopened");
     EXPECT_EQ(field_of(reopened), padded(""));
     EXPECT_EQ(reopened.cursor_col, 6 + 3);
-    EXPECT_EQ(top_of(run.at("found")), 2);
-    EXPECT_EQ(mark_of(run.at("found")), "3-5");
-    EXPECT_EQ(field_of(run.at("typed")), padded("b"));
-    EXPECT_EQ(run.end, "exit 0");
+    EXPECT_EQ(top_of(result.at("found")), 2);
+    EXPECT_EQ(mark_of(result.at("found")), "3-5");
+    EXPECT_EQ(field_of(result.at("typed")), padded("b"));
+    EXPECT_EQ(result.end, "exit 0");
 }
 
 // Abandoned prompts add to the count the next prompt's cursor starts at;
 // the cursor still never leaves the field.
 TEST(Find, CursorStaysInField) {
     std::string many(43, 'k');
-    ::Run run = ::run(reading(lines({"Title", " ab"}))
-                          .type("fab")
-                          .enter()
-                          .key({'q'})
-                          .type("f" + many)
-                          .esc()
-                          .type("f" + many)
-                          .esc()
-                          .type("f")
-                          .snap("reopened")
-                          .key({0x08})
-                          .snap("backspace")
-                          .esc()
-                          .esc());
-    EXPECT_EQ(field_of(run.at("reopened")), padded("ab"));
-    EXPECT_EQ(run.at("reopened").cursor_col, 6 + 44);
-    EXPECT_EQ(field_of(run.at("backspace")), padded("ab"));
-    EXPECT_EQ(run.at("backspace").cursor_col, 6 + 43);
-    EXPECT_EQ(run.at("backspace").text(24, 50, 80), run.at("reopened").text(24, 50, 80));
-    EXPECT_EQ(run.end, "exit 0");
+    SceneResult result = run(reading(lines({"Title", " ab"}))
+                                 .type("fab")
+                                 .enter()
+                                 .key({'q'})
+                                 .type("f" + many)
+                                 .esc()
+                                 .type("f" + many)
+                                 .esc()
+                                 .type("f")
+                                 .snap("reopened")
+                                 .key({0x08})
+                                 .snap("backspace")
+                                 .esc()
+                                 .esc());
+    EXPECT_EQ(field_of(result.at("reopened")), padded("ab"));
+    EXPECT_EQ(result.at("reopened").cursor_col, 6 + 44);
+    EXPECT_EQ(field_of(result.at("backspace")), padded("ab"));
+    EXPECT_EQ(result.at("backspace").cursor_col, 6 + 43);
+    EXPECT_EQ(result.at("backspace").text(24, 50, 80), result.at("reopened").text(24, 50, 80));
+    EXPECT_EQ(result.end, "exit 0");
 }
 
 // The left button counts as ENTER and the right as ESC in the prompt; while
@@ -406,10 +407,10 @@ TEST(Find, Clicks) {
                 scene.line(event);
         }
         scene.key({'q'}).esc();
-        ::Run run = ::run(scene);
+        SceneResult result = run(scene);
         for (size_t i = 0; i < c.shown.size(); i++)
-            EXPECT_EQ(top_of(run.at("s" + std::to_string(i))), c.shown[i]) << "snap s" << i;
-        EXPECT_EQ(run.end, "exit 0");
+            EXPECT_EQ(top_of(result.at("s" + std::to_string(i))), c.shown[i]) << "snap s" << i;
+        EXPECT_EQ(result.end, "exit 0");
     }
 }
 
@@ -417,29 +418,29 @@ TEST(Find, Clicks) {
 // the prompt back; editing goes on where it was.
 TEST(Find, HelpInsideThePrompt) {
     std::string document = lines({"Title", " one", " abc"});
-    ::Run run = ::run(reading(document)
-                          .type("fab")
-                          .snap("before")
-                          .ext(key_f1)
-                          .snap("help")
-                          .esc()
-                          .snap("about")
-                          .esc()
-                          .snap("back")
-                          .type("c")
-                          .enter()
-                          .snap("found")
-                          .key({'q'})
-                          .esc());
-    EXPECT_EQ(run.at("help").text(0, 4, 18), "LEXIVANT HELP:");
-    EXPECT_EQ(run.at("about").text(0, 4, 19), "ABOUT LEXIVANT:");
-    const Screen& before = run.at("before");
-    const Screen& back = run.at("back");
+    SceneResult result = run(reading(document)
+                                 .type("fab")
+                                 .snap("before")
+                                 .ext(key_f1)
+                                 .snap("help")
+                                 .esc()
+                                 .snap("about")
+                                 .esc()
+                                 .snap("back")
+                                 .type("c")
+                                 .enter()
+                                 .snap("found")
+                                 .key({'q'})
+                                 .esc());
+    EXPECT_EQ(result.at("help").text(0, 4, 18), "LEXIVANT HELP:");
+    EXPECT_EQ(result.at("about").text(0, 4, 19), "ABOUT LEXIVANT:");
+    const Screen& before = result.at("before");
+    const Screen& back = result.at("back");
     ASSERT_TRUE(back.same_rows(before)) << back.picture();
     EXPECT_EQ(back.cursor_col, 6 + 2);
-    EXPECT_EQ(top_of(run.at("found")), 2);
-    EXPECT_EQ(mark_of(run.at("found")), "2-4");
-    EXPECT_EQ(run.end, "exit 0");
+    EXPECT_EQ(top_of(result.at("found")), 2);
+    EXPECT_EQ(mark_of(result.at("found")), "2-4");
+    EXPECT_EQ(result.end, "exit 0");
 }
 
 // ---- the line search itself ------------------------------------------------------

@@ -87,7 +87,7 @@ bool read_screen(std::istream& in, Screen* screen) {
 }
 
 // Parses the output file into the run; false when it is cut short.
-bool read_output(const std::string& output, Run* result) {
+bool read_output(const std::string& output, SceneResult* result) {
     std::istringstream in(output);
     std::string line;
     bool ended = false;
@@ -235,7 +235,7 @@ std::string Screen::picture() const {
     return result;
 }
 
-const Screen& Run::at(const std::string& snap) const {
+const Screen& SceneResult::at(const std::string& snap) const {
     auto found = snaps.find(snap);
     if (found != snaps.end())
         return found->second;
@@ -340,8 +340,8 @@ Scene reading(const std::string& document, const std::string& name) {
 }
 
 // Runs the scene in a fresh temporary directory and removes it afterwards.
-Run run(const Scene& scene) {
-    Run result;
+SceneResult run(const Scene& scene) {
+    SceneResult result;
     const char* tmp = getenv("TMPDIR");
     std::string base_template = std::string(tmp && *tmp ? tmp : "/tmp") + "/lexivant-scene-XXXXXX";
     std::vector<char> base_name(base_template.begin(), base_template.end());

@@ -36,9 +36,8 @@ struct Screen {
     std::string picture() const;
 };
 
-// Everything one run of a scene gave. Inside a TEST body the name Run is
-// GoogleTest's own member function: write "auto result = run(scene)" (or ::Run).
-struct Run {
+// Everything one run of a scene gave.
+struct SceneResult {
     std::map<std::string, Screen> snaps;
     Screen final;
     std::string end;  // "exit 0", "waiting", "stalled", "timeout" or "crashed: ..."
@@ -60,7 +59,7 @@ struct Scene {
     std::vector<std::string> setup;            // display / mouse / clock / printer / command_status lines
     std::vector<std::string> events;
     // Where the program runs; "" for the run directory. The files are still
-    // made in the run directory and Run::files still reads it, so a program
+    // made in the run directory and SceneResult::files still reads it, so a program
     // that runs elsewhere is given its document by absolute path.
     std::string current_directory;
 
@@ -93,7 +92,7 @@ Scene reading(const std::string& document, const std::string& name = "DOC.TXT");
 
 // Runs the scene to its end (at most 20 seconds of wall clock). A crash, a
 // sanitizer report or the timeout also fails the test.
-Run run(const Scene& scene);
+SceneResult run(const Scene& scene);
 
 // Columns first..end-1 of a row without the blanks on either side.
 std::string trimmed(const Screen& screen, int row, int first = 0, int end = 80);

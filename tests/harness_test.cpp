@@ -125,14 +125,14 @@ TEST(Harness, CommandsAreRecordedAndTheScreenComesBack) {
 }
 
 TEST(Harness, BrokenSceneIsReportedAsCrashed) {
-    ::Run result;
+    SceneResult result;
     EXPECT_NONFATAL_FAILURE(result = run(reader_scene().line("wiggle 3")), "crashed");
     EXPECT_EQ(result.end.rfind("crashed: ", 0), 0u) << result.end;
     EXPECT_NE(result.end.find("not understood: wiggle"), std::string::npos) << result.end;
 }
 
 TEST(Harness, MissingSnapshotFailsTheTest) {
-    ::Run result;
+    SceneResult result;
     result.end = "waiting";
     EXPECT_NONFATAL_FAILURE(result.at("nowhere"), "no snapshot \"nowhere\"");
 }

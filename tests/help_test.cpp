@@ -63,19 +63,20 @@ TEST(Help, KeysAndPressesLeadBack) {
             scene.snap("s" + std::to_string(i + 1));
         }
         scene.esc();
-        ::Run run = ::run(scene);
+        SceneResult result = run(scene);
         for (size_t i = 0; i < c.pictures.size(); i++)
-            EXPECT_EQ(showing(run.at("s" + std::to_string(i))), c.pictures[i]) << "snap s" << i;
-        EXPECT_EQ(top_of(run.at("s" + std::to_string(c.pictures.size() - 1))), 0);
-        EXPECT_EQ(run.end, "exit 0");
+            EXPECT_EQ(showing(result.at("s" + std::to_string(i))), c.pictures[i]) << "snap s" << i;
+        EXPECT_EQ(top_of(result.at("s" + std::to_string(c.pictures.size() - 1))), 0);
+        EXPECT_EQ(result.end, "exit 0");
     }
 }
 
 // The box, the row colours by their first character, the cells behind each
 // text, and the line count behind the frame.
 TEST(Help, ScreenLayout) {
-    ::Run run = ::run(reading(numbered_lines(1234)).ext(key_f1).snap("help").key({' '}).snap("about").key({' '}).esc());
-    const Screen& help = run.at("help");
+    SceneResult result =
+        run(reading(numbered_lines(1234)).ext(key_f1).snap("help").key({' '}).snap("about").key({' '}).esc());
+    const Screen& help = result.at("help");
     EXPECT_EQ(help.ch(3, 0), 0xD6);
     EXPECT_EQ(help.ch(74, 0), 0xB7);
     EXPECT_EQ(help.ch(3, 23), 0xD3);
@@ -96,7 +97,7 @@ TEST(Help, ScreenLayout) {
     for (int col = 5; col < 18; col++)
         EXPECT_EQ(help.attr(col, 23), default_frame) << "column " << col;
 
-    const Screen& about = run.at("about");
+    const Screen& about = result.at("about");
     EXPECT_EQ(about.text(2, 5, 70), " LEXIVANT is a text file viewer for distribution with long text  ");
     EXPECT_EQ(about.text(7, 5, 61), " which permits faster handling on floppy disc machines. ");
     // Every about row starts with a blank and shows in the body colour.
@@ -105,35 +106,35 @@ TEST(Help, ScreenLayout) {
         EXPECT_EQ(about.attr(5, row), default_body) << "row " << row;
     }
     EXPECT_EQ(about.text(23, 5, 18), " 01234 Lignes");
-    EXPECT_EQ(run.end, "exit 0");
+    EXPECT_EQ(result.end, "exit 0");
 }
 
 TEST(Help, ShortDocumentCount) {
-    ::Run run = ::run(reading(numbered_lines(7)).ext(key_f9).snap("about").key({' '}).esc());
-    EXPECT_EQ(run.at("about").text(23, 5, 18), " 00007 Lignes");
-    EXPECT_EQ(run.end, "exit 0");
+    SceneResult result = run(reading(numbered_lines(7)).ext(key_f9).snap("about").key({' '}).esc());
+    EXPECT_EQ(result.at("about").text(23, 5, 18), " 00007 Lignes");
+    EXPECT_EQ(result.end, "exit 0");
 }
 
 // The clock on the bottom frame follows a change of minute while the screen
 // stays open.
 TEST(Help, ClockKeptCurrent) {
-    ::Run run = ::run(reading(numbered_lines(30))
-                          .clock("13:04:57.00")
-                          .ext(key_f9)
-                          .snap("before")
-                          .idle(80)
-                          .snap("after")
-                          .key({' '})
-                          .esc());
-    const Screen& before = run.at("before");
-    const Screen& after = run.at("after");
+    SceneResult result = run(reading(numbered_lines(30))
+                                 .clock("13:04:57.00")
+                                 .ext(key_f9)
+                                 .snap("before")
+                                 .idle(80)
+                                 .snap("after")
+                                 .key({' '})
+                                 .esc());
+    const Screen& before = result.at("before");
+    const Screen& after = result.at("after");
     ASSERT_EQ(before.clock.substr(0, 5), "13:04");
     ASSERT_EQ(after.clock.substr(0, 5), "13:05");
     EXPECT_EQ(before.text(23, 69, 74), " 1:04");
     EXPECT_EQ(after.text(23, 69, 74), " 1:05");
     EXPECT_EQ(after.attr(69, 23), default_frame);
     EXPECT_EQ(showing(after), "about");
-    EXPECT_EQ(run.end, "exit 0");
+    EXPECT_EQ(result.end, "exit 0");
 }
 
 }  // namespace

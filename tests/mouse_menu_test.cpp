@@ -45,7 +45,7 @@ TEST(MouseMenu, OpensOnlyInTheCorner) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::Run result = run(viewer_scene().snap("before").move(c.col, c.row).snap("after"));
+        SceneResult result = run(viewer_scene().snap("before").move(c.col, c.row).snap("after"));
         const Screen& before = result.at("before");
         const Screen& after = result.at("after");
         EXPECT_EQ(strip_shown(after), c.opens) << after.picture();
@@ -78,14 +78,14 @@ TEST(MouseMenu, LeavingPutsTheRowsBackExactly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::Run result = run(viewer_scene()
-                               .snap("before")
-                               .move(5, 22)
-                               .snap("open")
-                               .move(36, 23)
-                               .snap("column 36")
-                               .move(c.col, c.row)
-                               .snap("left"));
+        SceneResult result = run(viewer_scene()
+                                     .snap("before")
+                                     .move(5, 22)
+                                     .snap("open")
+                                     .move(36, 23)
+                                     .snap("column 36")
+                                     .move(c.col, c.row)
+                                     .snap("left"));
         EXPECT_TRUE(strip_shown(result.at("open")));
         EXPECT_TRUE(strip_shown(result.at("column 36"))) << "an open strip stays open at column 36";
         EXPECT_FALSE(strip_shown(result.at("left")));
@@ -113,7 +113,8 @@ TEST(MouseMenu, ItemsRunWhatTheirKeysRun) {
         Scene scene = viewer_scene();
         if (c.program)
             scene.arg("prog");
-        ::Run result = run(scene.snap("before").move(c.col + 2, 22).snap("open").click(c.col, 23).snap("clicked"));
+        SceneResult result =
+            run(scene.snap("before").move(c.col + 2, 22).snap("open").click(c.col, 23).snap("clicked"));
         EXPECT_TRUE(strip_shown(result.at("open")));
         EXPECT_EQ(result.commands.size(), static_cast<size_t>(c.commands));
         if (c.quits) {
@@ -133,7 +134,7 @@ TEST(MouseMenu, F6WithoutAProgramKeepsTheStripOpen) {
     // The strip still counts as open after the click: moving on inside the
     // corner does not take a new copy of the rows, and leaving puts back the
     // page as it was.
-    ::Run result =
+    SceneResult result =
         run(viewer_scene().snap("before").move(9, 22).click(7, 23).move(3, 23).snap("inside").move(3, 10).snap("left"));
     EXPECT_TRUE(result.commands.empty());
     EXPECT_FALSE(strip_shown(result.at("inside")));
@@ -141,7 +142,7 @@ TEST(MouseMenu, F6WithoutAProgramKeepsTheStripOpen) {
 }
 
 TEST(MouseMenu, F7ItemPutsTheRowsBackBeforeTheDialog) {
-    ::Run result = run(viewer_scene().snap("before").move(14, 22).snap("open").click(12, 23).snap("dialog"));
+    SceneResult result = run(viewer_scene().snap("before").move(14, 22).snap("open").click(12, 23).snap("dialog"));
     const Screen& dialog = result.at("dialog");
     EXPECT_EQ(dialog.text(1, 4, 18), "Select Colour:") << dialog.picture();
     EXPECT_EQ(dialog.text(23), result.at("before").text(23));
@@ -151,15 +152,15 @@ TEST(MouseMenu, F7ItemPutsTheRowsBackBeforeTheDialog) {
 
 TEST(MouseMenu, RightClickGivesTheStripUp) {
     // Home first, so that "before" is the page as the viewer paints it.
-    ::Run result = run(viewer_scene()
-                           .ext(key_home)
-                           .snap("before")
-                           .move(20, 22)
-                           .snap("open")
-                           .click(18, 23, "right")
-                           .snap("given up")
-                           .move(10, 22)
-                           .snap("again"));
+    SceneResult result = run(viewer_scene()
+                                 .ext(key_home)
+                                 .snap("before")
+                                 .move(20, 22)
+                                 .snap("open")
+                                 .click(18, 23, "right")
+                                 .snap("given up")
+                                 .move(10, 22)
+                                 .snap("again"));
     EXPECT_TRUE(strip_shown(result.at("open")));
     const Screen& given_up = result.at("given up");
     // The viewer's repaint after the click replaced rows 22-23; the pointer
@@ -173,7 +174,7 @@ TEST(MouseMenu, RightClickGivesTheStripUp) {
 }
 
 TEST(MouseMenu, StaysShutWhileTheColourDialogRuns) {
-    ::Run result = run(viewer_scene().ext(key_f7).move(10, 23).snap("dialog").key({0x1B}).snap("closed"));
+    SceneResult result = run(viewer_scene().ext(key_f7).move(10, 23).snap("dialog").key({0x1B}).snap("closed"));
     const Screen& dialog = result.at("dialog");
     EXPECT_EQ(dialog.text(1, 4, 18), "Select Colour:");
     EXPECT_FALSE(strip_shown(dialog)) << dialog.picture();
@@ -182,7 +183,7 @@ TEST(MouseMenu, StaysShutWhileTheColourDialogRuns) {
 }
 
 TEST(MouseMenu, NoMouseNoStrip) {
-    ::Run result = run(viewer_scene().with("mouse off").move(10, 23).snap("after"));
+    SceneResult result = run(viewer_scene().with("mouse off").move(10, 23).snap("after"));
     EXPECT_FALSE(strip_shown(result.at("after")));
 }
 

@@ -38,7 +38,7 @@ std::string random_bytes(unsigned seed, size_t size, const std::string& alphabet
 }
 
 // The viewer is back: the document's name and the line label on row 24.
-void expect_viewer(const Run& result, const std::string& snap, const std::string& name) {
+void expect_viewer(const SceneResult& result, const std::string& snap, const std::string& name) {
     const Screen& screen = result.at(snap);
     EXPECT_EQ(screen.shown(24, 0, 52), name) << snap << "\n" << screen.picture();
     EXPECT_EQ(screen.text(24, 53, 57), "LIN#") << snap << "\n" << screen.picture();
@@ -77,7 +77,7 @@ TEST(RandomDocument, PagesSearchesOpensEveryFeatureAndQuits) {
         scene.ext(key_f9).esc().snap("about");
         scene.ext(key_f10).ext(key_down).enter().snap("menu");
         scene.ext(key_f7).ext(key_right).esc().snap("colours");
-        ::Run result = run(scene.esc());
+        SceneResult result = run(scene.esc());
         EXPECT_EQ(result.end, "exit 0");
         EXPECT_EQ(result.at("first").shown(24, 0, 52), "RANDOM.BIN");
         for (const char* snap : {"paged", "found", "help", "about", "menu", "colours"})
@@ -94,12 +94,12 @@ TEST(OddNames, DocumentNameIsNeverACommand) {
     const char* names[] = {"a;touch PWNED", "$(touch PWNED)", "`touch PWNED`", "a b|c&d>e", "-rf", "*"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
-        ::Run alone = run(reading("Title\r\n body\r\n", name).ext(key_f6).snap("page").esc());
+        SceneResult alone = run(reading("Title\r\n body\r\n", name).ext(key_f6).snap("page").esc());
         EXPECT_EQ(alone.end, "exit 0");
         expect_viewer(alone, "page", name);
         EXPECT_TRUE(alone.commands.empty());
 
-        ::Run with_program = run(reading("Title\r\n", name).arg("tool --x").ext(key_f6).snap("page").esc());
+        SceneResult with_program = run(reading("Title\r\n", name).arg("tool --x").ext(key_f6).snap("page").esc());
         ASSERT_EQ(with_program.commands.size(), 1u);
         EXPECT_EQ(with_program.commands[0], "tool --x");
     }
@@ -124,13 +124,13 @@ TEST(PreferencesFile, AnyContentStartsTheReader) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::Run result = run(reading("  body\r\n", "doc.txt")
-                               .file("LEXIVANT.PRF", c.bytes)
-                               .snap("page")
-                               .ext(key_f7)
-                               .esc()
-                               .snap("after dialog")
-                               .esc());
+        SceneResult result = run(reading("  body\r\n", "doc.txt")
+                                     .file("LEXIVANT.PRF", c.bytes)
+                                     .snap("page")
+                                     .ext(key_f7)
+                                     .esc()
+                                     .snap("after dialog")
+                                     .esc());
         EXPECT_EQ(result.end, "exit 0");
         expect_viewer(result, "after dialog", "doc.txt");
         if (c.body >= 0) {

@@ -23,7 +23,7 @@ const char* const small_document =
 
 // Whether a screen shows only the message in 0Eh at the top left, on a
 // screen cleared in 07h.
-void expect_refusal(const Run& result, const std::string& message) {
+void expect_refusal(const SceneResult& result, const std::string& message) {
     EXPECT_EQ(result.end, "exit 0");
     const Screen& screen = result.final;
     int length = static_cast<int>(message.size());
