@@ -19,9 +19,12 @@
 #include "features/features.h"
 #include "screen/screen.h"
 #include "tests/harness.h"
+#include "tests/lexivant_reading.h"
 #include "tests/pc_keys.h"
 
 namespace {
+
+using namespace lexivant;
 
 // The file the program writes for five colours.
 std::string preferences_bytes(int text, int frame, int highlight, int shadow, int lowlight) {
@@ -400,7 +403,8 @@ TEST_F(PreferencesDirectory, UnwritableDirectoryIsSilentlySkipped) {
     // its document elsewhere: it ends as usual, says nothing and leaves
     // nothing, neither where it ran nor beside the document.
     write(directory / "DOC.TXT", "Title\r\n body\r\n");
-    SceneResult result = run(Scene().directory("/proc/self/fdinfo").arg((directory / "DOC.TXT").string()).esc());
+    SceneResult result =
+        run(Scene("lexivant").directory("/proc/self/fdinfo").arg((directory / "DOC.TXT").string()).esc());
     EXPECT_EQ(result.end, "exit 0") << result.final.picture();
     EXPECT_EQ(result.stdout_text, "");
     EXPECT_TRUE(result.files.empty());

@@ -10,9 +10,12 @@
 #include "features/features.h"
 #include "reader/reader.h"
 #include "tests/harness.h"
+#include "tests/lexivant_reading.h"
 #include "tests/pc_keys.h"
 
 namespace {
+
+using namespace lexivant;
 
 // Lines joined with CR LF after each.
 std::string lines(const std::vector<std::string>& texts) {

@@ -243,6 +243,8 @@ const Screen& SceneResult::at(const std::string& snap) const {
     return missing_screen;
 }
 
+Scene::Scene(std::string program_name) : program(std::move(program_name)) {}
+
 Scene& Scene::arg(std::string text) {
     args.push_back(std::move(text));
     return *this;
@@ -334,16 +336,11 @@ int hundredths_of(const std::string& clock) {
     return ((hour * 60 + minute) * 60 + second) * 100 + hundredths;
 }
 
-// The document as the file 'name' and the one argument.
-Scene reading(const std::string& document, const std::string& name) {
-    return Scene().file(name, document).arg(name);
-}
-
 // Runs the scene in a fresh temporary directory and removes it afterwards.
 SceneResult run(const Scene& scene) {
     SceneResult result;
     const char* tmp = getenv("TMPDIR");
-    std::string base_template = std::string(tmp && *tmp ? tmp : "/tmp") + "/lexivant-scene-XXXXXX";
+    std::string base_template = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + scene.program + "-scene-XXXXXX";
     std::vector<char> base_name(base_template.begin(), base_template.end());
     base_name.push_back(0);
     if (!mkdtemp(base_name.data())) {
@@ -395,16 +392,6 @@ std::string trimmed(const Screen& screen, int row, int first, int end) {
     if (start == std::string::npos)
         return "";
     return text.substr(start, text.find_last_not_of(' ') - start + 1);
-}
-
-// Columns 53-61 of the status line.
-std::string line_counter(const Screen& screen) {
-    return screen.text(24, 53, 62);
-}
-
-// The five digits after "LIN#".
-int top_of(const Screen& screen) {
-    return std::stoi(screen.text(24, 57, 62));
 }
 
 // "<prefix>1" .. "<prefix>n", CR LF after each.

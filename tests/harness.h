@@ -1,9 +1,10 @@
 // Scene tests: run a program on the scripted machine and read back what it
-// showed. A Scene gives the command line, the files of the run directory and
-// the user's keys, mouse moves and waits; run() starts build/sim/<program>
-// in a fresh temporary directory (or in the directory the scene names) and
-// returns the snapshots, the final state and everything the program printed,
-// ran or left on disk.
+// showed. A Scene names the program and gives its command line, the files of
+// the run directory and the user's keys, mouse moves and waits; run() starts
+// build/sim/<program> in a fresh temporary directory (or in the directory the
+// scene names) and returns the snapshots, the final state and everything the
+// program printed, ran or left on disk. Nothing here knows one program's
+// screens: each program's tests read them through tests/<program>_reading.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ struct SceneResult {
 
 // A scene to run: the command line, the files, the setup and the events.
 struct Scene {
-    std::string program = "lexivant";
+    std::string program;  // build/sim/<program> is what runs
     std::vector<std::string> args;
     std::map<std::string, std::string> files;  // name (may hold '/') -> bytes
     std::vector<std::string> dirs;             // empty directories to create
@@ -62,6 +63,8 @@ struct Scene {
     // made in the run directory and SceneResult::files still reads it, so a program
     // that runs elsewhere is given its document by absolute path.
     std::string current_directory;
+
+    explicit Scene(std::string program_name);
 
     Scene& arg(std::string text);
     Scene& file(std::string name, std::string bytes);
@@ -86,23 +89,12 @@ struct Scene {
 // Hundredths of a second since midnight of a snapshot's "HH:MM:SS.CC".
 int hundredths_of(const std::string& clock);
 
-// A scene of the reader started on the document, made as a file of that
-// name in the run directory and named on the command line.
-Scene reading(const std::string& document, const std::string& name = "DOC.TXT");
-
 // Runs the scene to its end (at most 20 seconds of wall clock). A crash, a
 // sanitizer report or the timeout also fails the test.
 SceneResult run(const Scene& scene);
 
 // Columns first..end-1 of a row without the blanks on either side.
 std::string trimmed(const Screen& screen, int row, int first = 0, int end = 80);
-
-// The viewer's line counter on the status line: "LIN#" and the top line in
-// five digits, columns 53-61 of row 24.
-std::string line_counter(const Screen& screen);
-
-// The top line as the line counter shows it.
-int top_of(const Screen& screen);
 
 // A document of n lines "<prefix>1" .. "<prefix>n", each ending in CR LF.
 std::string numbered_lines(int n, const std::string& prefix = "Line ");

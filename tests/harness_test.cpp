@@ -9,9 +9,12 @@
 #include <fstream>
 
 #include "tests/harness.h"
+#include "tests/lexivant_reading.h"
 #include "tests/pc_keys.h"
 
 namespace {
+
+using namespace lexivant;
 
 // A reader scene over a 100-line document.
 Scene reader_scene() {
@@ -94,7 +97,7 @@ TEST(Harness, PressAndReleaseBackToBackAreOneClick) {
 }
 
 TEST(Harness, RunDirectoryFilesAreSeenAndReadBack) {
-    auto result = run(Scene().file("NOTES/README.TXT", "x").arg("MISSING.TXT"));
+    auto result = run(Scene("lexivant").file("NOTES/README.TXT", "x").arg("MISSING.TXT"));
     EXPECT_EQ(result.files.count("NOTES/README.TXT"), 1u);
     EXPECT_EQ(result.end, "exit 0") << "a missing document ends the program: " << result.final.picture();
 }
@@ -106,7 +109,8 @@ TEST(Harness, ProgramRunsInTheSceneDirectory) {
     std::ofstream(elsewhere / "DOC.TXT", std::ios::binary) << numbered_lines(100);
     // The document by its name in that directory; the preferences file the
     // reader writes at the end lands there too, not in the run directory.
-    auto result = run(Scene().file("RUN.TXT", "x").directory(elsewhere.string()).arg("DOC.TXT").snap("first").esc());
+    auto result =
+        run(Scene("lexivant").file("RUN.TXT", "x").directory(elsewhere.string()).arg("DOC.TXT").snap("first").esc());
     EXPECT_EQ(result.end, "exit 0") << result.final.picture();
     EXPECT_EQ(trimmed(result.at("first"), 0), "Line 1");
     EXPECT_TRUE(std::filesystem::is_regular_file(elsewhere / "LEXIVANT.PRF"));
@@ -129,6 +133,12 @@ TEST(Harness, BrokenSceneIsReportedAsCrashed) {
     EXPECT_NONFATAL_FAILURE(result = run(reader_scene().line("wiggle 3")), "crashed");
     EXPECT_EQ(result.end.rfind("crashed: ", 0), 0u) << result.end;
     EXPECT_NE(result.end.find("not understood: wiggle"), std::string::npos) << result.end;
+}
+
+TEST(Harness, SceneRunsTheProgramItNames) {
+    SceneResult result;
+    EXPECT_NONFATAL_FAILURE(result = run(Scene("no-such-program").arg("DOC.TXT")), "no-such-program crashed");
+    EXPECT_NE(result.end.find("cannot start " SIM_DIR "/no-such-program"), std::string::npos) << result.end;
 }
 
 TEST(Harness, MissingSnapshotFailsTheTest) {

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "tests/harness.h"
+#include "tests/lexivant_reading.h"
 #include "tests/pc_keys.h"
 
 namespace {
+
+using namespace lexivant;
 
 // Which picture the screen shows: "help", "about", "find" or "page".
 std::string showing(const Screen& screen) {

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "tests/harness.h"
+#include "tests/lexivant_reading.h"
 #include "tests/menu_reading.h"
 #include "tests/pc_keys.h"
 
 namespace {
+
+using namespace lexivant;
 
 // A document of 'leading' indented lines, then 'titles' sections of a title
 // line "Title <n>" (n from 0) and three indented body lines, so that title n

@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "tests/harness.h"
+#include "tests/lexivant_reading.h"
 #include "tests/menu_reading.h"
 #include "tests/pc_keys.h"
 
 namespace {
+
+using namespace lexivant;
 
 constexpr size_t stored_line_limit = 127;  // bytes the loader keeps of one line, line end included
 constexpr int window_rows = 21;            // titles the menu shows at a time, on rows 1-21
@@ -172,7 +175,7 @@ TEST(Manual, HighlightMenuListsItsTitlesInOrder) {
     ASSERT_GT(titles.size(), static_cast<size_t>(window_rows)) << "the guide fills the menu's window";
 
     // Started without a document, as in the directory it is shipped in.
-    Scene scene = Scene().file("LEXIVANT.TXT", manual_bytes());
+    Scene scene = Scene("lexivant").file("LEXIVANT.TXT", manual_bytes());
     scene.ext(key_f10).snap("opened").ext(key_end).snap("at the end").esc().esc();
     auto result = run(scene);
     EXPECT_EQ(result.end, "exit 0");

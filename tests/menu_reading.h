@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "tests/harness.h"
-#include "tests/pc_keys.h"
+#include "tests/lexivant_reading.h"
+
+namespace lexivant {
 
 // Whether the menu box is on the screen: its name on the top frame.
 inline bool menu_open(const Screen& screen) {
@@ -32,3 +34,5 @@ inline std::vector<int> highlighted_rows(const Screen& screen, int highlight_att
             rows.push_back(row);
     return rows;
 }
+
+}  // namespace lexivant

@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "tests/harness.h"
+#include "tests/lexivant_reading.h"
 #include "tests/pc_keys.h"
 
 namespace {
+
+using namespace lexivant;
 
 constexpr int ticks_per_minute = 1092;
 

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/harness.h"
+#include "tests/lexivant_reading.h"
 #include "tests/pc_keys.h"
 
 namespace {
+
+using namespace lexivant;
 
 constexpr char bar_text[] = " F1 , F6 , F7 ,Find , Menu  ,Exit  ";
 

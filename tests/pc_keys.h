@@ -1,6 +1,5 @@
 // The PC keys that scene tests press, by the scan code that follows the 00h
-// byte of an extended key, and the full reader's default colours, named once
-// for every test.
+// byte of an extended key, named once for every test.
 #pragma once
 
 constexpr int key_shift_tab = 0x0F;
@@ -26,8 +25,3 @@ constexpr int key_delete = 0x53;
 constexpr int key_ctrl_end = 0x75;
 constexpr int key_ctrl_home = 0x77;
 constexpr int key_f11 = 0x85;
-
-constexpr int default_body = 0x70;       // text body colour
-constexpr int default_frame = 0x1F;      // frame colour
-constexpr int default_highlight = 0x30;  // highlight colour
-constexpr int default_shadow = 0x08;     // shadow colour, which also marks found text

@@ -21,9 +21,12 @@
 #include "reader/reader.h"
 #include "screen/screen.h"
 #include "tests/harness.h"
+#include "tests/lexivant_reading.h"
 #include "tests/pc_keys.h"
 
 namespace {
+
+using namespace lexivant;
 
 // `size` bytes drawn from the alphabet (every byte when it is empty), the
 // same for the same seed.

@@ -9,9 +9,12 @@
 #include <string>
 
 #include "tests/harness.h"
+#include "tests/lexivant_reading.h"
 #include "tests/pc_keys.h"
 
 namespace {
+
+using namespace lexivant;
 
 // A document with a title, body text and an empty line.
 const char* const small_document =
@@ -45,14 +48,14 @@ TEST(Refusal, MessagesOnAClearedScreen) {
         Scene scene;
         const char* message;
     } cases[] = {
-        {"no argument and no default document", Scene(), "No File!"},
+        {"no argument and no default document", Scene("lexivant"), "No File!"},
         {"a program name in lower case", reading("plain text\r\n", "game.exe"), "Can't Load: "},
         {"COM", reading("text\r\n", "X.COM"), "Can't Load: "},
         {"CMO in mixed case", reading("text\r\n", "a.cMo"), "Can't Load: "},
-        {"a file that does not exist", Scene().arg("MISSING.TXT"), "Can't Load: "},
-        {"a directory", Scene().dir("SUB").arg("SUB"), "Can't Load: "},
-        {"a directory named as the default document", Scene().dir("LEXIVANT.TXT"), "Can't Load: "},
-        {"a device", Scene().arg("/dev/zero"), "Can't Load: "},
+        {"a file that does not exist", Scene("lexivant").arg("MISSING.TXT"), "Can't Load: "},
+        {"a directory", Scene("lexivant").dir("SUB").arg("SUB"), "Can't Load: "},
+        {"a directory named as the default document", Scene("lexivant").dir("LEXIVANT.TXT"), "Can't Load: "},
+        {"a device", Scene("lexivant").arg("/dev/zero"), "Can't Load: "},
     };
     for (auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -65,13 +68,13 @@ TEST(Refusal, FifoIsRefusedWithoutBlocking) {
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string fifo = std::string(dir) + "/PIPE";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    expect_refusal(run(Scene().arg(fifo)), "Can't Load: ");
+    expect_refusal(run(Scene("lexivant").arg(fifo)), "Can't Load: ");
     unlink(fifo.c_str());
     rmdir(dir);
 }
 
 TEST(StartUp, DefaultDocumentAndStatusLine) {
-    auto result = run(Scene().file("LEXIVANT.TXT", small_document).snap("first"));
+    auto result = run(Scene("lexivant").file("LEXIVANT.TXT", small_document).snap("first"));
     const Screen& first = result.at("first");
     EXPECT_EQ(first.shown(24, 0, 52), "LEXIVANT.TXT");
     EXPECT_EQ(first.text(24, 52, 62), "LEXIVANT  ");
@@ -125,7 +128,7 @@ TEST(StartUp, DollarTurnsColouringOff) {
     };
     for (auto& test : cases) {
         SCOPED_TRACE(test.name);
-        Scene scene = Scene().file("DOC.TXT", small_document);
+        Scene scene = Scene("lexivant").file("DOC.TXT", small_document);
         for (auto& a : test.args)
             scene.arg(a);
         auto result = run(scene.snap("first").ext(key_down).ext(key_up).snap("repainted").ext(key_f10).snap("menu"));

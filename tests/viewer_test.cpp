@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "tests/harness.h"
+#include "tests/lexivant_reading.h"
 #include "tests/menu_reading.h"
 #include "tests/pc_keys.h"
 
 namespace {
+
+using namespace lexivant;
 
 constexpr uint8_t thumb_attribute = 0x0E;
 
