@@ -20,7 +20,6 @@
 #include "screen/screen.h"
 #include "tests/harness.h"
 #include "tests/lexivant_reading.h"
-#include "tests/pc_keys.h"
 
 namespace {
 
@@ -54,26 +53,23 @@ std::string file_after(Scene scene) {
 TEST(ColourDialog, StepRules) {
     struct Case {
         const char* name;
-        int start;              // the text body colour in the file
-        std::vector<int> keys;  // each an extended scan code, or Tab as 09h
+        int start;  // the text body colour in the file
+        std::vector<Key> keys;
         int result;
     } cases[] = {
-        {"Right at 7Fh", 0x7F, {key_right}, 0x01},
-        {"Left at 00h", 0x00, {key_left}, 0x7F},
-        {"Shift-Tab at 05h", 0x05, {key_shift_tab}, 0x75},
-        {"Tab at 75h", 0x75, {0x09}, 0x01},
-        {"Right carries into the background", 0x1F, {key_right}, 0x20},
-        {"Tab, Tab, Left", 0x10, {0x09, 0x09, key_left}, 0x2F},
+        {"Right at 7Fh", 0x7F, {ext(scan_right)}, 0x01},
+        {"Left at 00h", 0x00, {ext(scan_left)}, 0x7F},
+        {"Shift-Tab at 05h", 0x05, {ext(scan_shift_tab)}, 0x75},
+        {"Tab at 75h", 0x75, {plain(key_tab)}, 0x01},
+        {"Right carries into the background", 0x1F, {ext(scan_right)}, 0x20},
+        {"Tab, Tab, Left", 0x10, {plain(key_tab), plain(key_tab), ext(scan_left)}, 0x2F},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Scene scene = reader_scene().file("LEXIVANT.PRF", preferences_bytes(c.start, 31, 48, 8, 24)).ext(key_f7);
-        for (int key : c.keys) {
-            if (key == 0x09)
-                scene.key({0x09});
-            else
-                scene.ext(key);
-        }
+        Scene scene = reader_scene()
+                          .file("LEXIVANT.PRF", preferences_bytes(c.start, 31, 48, 8, 24))
+                          .key(ext(scan_f7))
+                          .keys(c.keys);
         EXPECT_EQ(file_after(scene.esc()), preferences_bytes(c.result, 31, 48, 8, 24));
     }
 }
@@ -81,20 +77,20 @@ TEST(ColourDialog, StepRules) {
 TEST(ColourDialog, UpAndDownChooseTheColourAndWrap) {
     // Down to the frame colour; Up from the text body colour wraps to the
     // last item and on to the lowlight colour.
-    Scene scene =
-        reader_scene().ext(key_f7).ext(key_down).ext(key_right).ext(key_up).ext(key_up).ext(key_up).ext(key_left);
+    Scene scene = reader_scene().keys(
+        {ext(scan_f7), ext(scan_down), ext(scan_right), ext(scan_up), ext(scan_up), ext(scan_up), ext(scan_left)});
     EXPECT_EQ(file_after(scene.esc()), preferences_bytes(0x70, 0x20, 0x30, 0x08, 0x17));
 }
 
 TEST(ColourDialog, RestoreBringsBackTheColoursOfThisOpening) {
     // The first opening changes the text body colour; the second changes all
     // five and restores them to what they were when it opened.
-    Scene scene = reader_scene().ext(key_f7).ext(key_right).esc().ext(key_f7);
+    Scene scene = reader_scene().key(ext(scan_f7)).key(ext(scan_right)).esc().key(ext(scan_f7));
     for (int item = 0; item < 5; item++) {
-        scene.ext(key_right).key({0x09});
-        scene.ext(key_down);
+        scene.key(ext(scan_right)).key(plain(key_tab));
+        scene.key(ext(scan_down));
     }
-    scene.ext(key_left);
+    scene.key(ext(scan_left));
     EXPECT_EQ(file_after(scene.esc()), preferences_bytes(0x71, 0x1F, 0x30, 0x08, 0x18));
 }
 
@@ -113,7 +109,7 @@ TEST(ColourDialog, DefaultsFollowTheDisplay) {
         if (c.mono)
             scene.with("display mono");
         // Item 5 is one step up from item 0; Right there sets the defaults.
-        scene.ext(key_f7).ext(key_up).ext(key_right);
+        scene.key(ext(scan_f7)).key(ext(scan_up)).key(ext(scan_right));
         EXPECT_EQ(file_after(scene.esc()), preferences_bytes(0x70, c.frame, 0x30, 0x08, 0x18));
     }
 }
@@ -137,7 +133,7 @@ TEST(ColourDialog, Clicks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Scene scene = reader_scene().ext(key_f7);
+        Scene scene = reader_scene().key(ext(scan_f7));
         // A tick between clicks, so that each release is seen before the
         // next press.
         for (auto [col, row] : c.clicks)
@@ -150,17 +146,17 @@ TEST(ColourDialog, Clicks) {
 
 TEST(ColourDialog, RightClickEndsIt) {
     SceneResult result =
-        run(reader_scene().ext(key_f7).click(40, 10, "right").idle(1).ext(key_right).snap("viewer").esc());
+        run(reader_scene().key(ext(scan_f7)).click(40, 10, "right").idle(1).key(ext(scan_right)).snap("viewer").esc());
     EXPECT_EQ(result.files["LEXIVANT.PRF"], default_file);
     EXPECT_EQ(result.at("viewer").text(1, 0, 9), "   body 2") << "the page is back";
 }
 
 TEST(ColourDialog, Screen) {
     SceneResult result = run(reader_scene()
-                                 .ext(key_f7)
+                                 .key(ext(scan_f7))
                                  .snap("open")
-                                 .ext(key_down)
-                                 .ext(key_right)
+                                 .key(ext(scan_down))
+                                 .key(ext(scan_right))
                                  .snap("frame stepped")
                                  .esc()
                                  .snap("closed"));

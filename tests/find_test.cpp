@@ -11,7 +11,6 @@
 #include "reader/reader.h"
 #include "tests/harness.h"
 #include "tests/lexivant_reading.h"
-#include "tests/pc_keys.h"
 
 namespace {
 
@@ -49,9 +48,9 @@ struct PassCase {
     const char* name;
     std::string document;
     std::string text;
-    int start_key;            // 0Dh ENTER, or key_alt_f
-    std::vector<int> scroll;  // extended keys before "f" (PgDn ...)
-    std::vector<int> continuations;
+    Key start_key;            // ENTER or Alt-F
+    std::vector<Key> scroll;  // keys before "f" (PgDn ...)
+    std::vector<Key> continuations;
     std::vector<std::pair<int, std::string>> shown;
 };
 
@@ -67,68 +66,116 @@ std::vector<PassCase> pass_cases() {
         {"forward_ignores_ascii_case",
          lines(fox_lines),
          "quick",
-         0x0D,
+         plain(key_enter),
          {},
-         {0x0D, ' ', 0x0D},
+         {plain(key_enter), plain(key_blank), plain(key_enter)},
          {{1, "6-10"}, {3, "4-8"}, {5, "2-6"}, {5, ""}}},
         {"backward_steps_then_none_above",
          lines(fox_lines),
          "quick",
-         0x0D,
+         plain(key_enter),
          {},
-         {0x0D, 0x0D, 'B', 'b', 'B'},
+         {plain(key_enter), plain(key_enter), plain('B'), plain('b'), plain('B')},
          {{1, "6-10"}, {3, "4-8"}, {5, "2-6"}, {3, "4-8"}, {1, "6-10"}, {1, ""}}},
-        {"other_key_ends_the_search", lines(fox_lines), "quick", 0x0D, {}, {'x'}, {{1, "6-10"}, {1, ""}}},
+        {"other_key_ends_the_search",
+         lines(fox_lines),
+         "quick",
+         plain(key_enter),
+         {},
+         {plain('x')},
+         {{1, "6-10"}, {1, ""}}},
         {"extended_key_ends_the_search",
          lines(fox_lines),
          "quick",
-         0x0D,
+         plain(key_enter),
          {},
-         {0x100 | key_down},
+         {ext(scan_down)},
          {{1, "6-10"}, {1, ""}}},
         // Line 0 is examined backwards but a match there is never shown.
-        {"match_only_in_line_0", lines({"needle first", " plain", " plain"}), "needle", 0x0D, {}, {}, {{0, ""}}},
+        {"match_only_in_line_0",
+         lines({"needle first", " plain", " plain"}),
+         "needle",
+         plain(key_enter),
+         {},
+         {},
+         {{0, ""}}},
         {"backward_match_in_line_0_not_shown",
          lines({"needle first", " plain", " a needle", " plain"}),
          "needle",
-         0x0D,
+         plain(key_enter),
          {},
-         {'B'},
+         {plain('B')},
          {{2, "4-9"}, {2, ""}}},
         // The match must end before the line's last stored byte.
-        {"last_line_without_line_end", lines({"Title", " one"}) + " the end", "end", 0x0D, {}, {}, {{0, ""}}},
-        {"match_just_before_line_end", lines({"Title", " one", " the end"}), "end", 0x0D, {}, {}, {{2, "6-8"}}},
-        {"match_just_before_lone_lf", "Title\n one\n the end\n", "end", 0x0D, {}, {}, {{2, "6-8"}}},
+        {"last_line_without_line_end",
+         lines({"Title", " one"}) + " the end",
+         "end",
+         plain(key_enter),
+         {},
+         {},
+         {{0, ""}}},
+        {"match_just_before_line_end",
+         lines({"Title", " one", " the end"}),
+         "end",
+         plain(key_enter),
+         {},
+         {},
+         {{2, "6-8"}}},
+        {"match_just_before_lone_lf", "Title\n one\n the end\n", "end", plain(key_enter), {}, {}, {{2, "6-8"}}},
         // Only A-Z and a-z fold: "[" and "{" differ by the same bit but are
         // different characters.
         {"bracket_is_not_brace",
          lines({"Title", " {x}", " @home", " [X]", " `home"}),
          "[x]",
-         0x0D,
+         plain(key_enter),
          {},
          {},
          {{3, "2-4"}}},
         {"grave_is_not_at_sign",
          lines({"Title", " {x}", " @home", " [X]", " `home"}),
          "`HOME",
-         0x0D,
+         plain(key_enter),
          {},
          {},
          {{4, "2-6"}}},
         // Leading blanks are kept; trailing blanks are dropped.
-        {"leading_blank_kept", lines({"Title", " xfoo", " a foo b"}), " foo", 0x0D, {}, {}, {{2, "3-6"}}},
-        {"trailing_blanks_dropped", lines({"Title", " xfoo", " a foo b"}), "foo   ", 0x0D, {}, {}, {{1, "3-5"}}},
-        {"blanks_only_searches_blanks", lines({"Title", " a b", " a   b"}), "   ", 0x0D, {}, {}, {{2, "3-5"}}},
-        {"enter_alone_searches_nothing", lines(fox_lines), "", 0x0D, {}, {}, {{0, ""}}},
+        {"leading_blank_kept", lines({"Title", " xfoo", " a foo b"}), " foo", plain(key_enter), {}, {}, {{2, "3-6"}}},
+        {"trailing_blanks_dropped",
+         lines({"Title", " xfoo", " a foo b"}),
+         "foo   ",
+         plain(key_enter),
+         {},
+         {},
+         {{1, "3-5"}}},
+        {"blanks_only_searches_blanks",
+         lines({"Title", " a b", " a   b"}),
+         "   ",
+         plain(key_enter),
+         {},
+         {},
+         {{2, "3-5"}}},
+        {"enter_alone_searches_nothing", lines(fox_lines), "", plain(key_enter), {}, {}, {{0, ""}}},
         // ENTER starts after line 0, Alt-F after the top line.
-        {"enter_starts_at_line_1", lines(long_lines), "target", 0x0D, {key_page_down}, {}, {{2, "2-7"}}},
-        {"alt_f_starts_after_top_line", lines(long_lines), "target", key_alt_f, {key_page_down}, {}, {{30, "2-7"}}},
+        {"enter_starts_at_line_1",
+         lines(long_lines),
+         "target",
+         plain(key_enter),
+         {ext(scan_page_down)},
+         {},
+         {{2, "2-7"}}},
+        {"alt_f_starts_after_top_line",
+         lines(long_lines),
+         "target",
+         ext(scan_alt_f),
+         {ext(scan_page_down)},
+         {},
+         {{30, "2-7"}}},
         {"only_first_match_in_a_line",
          lines({"Title", " ab ab ab", " x", " ab"}),
          "ab",
-         0x0D,
+         plain(key_enter),
          {},
-         {0x0D},
+         {plain(key_enter)},
          {{1, "2-3"}, {3, "2-3"}}},
     };
 }
@@ -136,26 +183,12 @@ std::vector<PassCase> pass_cases() {
 TEST(Find, SearchPasses) {
     for (const PassCase& c : pass_cases()) {
         SCOPED_TRACE(c.name);
-        Scene scene = reading(c.document);
-        for (int scan : c.scroll)
-            scene.ext(scan);
-        scene.type("f" + c.text);
-        if (c.start_key == key_alt_f)
-            scene.ext(key_alt_f);
-        else
-            scene.enter();
-        scene.snap("pass0");
-        for (size_t i = 0; i < c.continuations.size(); i++) {
-            int key = c.continuations[i];
-            if (key & 0x100)
-                scene.ext(key & 0xFF);
-            else
-                scene.key({key});
-            scene.snap("pass" + std::to_string(i + 1));
-        }
+        Scene scene = reading(c.document).keys(c.scroll).type("f" + c.text).key(c.start_key).snap("pass0");
+        for (size_t i = 0; i < c.continuations.size(); i++)
+            scene.key(c.continuations[i]).snap("pass" + std::to_string(i + 1));
         // Ends a search that still waits (any other key does), then the program.
         if (!c.shown.empty() && !c.shown.back().second.empty())
-            scene.key({'q'});
+            scene.key(plain('q'));
         scene.esc();
         SceneResult result = run(scene);
         for (size_t i = 0; i < c.shown.size(); i++) {
@@ -172,7 +205,7 @@ TEST(Find, SearchPasses) {
 // 24 and the found line is the top of the page.
 TEST(Find, WaitingShowsBlinkingText) {
     SceneResult result =
-        run(reading(lines(fox_lines)).type("fquick").enter().snap("waiting").key({'q'}).snap("ended").esc());
+        run(reading(lines(fox_lines)).type("fquick").enter().snap("waiting").key(plain('q')).snap("ended").esc());
     const Screen& waiting = result.at("waiting");
     EXPECT_EQ(waiting.text(24, 0, 12), "Find: quick ");
     for (int col = 6; col < 11; col++)
@@ -198,28 +231,31 @@ std::string padded(const std::string& text) {
 
 struct EditCase {
     const char* name;
-    std::vector<std::string> events;  // after "f": "text ..." lines and "key .." lines
-    std::string field;                // what the field shows
-    int cursor;                       // field position of the text cursor
+    std::vector<Key> keys;  // after "f"
+    std::string field;      // what the field shows
+    int cursor;             // field position of the text cursor
 };
 
 // A previous search for "beta" leaves the field showing it at the next "f".
 std::vector<EditCase> edit_cases() {
-    std::vector<std::string> rights(50, "key 00 4d");
+    std::vector<Key> rights(50, ext(scan_right));
     return {
         {"opens_with_previous_text", {}, "beta", 4},
-        {"typing_replaces_previous", {"text go"}, "go", 2},
-        {"end_keeps_previous", {"key 00 4f", "text s"}, "betas", 5},
-        {"home_inserts_in_front", {"key 00 47", "text >"}, ">beta", 1},
-        {"left_then_insert", {"key 00 4b", "key 00 4b", "text -"}, "be-ta", 3},
-        {"right_moves_over_text", {"key 00 47", "text x", "key 00 4d", "key 00 4d"}, "xbeta", 3},
+        {"typing_replaces_previous", {plain('g'), plain('o')}, "go", 2},
+        {"end_keeps_previous", {ext(scan_end), plain('s')}, "betas", 5},
+        {"home_inserts_in_front", {ext(scan_home), plain('>')}, ">beta", 1},
+        {"left_then_insert", {ext(scan_left), ext(scan_left), plain('-')}, "be-ta", 3},
+        {"right_moves_over_text", {ext(scan_home), plain('x'), ext(scan_right), ext(scan_right)}, "xbeta", 3},
         {"right_stops_at_last_cell", rights, "beta", 43},
-        {"backspace_keeps_previous", {"key 08", "text n"}, "betn", 4},
-        {"backspace_at_start_does_nothing", {"key 00 47", "key 08", "text a"}, "abeta", 1},
-        {"delete_under_cursor", {"key 00 47", "key 00 53", "key 00 53"}, "ta", 0},
-        {"home_then_delete_all", {"key 00 47", "key 00 53", "key 00 53", "key 00 53", "key 00 53", "key 00 53"}, "", 0},
-        {"high_and_control_bytes_are_ignored", {"key e9", "key 09", "text !"}, "!", 1},
-        {"unlisted_extended_key_keeps_previous", {"key 00 52", "text z"}, "z", 1},
+        {"backspace_keeps_previous", {plain(key_backspace), plain('n')}, "betn", 4},
+        {"backspace_at_start_does_nothing", {ext(scan_home), plain(key_backspace), plain('a')}, "abeta", 1},
+        {"delete_under_cursor", {ext(scan_home), ext(scan_delete), ext(scan_delete)}, "ta", 0},
+        {"home_then_delete_all",
+         {ext(scan_home), ext(scan_delete), ext(scan_delete), ext(scan_delete), ext(scan_delete), ext(scan_delete)},
+         "",
+         0},
+        {"high_and_control_bytes_are_ignored", {plain(0xE9), plain(key_tab), plain('!')}, "!", 1},
+        {"unlisted_extended_key_keeps_previous", {ext(scan_insert), plain('z')}, "z", 1},
     };
 }
 
@@ -228,10 +264,7 @@ TEST(Find, EditingKeys) {
     for (const EditCase& c : edit_cases()) {
         SCOPED_TRACE(c.name);
         Scene scene = reading(document);
-        scene.type("fbeta").enter().key({'q'}).type("f");
-        for (const std::string& event : c.events)
-            scene.line(event);
-        scene.snap("field").esc().esc();
+        scene.type("fbeta").enter().key(plain('q')).type("f").keys(c.keys).snap("field").esc().esc();
         SceneResult result = run(scene);
         const Screen& screen = result.at("field");
         EXPECT_EQ(screen.text(24, 0, 6), "Find: ");
@@ -255,18 +288,18 @@ TEST(Find, FieldHoldsFortyFourCharacters) {
     SceneResult result = run(reading(document)
                                  .type("f" + typed)
                                  .snap("typed")
-                                 .ext(key_home)
+                                 .key(ext(scan_home))
                                  .type("Z")
                                  .snap("full")
-                                 .ext(key_home)
+                                 .key(ext(scan_home))
                                  .type("Y")
                                  .snap("pushed")
-                                 .ext(key_end)
-                                 .ext(key_delete)
+                                 .key(ext(scan_end))
+                                 .key(ext(scan_delete))
                                  .snap("delete_behind_field")
                                  .enter()
                                  .snap("found")
-                                 .key({'q'})
+                                 .key(plain('q'))
                                  .esc());
     EXPECT_EQ(field_of(result.at("typed")), padded(typed.substr(0, 43)));
     EXPECT_EQ(result.at("typed").cursor_col, 6 + 43);
@@ -288,14 +321,14 @@ TEST(Find, EmptyCellsInsideTextAreBlanks) {
     SceneResult result = run(reading(document)
                                  .type("fab")
                                  .enter()
-                                 .key({'q'})
+                                 .key(plain('q'))
                                  .type("f")
-                                 .ext(key_end)
-                                 .ext(key_right)
+                                 .key(ext(scan_end))
+                                 .key(ext(scan_right))
                                  .type("c")
                                  .enter()
                                  .snap("found")
-                                 .key({'q'})
+                                 .key(plain('q'))
                                  .esc());
     EXPECT_EQ(top_of(result.at("found")), 3);
     EXPECT_EQ(mark_of(result.at("found")), "2-5");
@@ -309,7 +342,7 @@ TEST(Find, EscapeSearchesNothing) {
     SceneResult result = run(reading(document)
                                  .type("fbeta")
                                  .enter()
-                                 .key({'q'})
+                                 .key(plain('q'))
                                  .type("fgamma")
                                  .esc()
                                  .snap("escaped")
@@ -337,7 +370,7 @@ TEST(Find, AbandonedFirstPrompt) {
                                  .snap("reopened")
                                  .enter()
                                  .snap("found")
-                                 .key({'q'})
+                                 .key(plain('q'))
                                  .type("f")
                                  .type("b")
                                  .snap("typed")
@@ -359,14 +392,14 @@ TEST(Find, CursorStaysInField) {
     SceneResult result = run(reading(lines({"Title", " ab"}))
                                  .type("fab")
                                  .enter()
-                                 .key({'q'})
+                                 .key(plain('q'))
                                  .type("f" + many)
                                  .esc()
                                  .type("f" + many)
                                  .esc()
                                  .type("f")
                                  .snap("reopened")
-                                 .key({0x08})
+                                 .key(plain(key_backspace))
                                  .snap("backspace")
                                  .esc()
                                  .esc());
@@ -385,31 +418,27 @@ TEST(Find, Clicks) {
     std::string document = lines({"Title", " x", " one", " x", " one", " x", " one"});
     struct ClickCase {
         const char* name;
-        std::vector<std::string> events;  // after typing "fone"
-        std::vector<int> shown;           // top line at each snap "s0", "s1", ...
+        void (*events)(Scene&);  // after typing "fone"; the clicks land on the page
+        std::vector<int> shown;  // top line at each snap "s0", "s1", ...
     };
     std::vector<ClickCase> cases = {
-        {"left_click_is_enter", {"click", "snap s0", "key 71"}, {2}},
-        {"right_click_is_escape", {"rclick", "snap s0"}, {0}},
-        {"click_at_first_wait_ends", {"click", "snap s0", "click", "snap s1"}, {2, 2}},
-        {"click_repeats_forward", {"key 0d", "snap s0", "key 0d", "snap s1", "click", "snap s2", "key 71"}, {2, 4, 6}},
+        {"left_click_is_enter", [](Scene& s) { s.click(40, 10).snap("s0").key(plain('q')); }, {2}},
+        {"right_click_is_escape", [](Scene& s) { s.click(40, 10, "right").snap("s0"); }, {0}},
+        {"click_at_first_wait_ends", [](Scene& s) { s.click(40, 10).snap("s0").click(40, 10).snap("s1"); }, {2, 2}},
+        {"click_repeats_forward",
+         [](Scene& s) { s.enter().snap("s0").enter().snap("s1").click(40, 10).snap("s2").key(plain('q')); },
+         {2, 4, 6}},
         {"click_repeats_backward",
-         {"key 0d", "snap s0", "key 0d", "key 0d", "snap s1", "key 62", "snap s2", "click", "snap s3"},
+         [](Scene& s) {
+             s.enter().snap("s0").enter().enter().snap("s1").key(plain('b')).snap("s2").click(40, 10).snap("s3");
+         },
          {2, 6, 4, 2}},
     };
     for (const ClickCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Scene scene = reading(document);
-        scene.type("fone");
-        for (const std::string& event : c.events) {
-            if (event == "click")
-                scene.click(40, 10);
-            else if (event == "rclick")
-                scene.click(40, 10, "right");
-            else
-                scene.line(event);
-        }
-        scene.key({'q'}).esc();
+        Scene scene = reading(document).type("fone");
+        c.events(scene);
+        scene.key(plain('q')).esc();
         SceneResult result = run(scene);
         for (size_t i = 0; i < c.shown.size(); i++)
             EXPECT_EQ(top_of(result.at("s" + std::to_string(i))), c.shown[i]) << "snap s" << i;
@@ -424,7 +453,7 @@ TEST(Find, HelpInsideThePrompt) {
     SceneResult result = run(reading(document)
                                  .type("fab")
                                  .snap("before")
-                                 .ext(key_f1)
+                                 .key(ext(scan_f1))
                                  .snap("help")
                                  .esc()
                                  .snap("about")
@@ -433,7 +462,7 @@ TEST(Find, HelpInsideThePrompt) {
                                  .type("c")
                                  .enter()
                                  .snap("found")
-                                 .key({'q'})
+                                 .key(plain('q'))
                                  .esc());
     EXPECT_EQ(result.at("help").text(0, 4, 18), "LEXIVANT HELP:");
     EXPECT_EQ(result.at("about").text(0, 4, 19), "ABOUT LEXIVANT:");

@@ -270,18 +270,19 @@ Scene& Scene::with(std::string setup_line) {
     return *this;
 }
 
-Scene& Scene::key(const std::vector<int>& bytes) {
-    std::string text = "key";
-    char hex[4];
-    for (int byte : bytes) {
-        snprintf(hex, sizeof hex, " %02x", byte & 0xFF);
-        text += hex;
-    }
+Scene& Scene::key(Key press) {
+    char text[16];
+    if (press.extended)
+        snprintf(text, sizeof text, "key %02x %02x", key_extended, press.code);
+    else
+        snprintf(text, sizeof text, "key %02x", press.code);
     return line(text);
 }
 
-Scene& Scene::ext(int scan) {
-    return key({0x00, scan});
+Scene& Scene::keys(const std::vector<Key>& presses) {
+    for (Key press : presses)
+        key(press);
+    return *this;
 }
 
 Scene& Scene::type(std::string text) {
@@ -289,11 +290,11 @@ Scene& Scene::type(std::string text) {
 }
 
 Scene& Scene::esc() {
-    return key({0x1B});
+    return key(plain(key_escape));
 }
 
 Scene& Scene::enter() {
-    return key({0x0D});
+    return key(plain(key_enter));
 }
 
 Scene& Scene::move(int col, int row) {

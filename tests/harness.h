@@ -14,6 +14,26 @@
 #include <string>
 #include <vector>
 
+#include "input/pc_keys.h"
+
+// One key press as the DOS console input returns it: a plain key is its one
+// byte, an extended key 00h and then its scan code. Scenes press it with
+// Scene::key, and tables of cases list it, written as plain() or ext().
+struct Key {
+    bool extended;
+    uint8_t code;  // the character, or the scan code of an extended key
+};
+
+// A plain key: plain(key_enter), plain('f').
+constexpr Key plain(uint8_t character) {
+    return {false, character};
+}
+
+// An extended key by its scan code: ext(scan_down), ext(scan_f10).
+constexpr Key ext(uint8_t scan) {
+    return {true, scan};
+}
+
 // One snapshot of the machine.
 struct Screen {
     uint16_t cells[2000] = {};  // attribute high byte, character low byte
@@ -69,11 +89,11 @@ struct Scene {
     Scene& arg(std::string text);
     Scene& file(std::string name, std::string bytes);
     Scene& dir(std::string name);
-    Scene& directory(std::string path);         // the program's current directory
-    Scene& with(std::string setup_line);        // e.g. "display mono", "mouse off"
-    Scene& key(const std::vector<int>& bytes);  // the bytes of one key: {0x0D}, {0x00, scan}
-    Scene& ext(int scan);                       // an extended key: 00h and the scan code
-    Scene& type(std::string text);
+    Scene& directory(std::string path);   // the program's current directory
+    Scene& with(std::string setup_line);  // e.g. "display mono", "mouse off"
+    Scene& key(Key press);
+    Scene& keys(const std::vector<Key>& presses);  // one after the other
+    Scene& type(std::string text);                 // plain keys, one per character
     Scene& esc();
     Scene& enter();
     Scene& move(int col, int row);

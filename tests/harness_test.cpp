@@ -10,7 +10,6 @@
 
 #include "tests/harness.h"
 #include "tests/lexivant_reading.h"
-#include "tests/pc_keys.h"
 
 namespace {
 
@@ -44,13 +43,13 @@ TEST(Harness, MonochromeDisplayAndNoMouse) {
 
 TEST(Harness, KeysAreConsumedInOrder) {
     auto result = run(reader_scene()
-                          .ext(key_down)
-                          .ext(key_down)
-                          .ext(key_down)
+                          .key(ext(scan_down))
+                          .key(ext(scan_down))
+                          .key(ext(scan_down))
                           .snap("three down")
-                          .ext(key_up)
+                          .key(ext(scan_up))
                           .snap("one up")
-                          .ext(key_page_down)
+                          .key(ext(scan_page_down))
                           .snap("page down"));
     ASSERT_EQ(result.end, "waiting");
     EXPECT_EQ(trimmed(result.at("three down"), 0), "Line 4");
@@ -59,7 +58,7 @@ TEST(Harness, KeysAreConsumedInOrder) {
 }
 
 TEST(Harness, EscapeEndsTheProgramWithStatusZero) {
-    auto result = run(reader_scene().esc().ext(key_down));
+    auto result = run(reader_scene().esc().key(ext(scan_down)));
     EXPECT_EQ(result.end, "exit 0");
     EXPECT_EQ(result.final.mode, 3) << "the start-up mode is set back";
 }
@@ -121,7 +120,7 @@ TEST(Harness, ProgramRunsInTheSceneDirectory) {
 
 TEST(Harness, CommandsAreRecordedAndTheScreenComesBack) {
     // F6 runs the program named after the document.
-    auto result = run(reader_scene().arg("TOOL.EXE").ext(key_f6).snap("after"));
+    auto result = run(reader_scene().arg("TOOL.EXE").key(ext(scan_f6)).snap("after"));
     ASSERT_EQ(result.end, "waiting");
     ASSERT_EQ(result.commands.size(), 1u);
     EXPECT_EQ(result.commands[0], "TOOL.EXE");

@@ -8,7 +8,6 @@
 
 #include "tests/harness.h"
 #include "tests/lexivant_reading.h"
-#include "tests/pc_keys.h"
 
 namespace {
 
@@ -27,42 +26,46 @@ std::string showing(const Screen& screen) {
     return "other:\n" + screen.picture();
 }
 
-// Each case opens the screens with one key, then presses 'presses' (keys or
-// clicks); the pictures after the opening key and after each press.
+// A step that moves the screens on: a key, or a click of the named button
+// on the scroll bar.
+struct Step {
+    Step(Key pressed) : key(pressed), button(nullptr) {}
+    Step(const char* clicked) : key(plain(0)), button(clicked) {}
+    Key key;
+    const char* button;  // "left" or "right" for a click, nullptr for the key
+};
+
+// Each case opens the screens with one key, then takes its steps; the
+// pictures after the opening key and after each step.
 TEST(Help, KeysAndPressesLeadBack) {
     struct Case {
         const char* name;
-        std::vector<std::string> opening;  // event lines
-        std::vector<std::string> presses;  // event lines, or "click" / "rclick" on the scroll bar
+        Key opening;
+        std::vector<Step> steps;
         std::vector<std::string> pictures;
     };
     std::vector<Case> cases = {
-        {"f1_help_then_about", {"key 00 3b"}, {"key 20", "key 20"}, {"help", "about", "page"}},
-        {"f9_about_alone", {"key 00 43"}, {"key 20"}, {"about", "page"}},
-        {"alt_a_about_alone", {"key 00 1e"}, {"key 20"}, {"about", "page"}},
+        {"f1_help_then_about", ext(scan_f1), {plain(key_blank), plain(key_blank)}, {"help", "about", "page"}},
+        {"f9_about_alone", ext(scan_f9), {plain(key_blank)}, {"about", "page"}},
+        {"alt_a_about_alone", ext(scan_alt_a), {plain(key_blank)}, {"about", "page"}},
         // The key that ends a screen is taken: ESC does not end the program.
-        {"escape_is_not_passed_on", {"key 00 3b"}, {"key 1b", "key 1b"}, {"help", "about", "page"}},
+        {"escape_is_not_passed_on", ext(scan_f1), {plain(key_escape), plain(key_escape)}, {"help", "about", "page"}},
         // An extended key is taken whole: the scan code of Ctrl-F9 (66h)
         // is not left behind as an "f" that opens Find.
-        {"extended_key_taken_whole", {"key 00 43"}, {"key 00 66"}, {"about", "page"}},
-        {"page_down_is_not_passed_on", {"key 00 43"}, {"key 00 51"}, {"about", "page"}},
+        {"extended_key_taken_whole", ext(scan_f9), {ext(scan_ctrl_f9)}, {"about", "page"}},
+        {"page_down_is_not_passed_on", ext(scan_f9), {ext(scan_page_down)}, {"about", "page"}},
         // A click moves on and is not taken as a click on the page (here
         // the scroll bar, which would jump to line 42).
-        {"click_is_not_passed_on", {"key 00 3b"}, {"click", "rclick"}, {"help", "about", "page"}},
+        {"click_is_not_passed_on", ext(scan_f1), {"left", "right"}, {"help", "about", "page"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Scene scene = reading(numbered_lines(100));
-        for (const std::string& event : c.opening)
-            scene.line(event);
-        scene.snap("s0");
-        for (size_t i = 0; i < c.presses.size(); i++) {
-            if (c.presses[i] == "click")
-                scene.click(70, 24);
-            else if (c.presses[i] == "rclick")
-                scene.click(70, 24, "right");
+        Scene scene = reading(numbered_lines(100)).key(c.opening).snap("s0");
+        for (size_t i = 0; i < c.steps.size(); i++) {
+            if (c.steps[i].button)
+                scene.click(70, 24, c.steps[i].button);
             else
-                scene.line(c.presses[i]);
+                scene.key(c.steps[i].key);
             scene.snap("s" + std::to_string(i + 1));
         }
         scene.esc();
@@ -77,8 +80,13 @@ TEST(Help, KeysAndPressesLeadBack) {
 // The box, the row colours by their first character, the cells behind each
 // text, and the line count behind the frame.
 TEST(Help, ScreenLayout) {
-    SceneResult result =
-        run(reading(numbered_lines(1234)).ext(key_f1).snap("help").key({' '}).snap("about").key({' '}).esc());
+    SceneResult result = run(reading(numbered_lines(1234))
+                                 .key(ext(scan_f1))
+                                 .snap("help")
+                                 .key(plain(key_blank))
+                                 .snap("about")
+                                 .key(plain(key_blank))
+                                 .esc());
     const Screen& help = result.at("help");
     EXPECT_EQ(help.ch(3, 0), 0xD6);
     EXPECT_EQ(help.ch(74, 0), 0xB7);
@@ -113,7 +121,7 @@ TEST(Help, ScreenLayout) {
 }
 
 TEST(Help, ShortDocumentCount) {
-    SceneResult result = run(reading(numbered_lines(7)).ext(key_f9).snap("about").key({' '}).esc());
+    SceneResult result = run(reading(numbered_lines(7)).key(ext(scan_f9)).snap("about").key(plain(key_blank)).esc());
     EXPECT_EQ(result.at("about").text(23, 5, 18), " 00007 Lignes");
     EXPECT_EQ(result.end, "exit 0");
 }
@@ -123,11 +131,11 @@ TEST(Help, ShortDocumentCount) {
 TEST(Help, ClockKeptCurrent) {
     SceneResult result = run(reading(numbered_lines(30))
                                  .clock("13:04:57.00")
-                                 .ext(key_f9)
+                                 .key(ext(scan_f9))
                                  .snap("before")
                                  .idle(80)
                                  .snap("after")
-                                 .key({' '})
+                                 .key(plain(key_blank))
                                  .esc());
     const Screen& before = result.at("before");
     const Screen& after = result.at("after");

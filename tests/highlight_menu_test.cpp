@@ -9,7 +9,6 @@
 #include "tests/harness.h"
 #include "tests/lexivant_reading.h"
 #include "tests/menu_reading.h"
-#include "tests/pc_keys.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ Scene& finish(Scene& scene) {
 
 TEST(HighlightMenu, BoxHintNumberAndPointer) {
     Scene scene = menu_scene(25);
-    scene.ext(key_f10).snap("open").move(79, 24).snap("held in").esc().move(79, 24).snap("after");
+    scene.key(ext(scan_f10)).snap("open").move(79, 24).snap("held in").esc().move(79, 24).snap("after");
     auto result = run(finish(scene));
     EXPECT_EQ(result.end, "exit 0");
 
@@ -89,7 +88,7 @@ struct OpeningCase {
     const char* name;
     int titles;
     int leading;
-    std::vector<std::vector<int>> keys;  // before the opening that is looked at
+    std::vector<Key> keys;  // before the opening that is looked at
     std::string number;
     std::string first_row;  // title on window row 1
     std::string last_row;   // title on window row 21
@@ -102,7 +101,7 @@ TEST(HighlightMenu, WhereTheSelectionStarts) {
         {"first opening, page in section 11",
          25,
          0,
-         {{0, key_page_down}, {0, key_page_down}},
+         {ext(scan_page_down), ext(scan_page_down)},
          "0",
          "Title 0",
          "Title 20",
@@ -111,7 +110,7 @@ TEST(HighlightMenu, WhereTheSelectionStarts) {
         {"page in section 22 of 25",
          25,
          0,
-         {{0, key_f10}, {0, key_end}, {0, key_up}, {0, key_up}, {0x0D}, {0, key_down}},
+         {ext(scan_f10), ext(scan_end), ext(scan_up), ext(scan_up), plain(key_enter), ext(scan_down)},
          "22",
          "Title 3",
          "Title 23",
@@ -120,7 +119,7 @@ TEST(HighlightMenu, WhereTheSelectionStarts) {
         {"page in section 20 of 25",
          25,
          0,
-         {{0, key_f10}, {0, key_end}, {0, key_up}, {0, key_up}, {0, key_up}, {0, key_up}, {0x0D}},
+         {ext(scan_f10), ext(scan_end), ext(scan_up), ext(scan_up), ext(scan_up), ext(scan_up), plain(key_enter)},
          "20",
          "Title 1",
          "Title 21",
@@ -128,14 +127,8 @@ TEST(HighlightMenu, WhereTheSelectionStarts) {
         {"page in section 5",
          25,
          0,
-         {{0, key_f10},
-          {0, key_down},
-          {0, key_down},
-          {0, key_down},
-          {0, key_down},
-          {0, key_down},
-          {0x0D},
-          {0, key_down}},
+         {ext(scan_f10), ext(scan_down), ext(scan_down), ext(scan_down), ext(scan_down), ext(scan_down),
+          plain(key_enter), ext(scan_down)},
          "5",
          "Title 0",
          "Title 20",
@@ -144,19 +137,24 @@ TEST(HighlightMenu, WhereTheSelectionStarts) {
         {"page above the first title",
          25,
          2,
-         {{0, key_f10}, {0, key_down}, {0, key_down}, {0, key_down}, {0x0D}, {0, key_home}},
+         {ext(scan_f10), ext(scan_down), ext(scan_down), ext(scan_down), plain(key_enter), ext(scan_home)},
          "0",
          "Title 0",
          "Title 20",
          1},
         // Leaving with ESC keeps the page, so the section is the first one.
-        {"second opening after ESC", 25, 0, {{0, key_f10}, {0, key_end}, {0x1B}}, "0", "Title 0", "Title 20", 1},
+        {"second opening after ESC",
+         25,
+         0,
+         {ext(scan_f10), ext(scan_end), plain(key_escape)},
+         "0",
+         "Title 0",
+         "Title 20",
+         1},
     };
     for (const OpeningCase& c : cases) {
         Scene scene = menu_scene(c.titles, c.leading);
-        for (const std::vector<int>& key : c.keys)
-            scene.key(key);
-        scene.ext(key_f10).snap("open");
+        scene.keys(c.keys).key(ext(scan_f10)).snap("open");
         auto result = run(finish(scene));
         const Screen& open = result.at("open");
         EXPECT_EQ(result.end, "exit 0") << c.name;
@@ -171,19 +169,19 @@ TEST(HighlightMenu, WhereTheSelectionStarts) {
 struct KeyCase {
     const char* name;
     int titles;
-    std::vector<std::vector<int>> keys;  // {byte} or {0, scan}
+    std::vector<Key> keys;
     std::string number;
     std::string first_row;
     std::vector<int> selected_rows;  // empty when the selection is not on screen
     int last_used_row;               // last window row holding a title
 };
 
-std::vector<std::vector<int>> repeated(std::vector<int> key, int times) {
-    return std::vector<std::vector<int>>(static_cast<size_t>(times), key);
+std::vector<Key> repeated(Key key, int times) {
+    return std::vector<Key>(static_cast<size_t>(times), key);
 }
 
-std::vector<std::vector<int>> joined(std::vector<std::vector<std::vector<int>>> parts) {
-    std::vector<std::vector<int>> keys;
+std::vector<Key> joined(std::vector<std::vector<Key>> parts) {
+    std::vector<Key> keys;
     for (const auto& part : parts)
         keys.insert(keys.end(), part.begin(), part.end());
     return keys;
@@ -191,55 +189,59 @@ std::vector<std::vector<int>> joined(std::vector<std::vector<std::vector<int>>> 
 
 TEST(HighlightMenu, Keys) {
     const std::vector<KeyCase> cases = {
-        {"Down three times", 25, repeated({0, key_down}, 3), "3", "Title 0", {4}, 21},
-        {"capital P as Down", 25, {{'P'}, {'P'}, {'P'}}, "3", "Title 0", {4}, 21},
-        {"lower-case p is ignored", 25, {{'p'}}, "0", "Title 0", {1}, 21},
+        {"Down three times", 25, repeated(ext(scan_down), 3), "3", "Title 0", {4}, 21},
+        {"capital P as Down", 25, {plain('P'), plain('P'), plain('P')}, "3", "Title 0", {4}, 21},
+        {"lower-case p is ignored", 25, {plain('p')}, "0", "Title 0", {1}, 21},
         {"Down past the end stops on the last title, row 20",
          25,
-         repeated({0, key_down}, 30),
+         repeated(ext(scan_down), 30),
          "24",
          "Title 5",
          {20},
          20},
-        {"Up at the top stays", 25, {{0, key_up}}, "0", "Title 0", {1}, 21},
-        {"capital H as Up", 25, {{0, key_down}, {0, key_down}, {'H'}}, "1", "Title 0", {2}, 21},
-        {"PgDn from row 0 goes to row 19", 25, {{0, key_page_down}}, "19", "Title 0", {20}, 21},
+        {"Up at the top stays", 25, {ext(scan_up)}, "0", "Title 0", {1}, 21},
+        {"capital H as Up", 25, {ext(scan_down), ext(scan_down), plain('H')}, "1", "Title 0", {2}, 21},
+        {"PgDn from row 0 goes to row 19", 25, {ext(scan_page_down)}, "19", "Title 0", {20}, 21},
         // At the end of the list PgDn leaves the last title on row 19.
-        {"PgDn twice", 25, {{0, key_page_down}, {'Q'}}, "24", "Title 6", {19}, 19},
-        {"End", 25, {{'O'}}, "24", "Title 5", {20}, 20},
-        {"Home after End", 25, {{0, key_end}, {'G'}}, "0", "Title 0", {1}, 21},
+        {"PgDn twice", 25, {ext(scan_page_down), plain('Q')}, "24", "Title 6", {19}, 19},
+        {"End", 25, {plain('O')}, "24", "Title 5", {20}, 20},
+        {"Home after End", 25, {ext(scan_end), plain('G')}, "0", "Title 0", {1}, 21},
         {"PgUp on row 19 goes to row 0",
          25,
-         joined({{{0, key_page_down}}, repeated({0, key_down}, 3), {{'I'}}}),
+         joined({{ext(scan_page_down)}, repeated(ext(scan_down), 3), {plain('I')}}),
          "3",
          "Title 3",
          {1},
          21},
-        {"PgUp above row 19 pages back", 25, {{0, key_end}, {0, key_up}, {0, key_page_up}}, "18", "Title 0", {19}, 21},
+        {"PgUp above row 19 pages back",
+         25,
+         {ext(scan_end), ext(scan_up), ext(scan_page_up)},
+         "18",
+         "Title 0",
+         {19},
+         21},
         {"Up on row 0 scrolls back to the first title",
          25,
-         joined({{{0, key_end}, {0, key_page_up}}, repeated({0, key_up}, 5)}),
+         joined({{ext(scan_end), ext(scan_page_up)}, repeated(ext(scan_up), 5)}),
          "0",
          "Title 0",
          {1},
          21},
-        {"unlisted keys do nothing", 25, {{'x'}, {0, key_f1}, {0x20}}, "0", "Title 0", {1}, 21},
+        {"unlisted keys do nothing", 25, {plain('x'), ext(scan_f1), plain(key_blank)}, "0", "Title 0", {1}, 21},
         // A short list: the selection never leaves it.
-        {"short list: Down past the end", 5, repeated({0, key_down}, 9), "4", "Title 0", {5}, 5},
-        {"short list: PgDn", 5, {{0, key_page_down}}, "4", "Title 0", {5}, 5},
-        {"short list: End", 5, {{0, key_end}}, "4", "Title 0", {5}, 5},
-        {"short list: PgUp after End", 5, {{0, key_end}, {0, key_page_up}}, "0", "Title 0", {1}, 5},
-        {"20 titles: Down to the last", 20, repeated({0, key_down}, 25), "19", "Title 0", {20}, 20},
+        {"short list: Down past the end", 5, repeated(ext(scan_down), 9), "4", "Title 0", {5}, 5},
+        {"short list: PgDn", 5, {ext(scan_page_down)}, "4", "Title 0", {5}, 5},
+        {"short list: End", 5, {ext(scan_end)}, "4", "Title 0", {5}, 5},
+        {"short list: PgUp after End", 5, {ext(scan_end), ext(scan_page_up)}, "0", "Title 0", {1}, 5},
+        {"20 titles: Down to the last", 20, repeated(ext(scan_down), 25), "19", "Title 0", {20}, 20},
         // End alone reaches rows 20 and 21.
-        {"21 titles: End selects row 21", 21, {{0, key_end}}, "20", "Title 0", {21}, 21},
-        {"22 titles: End selects the unseen last title", 22, {{0, key_end}}, "21", "Title 0", {}, 21},
-        {"23 titles: End puts the last title on row 20", 23, {{0, key_end}}, "22", "Title 3", {20}, 20},
+        {"21 titles: End selects row 21", 21, {ext(scan_end)}, "20", "Title 0", {21}, 21},
+        {"22 titles: End selects the unseen last title", 22, {ext(scan_end)}, "21", "Title 0", {}, 21},
+        {"23 titles: End puts the last title on row 20", 23, {ext(scan_end)}, "22", "Title 3", {20}, 20},
     };
     for (const KeyCase& c : cases) {
         Scene scene = menu_scene(c.titles);
-        scene.ext(key_f10);
-        for (const std::vector<int>& key : c.keys)
-            scene.key(key);
+        scene.key(ext(scan_f10)).keys(c.keys);
         scene.snap("menu");
         auto result = run(finish(scene));
         const Screen& menu = result.at("menu");
@@ -258,7 +260,7 @@ TEST(HighlightMenu, Keys) {
 
 TEST(HighlightMenu, TheScrollMarkFollowsTheWindow) {
     Scene scene = menu_scene(25);
-    scene.ext(key_f10).ext(key_end).snap("end").ext(key_home).snap("home");
+    scene.key(ext(scan_f10)).key(ext(scan_end)).snap("end").key(ext(scan_home)).snap("home");
     auto result = run(finish(scene));
     // menu_first 5 of 25 titles: row 1 + 5 * 20 / 25 = 5.
     const Screen& end = result.at("end");
@@ -273,30 +275,37 @@ TEST(HighlightMenu, TheScrollMarkFollowsTheWindow) {
 struct LeavingCase {
     const char* name;
     int titles;
-    std::vector<std::string> events;  // raw event lines after F10
+    std::vector<Key> keys;  // after F10
+    bool right_click;       // then a right click inside the box
     std::string top_text;
     std::string label;
 };
 
 TEST(HighlightMenu, ChoosingAndLeaving) {
     const std::vector<LeavingCase> cases = {
-        {"ENTER chooses", 25, {"key 00 50", "key 00 50", "key 00 50", "key 0d"}, "Title 3", "LIN#00012"},
-        {"ENTER after End with 22 titles", 22, {"key 00 4f", "key 0d"}, "Title 21", "LIN#00084"},
-        {"ESC leaves the page as it was", 25, {"key 00 50", "key 00 50", "key 1b"}, "Title 0", "LIN#00000"},
-        {"a right click leaves the page as it was",
+        {"ENTER chooses",
          25,
-         {"key 00 50", "move 10 8", "press right", "release right"},
+         {ext(scan_down), ext(scan_down), ext(scan_down), plain(key_enter)},
+         false,
+         "Title 3",
+         "LIN#00012"},
+        {"ENTER after End with 22 titles", 22, {ext(scan_end), plain(key_enter)}, false, "Title 21", "LIN#00084"},
+        {"ESC leaves the page as it was",
+         25,
+         {ext(scan_down), ext(scan_down), plain(key_escape)},
+         false,
          "Title 0",
          "LIN#00000"},
+        {"a right click leaves the page as it was", 25, {ext(scan_down)}, true, "Title 0", "LIN#00000"},
         // The chosen title is the top line even where the page then shows
         // less than a full screen of text.
-        {"the last title stays at the top", 25, {"key 00 4f", "key 0d"}, "Title 24", "LIN#00096"},
+        {"the last title stays at the top", 25, {ext(scan_end), plain(key_enter)}, false, "Title 24", "LIN#00096"},
     };
     for (const LeavingCase& c : cases) {
         Scene scene = menu_scene(c.titles);
-        scene.ext(key_f10);
-        for (const std::string& event : c.events)
-            scene.line(event);
+        scene.key(ext(scan_f10)).keys(c.keys);
+        if (c.right_click)
+            scene.click(10, 8, "right");
         scene.snap("after");
         auto result = run(finish(scene));
         const Screen& after = result.at("after");
@@ -311,7 +320,7 @@ TEST(HighlightMenu, ChoosingAndLeaving) {
 // line keeps the rest: the page still shows it after the menu.
 TEST(HighlightMenu, ATitleWithATabStaysWholeOnThePage) {
     Scene scene = reading("Part\tOne\r\n  body\r\nPart\tTwo\r\n");
-    scene.ext(key_f10).snap("menu").esc().snap("page");
+    scene.key(ext(scan_f10)).snap("menu").esc().snap("page");
     auto result = run(finish(scene));
     EXPECT_EQ(result.end, "exit 0");
     const Screen& menu = result.at("menu");
@@ -332,7 +341,7 @@ TEST(HighlightMenu, WithoutTitlesTheMenuReturnsAtOnce) {
         {"colouring off on the command line", menu_scene(25).arg("$")},
     };
     for (Case& c : cases) {
-        c.scene.ext(key_down).ext(key_f10).snap("after").ext(key_down).snap("next");
+        c.scene.key(ext(scan_down)).key(ext(scan_f10)).snap("after").key(ext(scan_down)).snap("next");
         auto result = run(finish(c.scene));
         EXPECT_EQ(result.end, "exit 0") << c.name;
         const Screen& after = result.at("after");
@@ -344,7 +353,7 @@ TEST(HighlightMenu, WithoutTitlesTheMenuReturnsAtOnce) {
 
 TEST(HighlightMenu, AFirstClickSelectsASecondChooses) {
     Scene scene = menu_scene(25);
-    scene.ext(key_f10).click(10, 5).snap("first click").click(60, 5).snap("second click");
+    scene.key(ext(scan_f10)).click(10, 5).snap("first click").click(60, 5).snap("second click");
     auto result = run(finish(scene));
     EXPECT_EQ(result.end, "exit 0");
 
@@ -362,7 +371,7 @@ TEST(HighlightMenu, AFirstClickSelectsASecondChooses) {
 
 TEST(HighlightMenu, AHeldButtonOnATitleSelectsOnce) {
     Scene scene = menu_scene(25);
-    scene.ext(key_f10).move(10, 8).press().idle(20).snap("held").release().idle(2).snap("released");
+    scene.key(ext(scan_f10)).move(10, 8).press().idle(20).snap("held").release().idle(2).snap("released");
     auto result = run(finish(scene));
     EXPECT_EQ(result.end, "exit 0");
     for (const char* name : {"held", "released"}) {
@@ -376,28 +385,25 @@ TEST(HighlightMenu, AHeldButtonOnATitleSelectsOnce) {
 struct ClickCase {
     const char* name;
     int titles;
-    std::vector<std::string> before;  // raw event lines after F10
+    std::vector<Key> before;  // keys after F10
     int col, row;
     std::string number;
 };
 
 TEST(HighlightMenu, ClicksThatMove) {
     const std::vector<ClickCase> cases = {
-        {"top frame steps up", 25, {"key 00 50", "key 00 50"}, 40, 0, "1"},
+        {"top frame steps up", 25, {ext(scan_down), ext(scan_down)}, 40, 0, "1"},
         {"top frame at the top stays", 25, {}, 40, 0, "0"},
         {"bottom frame steps down", 25, {}, 60, 22, "1"},
         {"row 21 steps down", 25, {}, 60, 21, "1"},
         {"column 76 of a title row does nothing", 25, {}, 76, 8, "0"},
         {"a row past the end of a short list selects the last", 5, {}, 10, 12, "4"},
         // On row 19 of a long list the bottom frame scrolls the window.
-        {"bottom frame on row 19 scrolls", 25, {"key 00 51"}, 60, 22, "20"},
+        {"bottom frame on row 19 scrolls", 25, {ext(scan_page_down)}, 60, 22, "20"},
     };
     for (const ClickCase& c : cases) {
         Scene scene = menu_scene(c.titles);
-        scene.ext(key_f10);
-        for (const std::string& event : c.before)
-            scene.line(event);
-        scene.click(c.col, c.row).snap("clicked");
+        scene.key(ext(scan_f10)).keys(c.before).click(c.col, c.row).snap("clicked");
         auto result = run(finish(scene));
         const Screen& clicked = result.at("clicked");
         EXPECT_EQ(result.end, "exit 0") << c.name;
@@ -408,14 +414,14 @@ TEST(HighlightMenu, ClicksThatMove) {
 
 TEST(HighlightMenu, HoldingAFrameScrolls) {
     Scene scene = menu_scene(25);
-    scene.ext(key_f10)
+    scene.key(ext(scan_f10))
         .move(60, 22)
         .press()
         .idle(8)
         .release()
         .idle(2)
         .snap("held bottom")
-        .ext(key_end)
+        .key(ext(scan_end))
         .move(40, 0)
         .press()
         .idle(8)
@@ -437,22 +443,22 @@ TEST(HighlightMenu, HoldingAFrameScrolls) {
 TEST(HighlightMenu, OpenedByF10OrFromTheMouseMenu) {
     struct Case {
         const char* name;
-        std::vector<std::string> opening;
+        void (*opening)(Scene&);
         bool strip_opens;
         bool saver_starts;
     };
     const std::vector<Case> cases = {
-        {"F10", {"key 00 44"}, true, true},
-        {"Menu item", {"move 5 23", "idle 2", "move 24 23", "press left", "release left", "idle 2"}, false, false},
+        {"F10", [](Scene& scene) { scene.key(ext(scan_f10)); }, true, true},
+        {"Menu item", [](Scene& scene) { scene.move(5, 23).idle(2).move(24, 23).press().release().idle(2); }, false,
+         false},
     };
     for (const Case& c : cases) {
         Scene scene = menu_scene(25);
-        for (const std::string& event : c.opening)
-            scene.line(event);
+        c.opening(scene);
         scene.snap("open").move(10, 22).idle(2).snap("corner").move(40, 10).idle(2);
         for (int minute = 1; minute <= 6; minute++)
             scene.clock("10:0" + std::to_string(minute) + ":00.00").idle(3);
-        scene.idle(4).snap("idle").ext(key_down).snap("after key").enter().snap("chosen");
+        scene.idle(4).snap("idle").key(ext(scan_down)).snap("after key").enter().snap("chosen");
         auto result = run(finish(scene));
         EXPECT_EQ(result.end, "exit 0") << c.name;
 

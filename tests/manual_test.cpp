@@ -14,7 +14,6 @@
 #include "tests/harness.h"
 #include "tests/lexivant_reading.h"
 #include "tests/menu_reading.h"
-#include "tests/pc_keys.h"
 
 namespace {
 
@@ -176,7 +175,7 @@ TEST(Manual, HighlightMenuListsItsTitlesInOrder) {
 
     // Started without a document, as in the directory it is shipped in.
     Scene scene = Scene("lexivant").file("LEXIVANT.TXT", manual_bytes());
-    scene.ext(key_f10).snap("opened").ext(key_end).snap("at the end").esc().esc();
+    scene.key(ext(scan_f10)).snap("opened").key(ext(scan_end)).snap("at the end").esc().esc();
     auto result = run(scene);
     EXPECT_EQ(result.end, "exit 0");
 

@@ -13,7 +13,6 @@
 
 #include "tests/harness.h"
 #include "tests/lexivant_reading.h"
-#include "tests/pc_keys.h"
 
 namespace {
 
@@ -46,7 +45,7 @@ TEST(MouseClicks, OnePressOneClick) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         // Up first, so that the status line shows the line counter.
-        Scene scene = reader(1000).ext(key_up).move(78, 16);
+        Scene scene = reader(1000).key(ext(scan_up)).move(78, 16);
         for (const std::string& event : test.events) {
             if (event == "wait")
                 scene.idle(40);
@@ -100,7 +99,8 @@ TEST(MousePointer, ZoneCharacters) {
 }
 
 TEST(MouseAbsent, KeysAloneDriveTheReader) {
-    auto result = run(reader(100).with("mouse off").click(78, 16).idle(2).snap("clicked").ext(key_down).snap("down"));
+    auto result =
+        run(reader(100).with("mouse off").click(78, 16).idle(2).snap("clicked").key(ext(scan_down)).snap("down"));
     ASSERT_EQ(result.end, "waiting");
     EXPECT_FALSE(result.at("clicked").pointer_shown);
     EXPECT_EQ(result.at("clicked").text(24, 52, 62), "LEXIVANT  ") << "the click did not end a viewer step";
@@ -118,7 +118,8 @@ TEST(Clock, TwelveHourTextOnTheAboutScreen) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.time);
-        auto result = run(reader(30).with(std::string("clock ") + test.time).ext(key_f9).snap("about").key({' '}));
+        auto result = run(
+            reader(30).with(std::string("clock ") + test.time).key(ext(scan_f9)).snap("about").key(plain(key_blank)));
         const Screen& about = result.at("about");
         ASSERT_EQ(about.clock.substr(0, 5), std::string(test.time).substr(0, 5));
         EXPECT_EQ(about.text(23, 69, 74), test.text) << about.picture();
@@ -199,17 +200,17 @@ TEST(ScreenSaver, StartsAfterSixMinuteChangesAndItsKeyDoesNothingElse) {
     // on the sixth. The key that ends it is read whole and dropped.
     struct {
         const char* name;
-        std::vector<int> key;
+        Key key;
     } cases[] = {
-        {"Down", {0, key_down}},
-        {"Esc", {0x1B}},
-        {"f", {'f'}},
-        {"F7", {0, key_f7}},
+        {"Down", ext(scan_down)},
+        {"Esc", plain(key_escape)},
+        {"f", plain('f')},
+        {"F7", ext(scan_f7)},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         Scene scene = reader(100)
-                          .ext(key_down)
+                          .key(ext(scan_down))
                           .snap("page")
                           .idle(5 * ticks_per_minute + 546)
                           .snap("five minutes")
@@ -244,7 +245,7 @@ TEST(ScreenSaver, AnEventStartsTheCountAgain) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        Scene scene = reader(100).ext(key_down).idle(4 * ticks_per_minute);
+        Scene scene = reader(100).key(ext(scan_down)).idle(4 * ticks_per_minute);
         test.between(scene);
         scene.idle(4 * ticks_per_minute + 100)
             .snap("eight minutes")
@@ -261,7 +262,7 @@ TEST(ScreenSaver, AnEventStartsTheCountAgain) {
 
 TEST(ScreenSaver, NotWhileTheColourDialogIsOpen) {
     auto result = run(reader(100)
-                          .ext(key_f7)
+                          .key(ext(scan_f7))
                           .snap("dialog")
                           .idle(8 * ticks_per_minute)
                           .snap("later")

@@ -5,7 +5,6 @@
 
 #include "tests/harness.h"
 #include "tests/lexivant_reading.h"
-#include "tests/pc_keys.h"
 
 namespace {
 
@@ -156,7 +155,7 @@ TEST(MouseMenu, F7ItemPutsTheRowsBackBeforeTheDialog) {
 TEST(MouseMenu, RightClickGivesTheStripUp) {
     // Home first, so that "before" is the page as the viewer paints it.
     SceneResult result = run(viewer_scene()
-                                 .ext(key_home)
+                                 .key(ext(scan_home))
                                  .snap("before")
                                  .move(20, 22)
                                  .snap("open")
@@ -177,7 +176,7 @@ TEST(MouseMenu, RightClickGivesTheStripUp) {
 }
 
 TEST(MouseMenu, StaysShutWhileTheColourDialogRuns) {
-    SceneResult result = run(viewer_scene().ext(key_f7).move(10, 23).snap("dialog").key({0x1B}).snap("closed"));
+    SceneResult result = run(viewer_scene().key(ext(scan_f7)).move(10, 23).snap("dialog").esc().snap("closed"));
     const Screen& dialog = result.at("dialog");
     EXPECT_EQ(dialog.text(1, 4, 18), "Select Colour:");
     EXPECT_FALSE(strip_shown(dialog)) << dialog.picture();

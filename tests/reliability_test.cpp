@@ -22,7 +22,6 @@
 #include "screen/screen.h"
 #include "tests/harness.h"
 #include "tests/lexivant_reading.h"
-#include "tests/pc_keys.h"
 
 namespace {
 
@@ -64,22 +63,22 @@ TEST(RandomDocument, PagesSearchesOpensEveryFeatureAndQuits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scene scene = reading(c.bytes, "RANDOM.BIN").snap("first");
-        scene.ext(key_page_down)
-            .ext(key_page_down)
-            .ext(key_down)
-            .ext(key_end)
-            .ext(key_page_up)
-            .ext(key_home)
+        scene.key(ext(scan_page_down))
+            .key(ext(scan_page_down))
+            .key(ext(scan_down))
+            .key(ext(scan_end))
+            .key(ext(scan_page_up))
+            .key(ext(scan_home))
             .snap("paged");
         // Find "a", continue twice, back once, then end the search; the
         // keys after F10 choose a title, or move the page when there is none.
         // Every key here is harmless to the viewer if a search or the menu
         // ends early.
-        scene.key({'f'}).type("a").enter().enter().enter().key({'b'}).key({'x'}).snap("found");
-        scene.ext(key_f1).esc().esc().snap("help");
-        scene.ext(key_f9).esc().snap("about");
-        scene.ext(key_f10).ext(key_down).enter().snap("menu");
-        scene.ext(key_f7).ext(key_right).esc().snap("colours");
+        scene.key(plain('f')).type("a").enter().enter().enter().key(plain('b')).key(plain('x')).snap("found");
+        scene.key(ext(scan_f1)).esc().esc().snap("help");
+        scene.key(ext(scan_f9)).esc().snap("about");
+        scene.key(ext(scan_f10)).key(ext(scan_down)).enter().snap("menu");
+        scene.key(ext(scan_f7)).key(ext(scan_right)).esc().snap("colours");
         SceneResult result = run(scene.esc());
         EXPECT_EQ(result.end, "exit 0");
         EXPECT_EQ(result.at("first").shown(24, 0, 52), "RANDOM.BIN");
@@ -97,12 +96,12 @@ TEST(OddNames, DocumentNameIsNeverACommand) {
     const char* names[] = {"a;touch PWNED", "$(touch PWNED)", "`touch PWNED`", "a b|c&d>e", "-rf", "*"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
-        SceneResult alone = run(reading("Title\r\n body\r\n", name).ext(key_f6).snap("page").esc());
+        SceneResult alone = run(reading("Title\r\n body\r\n", name).key(ext(scan_f6)).snap("page").esc());
         EXPECT_EQ(alone.end, "exit 0");
         expect_viewer(alone, "page", name);
         EXPECT_TRUE(alone.commands.empty());
 
-        SceneResult with_program = run(reading("Title\r\n", name).arg("tool --x").ext(key_f6).snap("page").esc());
+        SceneResult with_program = run(reading("Title\r\n", name).arg("tool --x").key(ext(scan_f6)).snap("page").esc());
         ASSERT_EQ(with_program.commands.size(), 1u);
         EXPECT_EQ(with_program.commands[0], "tool --x");
     }
@@ -130,7 +129,7 @@ TEST(PreferencesFile, AnyContentStartsTheReader) {
         SceneResult result = run(reading("  body\r\n", "doc.txt")
                                      .file("LEXIVANT.PRF", c.bytes)
                                      .snap("page")
-                                     .ext(key_f7)
+                                     .key(ext(scan_f7))
                                      .esc()
                                      .snap("after dialog")
                                      .esc());

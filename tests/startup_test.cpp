@@ -10,7 +10,6 @@
 
 #include "tests/harness.h"
 #include "tests/lexivant_reading.h"
-#include "tests/pc_keys.h"
 
 namespace {
 
@@ -87,7 +86,7 @@ TEST(StartUp, FirstPageByTheLoadersColourRule) {
     std::string document = std::string(small_document) + "\xE1 starts with E1h\r\n" + "\x01 control\r\n" +
                            "\x7F delete\r\nlast\x1A"
                            "after\r\n";
-    auto result = run(reading(document).snap("first").ext(key_down).ext(key_up).snap("after"));
+    auto result = run(reading(document).snap("first").key(ext(scan_down)).key(ext(scan_up)).snap("after"));
     const Screen& first = result.at("first");
     struct {
         int row;
@@ -131,7 +130,12 @@ TEST(StartUp, DollarTurnsColouringOff) {
         Scene scene = Scene("lexivant").file("DOC.TXT", small_document);
         for (auto& a : test.args)
             scene.arg(a);
-        auto result = run(scene.snap("first").ext(key_down).ext(key_up).snap("repainted").ext(key_f10).snap("menu"));
+        auto result = run(scene.snap("first")
+                              .key(ext(scan_down))
+                              .key(ext(scan_up))
+                              .snap("repainted")
+                              .key(ext(scan_f10))
+                              .snap("menu"));
         for (int row = 0; row < 24; row++) {
             EXPECT_EQ(result.at("first").attr(5, row), default_body) << "row " << row;
             EXPECT_EQ(result.at("repainted").attr(5, row), default_body) << "row " << row;
@@ -141,13 +145,13 @@ TEST(StartUp, DollarTurnsColouringOff) {
 }
 
 TEST(StartUp, SecondArgumentNamesTheProgramForF6) {
-    auto with_program = run(reading(small_document).arg("TOOL.BAT").snap("before").ext(key_f6).snap("after"));
+    auto with_program = run(reading(small_document).arg("TOOL.BAT").snap("before").key(ext(scan_f6)).snap("after"));
     ASSERT_EQ(with_program.commands.size(), 1u);
     EXPECT_EQ(with_program.commands[0], "TOOL.BAT");
     EXPECT_EQ(with_program.at("after").text(0), with_program.at("before").text(0));
     EXPECT_EQ(with_program.at("after").attr(5, 0), default_highlight) << "colouring stays on";
 
-    auto without = run(reading(small_document).snap("before").ext(key_f6).snap("after"));
+    auto without = run(reading(small_document).snap("before").key(ext(scan_f6)).snap("after"));
     EXPECT_TRUE(without.commands.empty());
     for (int row = 0; row < 24; row++)
         EXPECT_EQ(without.at("after").text(row), without.at("before").text(row));
@@ -157,7 +161,7 @@ TEST(Loader, LongLinesBecomeSeveralEntries) {
     std::string long_line = std::string(127, 'a') + std::string(73, 'b') + "\r\n";
     std::string indented = " " + std::string(126, 'c') + "\r\n";
     std::string document = long_line + indented + "next\r\n";
-    auto result = run(reading(document).snap("first").ext(key_end).snap("end"));
+    auto result = run(reading(document).snap("first").key(ext(scan_end)).snap("end"));
     const Screen& first = result.at("first");
     EXPECT_EQ(first.shown(0), " " + std::string(79, 'a'));
     EXPECT_EQ(first.shown(1), " " + std::string(73, 'b')) << "the continuation is an entry of its own";
@@ -171,7 +175,7 @@ TEST(Loader, LongLinesBecomeSeveralEntries) {
 
 TEST(Loader, NulByteEndsTheStoredLine) {
     std::string document = std::string("before\0after\r\n", 14) + "second\r\n";
-    auto result = run(reading(document).snap("first").ext(key_down).ext(key_up).snap("repainted"));
+    auto result = run(reading(document).snap("first").key(ext(scan_down)).key(ext(scan_up)).snap("repainted"));
     EXPECT_EQ(result.at("first").shown(0), " before");
     EXPECT_EQ(result.at("repainted").shown(0), " before");
     EXPECT_EQ(result.at("repainted").shown(1), " second");
@@ -184,7 +188,7 @@ TEST(Loader, AtMostTenThousandLines) {
     } cases[] = {{10000, "LIN#09976"}, {10001, "LIN#09976"}, {12000, "LIN#09976"}, {9999, "LIN#09975"}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.lines);
-        auto result = run(reading(numbered_lines(test.lines)).ext(key_end).snap("end"));
+        auto result = run(reading(numbered_lines(test.lines)).key(ext(scan_end)).snap("end"));
         const Screen& end = result.at("end");
         EXPECT_EQ(line_counter(end), test.end_label);
         EXPECT_EQ(end.shown(23), test.lines >= 10000 ? " Line 10000" : " Line 9999");

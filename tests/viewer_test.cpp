@@ -13,7 +13,6 @@
 #include "tests/harness.h"
 #include "tests/lexivant_reading.h"
 #include "tests/menu_reading.h"
-#include "tests/pc_keys.h"
 
 namespace {
 
@@ -60,10 +59,10 @@ void expect_page(const Screen& screen, int lines, int top) {
     }
 }
 
-// The scan codes, then 'times' more of one.
-std::vector<int> then(std::vector<int> scans, int scan, int times) {
-    scans.insert(scans.end(), times, scan);
-    return scans;
+// The keys, then 'times' more of one.
+std::vector<Key> then(std::vector<Key> keys, Key key, int times) {
+    keys.insert(keys.end(), times, key);
+    return keys;
 }
 
 TEST(ViewerKeys, EveryKeyOfTheTable) {
@@ -74,52 +73,95 @@ TEST(ViewerKeys, EveryKeyOfTheTable) {
     struct {
         const char* name;
         int lines;
-        std::vector<int> before;             // scan codes
-        std::vector<std::vector<int>> keys;  // key byte sequences
+        std::vector<Key> before;
+        std::vector<Key> keys;
         int top, thumb;
         const char* mark;
     } cases[] = {
-        {"10 lines: End stops at line 1", 10, {}, {{0, key_end}}, 1, 64, "End"},
-        {"10 lines: Ctrl-End as End", 10, {}, {{0, key_ctrl_end}}, 1, 64, "End"},
-        {"10 lines: Home after End", 10, {key_end}, {{0, key_home}}, 0, 63, "Start"},
-        {"10 lines: Ctrl-Home as Home", 10, {key_end}, {{0, key_ctrl_home}}, 0, 63, "Start"},
-        {"10 lines: PgDn does not move", 10, {}, {{0, key_page_down}}, 0, 63, "Start"},
-        {"10 lines: PgUp stops at 0", 10, {key_end}, {{0, key_page_up}}, 0, 63, "Start"},
-        {"10 lines: Up at the top stays", 10, {}, {{0, key_up}}, 0, 63, "Start"},
-        {"10 lines: Down stops at line 8", 10, then({}, key_down, 8), {{0, key_down}}, 8, 75, "End"},
-        {"30 lines: PgDn moves once to 23", 30, {}, {{0, key_page_down}}, 23, 75, "End"},
-        {"30 lines: a second PgDn does nothing", 30, {key_page_down}, {{0, key_page_down}}, 23, 75, "End"},
-        {"30 lines: Down stops at 28", 30, then({}, key_down, 28), {{0, key_down}}, 28, 77, "End"},
-        {"30 lines: End", 30, {}, {{0, key_end}}, 6, 66, "End"},
-        {"30 lines: Up from the end leaves the End mark", 30, {key_end}, {{0, key_up}}, 5, 65, ""},
-        {"30 lines: PgUp by 23", 30, then({}, key_down, 28), {{0, key_page_up}}, 5, 65, ""},
-        {"40 lines: Down to 38 puts the thumb at 78", 40, then({}, key_down, 37), {{0, key_down}}, 38, 78, "End"},
-        {"40 lines: PgDn", 40, {}, {{0, key_page_down}}, 23, 72, "End"},
-        {"40 lines: no PgDn from the end", 40, {key_end}, {{0, key_page_down}}, 16, 69, "End"},
-        {"60 lines: the thumb stops at 79", 60, then({}, key_down, 57), {{0, key_down}}, 58, 79, "End"},
-        {"1000 lines: End", 1000, {}, {{0, key_end}}, 976, 78, "End"},
-        {"1000 lines: Ctrl-End", 1000, {key_page_down}, {{0, key_ctrl_end}}, 976, 78, "End"},
-        {"1000 lines: two PgDn", 1000, {key_page_down}, {{0, key_page_down}}, 46, 63, ""},
-        {"1000 lines: PgUp from the end", 1000, {key_end}, {{0, key_page_up}}, 953, 78, ""},
-        {"1000 lines: Down to the last stop", 1000, then({key_end}, key_down, 21), {{0, key_down}}, 998, 79, "End"},
-        {"1000 lines: Home", 1000, {key_end}, {{0, key_home}}, 0, 63, "Start"},
-        {"1000 lines: Up", 1000, {key_page_down, key_page_down}, {{0, key_up}}, 45, 63, ""},
-        {"1000 lines: F10 then Esc", 1000, {key_page_down, key_page_down}, {{0, key_f10}, {0x1B}}, 46, 63, ""},
-        {"1000 lines: Alt-H", 1000, {key_page_down, key_page_down}, {{0, key_alt_h}}, 46, 63, ""},
-        {"1000 lines: F7 then Esc", 1000, {key_page_down, key_page_down}, {{0, key_f7}, {0x1B}}, 46, 63, ""},
-        {"1000 lines: F1 then two keys", 1000, {key_page_down, key_page_down}, {{0, key_f1}, {' '}, {' '}}, 46, 63, ""},
-        {"1000 lines: F9 then a key", 1000, {key_page_down, key_page_down}, {{0, key_f9}, {' '}}, 46, 63, ""},
-        {"1000 lines: Alt-A then a key", 1000, {key_page_down, key_page_down}, {{0, key_alt_a}, {' '}}, 46, 63, ""},
-        {"1000 lines: F6 without a program", 1000, {key_page_down, key_page_down}, {{0, key_f6}}, 46, 63, ""},
+        {"10 lines: End stops at line 1", 10, {}, {ext(scan_end)}, 1, 64, "End"},
+        {"10 lines: Ctrl-End as End", 10, {}, {ext(scan_ctrl_end)}, 1, 64, "End"},
+        {"10 lines: Home after End", 10, {ext(scan_end)}, {ext(scan_home)}, 0, 63, "Start"},
+        {"10 lines: Ctrl-Home as Home", 10, {ext(scan_end)}, {ext(scan_ctrl_home)}, 0, 63, "Start"},
+        {"10 lines: PgDn does not move", 10, {}, {ext(scan_page_down)}, 0, 63, "Start"},
+        {"10 lines: PgUp stops at 0", 10, {ext(scan_end)}, {ext(scan_page_up)}, 0, 63, "Start"},
+        {"10 lines: Up at the top stays", 10, {}, {ext(scan_up)}, 0, 63, "Start"},
+        {"10 lines: Down stops at line 8", 10, then({}, ext(scan_down), 8), {ext(scan_down)}, 8, 75, "End"},
+        {"30 lines: PgDn moves once to 23", 30, {}, {ext(scan_page_down)}, 23, 75, "End"},
+        {"30 lines: a second PgDn does nothing", 30, {ext(scan_page_down)}, {ext(scan_page_down)}, 23, 75, "End"},
+        {"30 lines: Down stops at 28", 30, then({}, ext(scan_down), 28), {ext(scan_down)}, 28, 77, "End"},
+        {"30 lines: End", 30, {}, {ext(scan_end)}, 6, 66, "End"},
+        {"30 lines: Up from the end leaves the End mark", 30, {ext(scan_end)}, {ext(scan_up)}, 5, 65, ""},
+        {"30 lines: PgUp by 23", 30, then({}, ext(scan_down), 28), {ext(scan_page_up)}, 5, 65, ""},
+        {"40 lines: Down to 38 puts the thumb at 78",
+         40,
+         then({}, ext(scan_down), 37),
+         {ext(scan_down)},
+         38,
+         78,
+         "End"},
+        {"40 lines: PgDn", 40, {}, {ext(scan_page_down)}, 23, 72, "End"},
+        {"40 lines: no PgDn from the end", 40, {ext(scan_end)}, {ext(scan_page_down)}, 16, 69, "End"},
+        {"60 lines: the thumb stops at 79", 60, then({}, ext(scan_down), 57), {ext(scan_down)}, 58, 79, "End"},
+        {"1000 lines: End", 1000, {}, {ext(scan_end)}, 976, 78, "End"},
+        {"1000 lines: Ctrl-End", 1000, {ext(scan_page_down)}, {ext(scan_ctrl_end)}, 976, 78, "End"},
+        {"1000 lines: two PgDn", 1000, {ext(scan_page_down)}, {ext(scan_page_down)}, 46, 63, ""},
+        {"1000 lines: PgUp from the end", 1000, {ext(scan_end)}, {ext(scan_page_up)}, 953, 78, ""},
+        {"1000 lines: Down to the last stop",
+         1000,
+         then({ext(scan_end)}, ext(scan_down), 21),
+         {ext(scan_down)},
+         998,
+         79,
+         "End"},
+        {"1000 lines: Home", 1000, {ext(scan_end)}, {ext(scan_home)}, 0, 63, "Start"},
+        {"1000 lines: Up", 1000, {ext(scan_page_down), ext(scan_page_down)}, {ext(scan_up)}, 45, 63, ""},
+        {"1000 lines: F10 then Esc",
+         1000,
+         {ext(scan_page_down), ext(scan_page_down)},
+         {ext(scan_f10), plain(key_escape)},
+         46,
+         63,
+         ""},
+        {"1000 lines: Alt-H", 1000, {ext(scan_page_down), ext(scan_page_down)}, {ext(scan_alt_h)}, 46, 63, ""},
+        {"1000 lines: F7 then Esc",
+         1000,
+         {ext(scan_page_down), ext(scan_page_down)},
+         {ext(scan_f7), plain(key_escape)},
+         46,
+         63,
+         ""},
+        {"1000 lines: F1 then two keys",
+         1000,
+         {ext(scan_page_down), ext(scan_page_down)},
+         {ext(scan_f1), plain(key_blank), plain(key_blank)},
+         46,
+         63,
+         ""},
+        {"1000 lines: F9 then a key",
+         1000,
+         {ext(scan_page_down), ext(scan_page_down)},
+         {ext(scan_f9), plain(key_blank)},
+         46,
+         63,
+         ""},
+        {"1000 lines: Alt-A then a key",
+         1000,
+         {ext(scan_page_down), ext(scan_page_down)},
+         {ext(scan_alt_a), plain(key_blank)},
+         46,
+         63,
+         ""},
+        {"1000 lines: F6 without a program",
+         1000,
+         {ext(scan_page_down), ext(scan_page_down)},
+         {ext(scan_f6)},
+         46,
+         63,
+         ""},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        Scene scene = reading(numbered_lines(test.lines));
-        for (int scan : test.before)
-            scene.ext(scan);
-        for (const auto& bytes : test.keys)
-            scene.key(bytes);
-        auto result = run(scene.snap("after"));
+        auto result = run(reading(numbered_lines(test.lines)).keys(test.before).keys(test.keys).snap("after"));
         ASSERT_EQ(result.end, "waiting") << result.final.picture();
         const Screen& after = result.at("after");
         EXPECT_EQ(line_counter(after), label_for(test.top));
@@ -130,7 +172,7 @@ TEST(ViewerKeys, EveryKeyOfTheTable) {
 }
 
 TEST(ViewerKeys, EndInATenLineDocumentHidesTheFirstLine) {
-    auto result = run(reading(numbered_lines(10)).ext(key_end).snap("end").ext(key_home).snap("home"));
+    auto result = run(reading(numbered_lines(10)).key(ext(scan_end)).snap("end").key(ext(scan_home)).snap("home"));
     const Screen& end = result.at("end");
     EXPECT_EQ(end.shown(0), " Line 2") << end.picture();
     EXPECT_EQ(end.shown(8), " Line 10");
@@ -145,8 +187,13 @@ TEST(ViewerKeys, PageDownWritesTheOldLastRowAsTheNewFirst) {
     // as it is, where a control character ends the row's text; a repaint of
     // the same line shows the control character as its glyph.
     std::string document = numbered_lines(23) + "Cut\x01here\r\n" + numbered_lines(40, "More ");
-    auto result = run(
-        reading(document).snap("first").ext(key_page_down).snap("paged").ext(key_up).ext(key_down).snap("repainted"));
+    auto result = run(reading(document)
+                          .snap("first")
+                          .key(ext(scan_page_down))
+                          .snap("paged")
+                          .key(ext(scan_up))
+                          .key(ext(scan_down))
+                          .snap("repainted"));
     ASSERT_EQ(result.end, "waiting");
     const Screen& paged = result.at("paged");
     EXPECT_EQ(line_counter(paged), "LIN#00023");
@@ -183,7 +230,7 @@ TEST(ViewerKeys, PageDownFirstRowColour) {
         Scene scene = reading(numbered_lines(23) + test.line + numbered_lines(40, "More "));
         for (const auto& a : test.args)
             scene.arg(a);
-        auto result = run(scene.ext(key_page_down).snap("paged"));
+        auto result = run(scene.key(ext(scan_page_down)).snap("paged"));
         const Screen& paged = result.at("paged");
         EXPECT_EQ(line_counter(paged), "LIN#00023");
         EXPECT_EQ(paged.shown(0), test.text);
@@ -200,20 +247,20 @@ TEST(ViewerRepaint, UnlistedKeysRepaintOnlyTheStatusLine) {
     std::string document = "\xE1 first line\r\n" + numbered_lines(40);
     struct {
         const char* name;
-        std::vector<int> bytes;
+        Key key;
         bool page_repainted;
     } cases[] = {
-        {"Enter", {0x0D}, false},
-        {"a letter", {'x'}, false},
-        {"F2", {0, key_f2}, false},
-        {"F11", {0, key_f11}, false},
-        {"Insert", {0, key_insert}, false},
-        {"Up at the top changes nothing but repaints", {0, key_up}, true},
-        {"PgUp at the top", {0, key_page_up}, true},
+        {"Enter", plain(key_enter), false},
+        {"a letter", plain('x'), false},
+        {"F2", ext(scan_f2), false},
+        {"F11", ext(scan_f11), false},
+        {"Insert", ext(scan_insert), false},
+        {"Up at the top changes nothing but repaints", ext(scan_up), true},
+        {"PgUp at the top", ext(scan_page_up), true},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        auto result = run(reading(document).snap("first").key(test.bytes).snap("after"));
+        auto result = run(reading(document).snap("first").key(test.key).snap("after"));
         ASSERT_EQ(result.end, "waiting");
         const Screen& first = result.at("first");
         const Screen& after = result.at("after");
@@ -245,11 +292,11 @@ TEST(ViewerRepaint, AltHRepaintsAtOnceAndKeepsTheMenu) {
         Scene scene = reading(document);
         for (const auto& a : test.args)
             scene.arg(a);
-        scene.ext(key_up).snap("before").ext(key_alt_h).snap("toggled").ext(key_f10).snap("menu");
+        scene.key(ext(scan_up)).snap("before").key(ext(scan_alt_h)).snap("toggled").key(ext(scan_f10)).snap("menu");
         // Without titles the menu returns at once; with them Esc leaves it.
         if (test.menu_lists_titles)
             scene.esc();
-        scene.ext(key_alt_h).snap("back");
+        scene.key(ext(scan_alt_h)).snap("back");
         auto result = run(scene);
         ASSERT_EQ(result.end, "waiting");
         const Screen& before = result.at("before");
@@ -305,8 +352,8 @@ TEST(ViewerClicks, ZonesInTheirOrder) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         auto result = run(reading(numbered_lines(1000))
-                              .ext(key_page_down)
-                              .ext(key_page_down)
+                              .key(ext(scan_page_down))
+                              .key(ext(scan_page_down))
                               .move(test.col, test.row)
                               .idle(2)
                               .press()
@@ -332,7 +379,7 @@ TEST(ViewerClicks, ScrollBarClampsInShortDocuments) {
     for (const auto& test : cases) {
         SCOPED_TRACE(std::to_string(test.lines) + " lines, column " + std::to_string(test.col));
         auto result = run(reading(numbered_lines(test.lines))
-                              .ext(key_down)
+                              .key(ext(scan_down))
                               .move(test.col, 24)
                               .idle(2)
                               .press()
@@ -380,12 +427,12 @@ TEST(ViewerClicks, HeldLineArrowRepeatsOneLinePerTick) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         // Up first, so that the status line shows the line counter.
-        Scene scene = reading(numbered_lines(1000)).ext(key_up);
+        Scene scene = reading(numbered_lines(1000)).key(ext(scan_up));
         if (test.start_top) {
             // The scroll bar: 62 * 8 = 496, then four lines down.
             scene.move(71, 24).idle(2).press().release().idle(2);
             for (int k = 0; k < 4; k++)
-                scene.ext(key_down);
+                scene.key(ext(scan_down));
         }
         // The tick after the press lets the program see it before "pressed".
         scene.move(78, test.row)
@@ -430,8 +477,8 @@ TEST(ViewerClicks, HeldArrowsStopAtTheEnds) {
     expect_status(held, 38, 78, "End");
     expect_page(held, 40, 38);
 
-    auto up_result =
-        run(reading(numbered_lines(40)).ext(key_end).move(78, 12).idle(2).press().idle(200).snap("held").release());
+    auto up_result = run(
+        reading(numbered_lines(40)).key(ext(scan_end)).move(78, 12).idle(2).press().idle(200).snap("held").release());
     EXPECT_EQ(line_counter(up_result.at("held")), "LIN#00000");
     expect_status(up_result.at("held"), 0, 63, "Start");
 }
@@ -452,7 +499,8 @@ TEST(ViewerProgram, F6RunsTheNamedProgramAndThePageComesBack) {
         Scene scene = reading(numbered_lines(1000));
         for (const auto& a : test.args)
             scene.arg(a);
-        auto result = run(scene.ext(key_page_down).ext(key_page_down).snap("before").ext(key_f6).snap("after"));
+        auto result =
+            run(scene.key(ext(scan_page_down)).key(ext(scan_page_down)).snap("before").key(ext(scan_f6)).snap("after"));
         ASSERT_EQ(result.end, "waiting");
         EXPECT_EQ(result.commands, test.commands);
         const Screen& before = result.at("before");
@@ -468,7 +516,7 @@ TEST(ViewerExit, EscapeEndsThroughTheClosingBox) {
     // Esc from inside the document; the key after it is never read. The
     // picture before the mode is set back is the closing box, whose wait
     // text is erased by then.
-    auto result = run(reading(numbered_lines(100)).ext(key_page_down).snap("before").esc().ext(key_down));
+    auto result = run(reading(numbered_lines(100)).key(ext(scan_page_down)).snap("before").esc().key(ext(scan_down)));
     EXPECT_EQ(result.end, "exit 0");
     const Screen& box = result.at("before mode 3");
     EXPECT_EQ(box.text(6, 10, 18), "LEXIVANT") << box.picture();
