@@ -1,6 +1,8 @@
 // Running scenes on the scripted machine. Each run gets a fresh temporary
 // directory holding the scene file, the output file, the program's standard
 // error and, in run/, the files the program sees as its current directory.
+// The directories of a test's scenes stay until the test ends: a passing
+// test's are removed, a failed test's are kept and told how to replay.
 #include "tests/harness.h"
 
 #include <dirent.h>
@@ -23,6 +25,16 @@ namespace {
 
 // What at() returns for a missing snapshot, after failing the test.
 const Screen missing_screen;
+
+// A scene that the current test ran, and the directory it ran in.
+struct RanScene {
+    Scene scene;
+    std::string directory;
+};
+
+// The scenes of the current test, in the order they ran; end_test_scenes()
+// empties it.
+std::vector<RanScene> scenes_of_the_test;
 
 constexpr int timeout_seconds = 20;
 
@@ -177,6 +189,37 @@ bool wait_program(pid_t pid, int* status) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+// Makes the run directory with the scene's directories and files in it.
+void make_run_directory(const std::string& run_dir, const Scene& scene) {
+    mkdir(run_dir.c_str(), 0755);
+    for (const std::string& dir : scene.dirs)
+        make_directories(run_dir + "/" + dir);
+    for (const auto& [name, bytes] : scene.files) {
+        size_t slash = name.rfind('/');
+        if (slash != std::string::npos)
+            make_directories(run_dir + "/" + name.substr(0, slash));
+        write_whole(run_dir + "/" + name, bytes);
+    }
+}
+
+// The text as one word of a shell command line.
+std::string shell_word(const std::string& text) {
+    std::string word = "'";
+    for (char c : text)
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
+// The sim build of the scene's program.
+std::string program_path(const Scene& scene) {
+    return std::string(SIM_DIR) + "/" + scene.program;
+}
+
+// Where the program runs: the scene's directory, or run/ under base.
+std::string working_directory(const Scene& scene, const std::string& base) {
+    return scene.current_directory.empty() ? base + "/run" : scene.current_directory;
 }
 
 // The scene file the sim reads.
@@ -337,7 +380,7 @@ int hundredths_of(const std::string& clock) {
     return ((hour * 60 + minute) * 60 + second) * 100 + hundredths;
 }
 
-// Runs the scene in a fresh temporary directory and removes it afterwards.
+// Runs the scene in a fresh temporary directory, kept until the test ends.
 SceneResult run(const Scene& scene) {
     SceneResult result;
     const char* tmp = getenv("TMPDIR");
@@ -351,20 +394,13 @@ SceneResult run(const Scene& scene) {
     }
     std::string base = base_name.data();
     std::string run_dir = base + "/run";
-    mkdir(run_dir.c_str(), 0755);
-    for (const std::string& dir : scene.dirs)
-        make_directories(run_dir + "/" + dir);
-    for (const auto& [name, bytes] : scene.files) {
-        size_t slash = name.rfind('/');
-        if (slash != std::string::npos)
-            make_directories(run_dir + "/" + name.substr(0, slash));
-        write_whole(run_dir + "/" + name, bytes);
-    }
+    result.directory = base;
+    scenes_of_the_test.push_back({scene, base});
+    make_run_directory(run_dir, scene);
     write_whole(base + "/scene", scene_text(scene));
 
-    std::string program = std::string(SIM_DIR) + "/" + scene.program;
-    pid_t pid = start_program(program, base + "/scene", base + "/output", base + "/stderr",
-                              scene.current_directory.empty() ? run_dir : scene.current_directory);
+    pid_t pid = start_program(program_path(scene), base + "/scene", base + "/output", base + "/stderr",
+                              working_directory(scene, base));
     int status = 0;
     bool finished = pid > 0 && wait_program(pid, &status);
 
@@ -382,8 +418,31 @@ SceneResult run(const Scene& scene) {
     if (result.end == "timeout" || result.end.rfind("crashed", 0) == 0)
         ADD_FAILURE() << scene.program << " " << result.end;
     collect_files(run_dir, "", &result.files);
-    nftw(base.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
     return result;
+}
+
+// A kept scene's run/ is made again as the scene made it, the files as the
+// run left them moved to left/, so that the replay starts where the run did.
+std::string end_test_scenes(bool failed) {
+    std::string report;
+    size_t count = scenes_of_the_test.size();
+    for (size_t n = 0; n < count; n++) {
+        const RanScene& ran = scenes_of_the_test[n];
+        const std::string& base = ran.directory;
+        if (!failed) {
+            nftw(base.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+            continue;
+        }
+        rename((base + "/run").c_str(), (base + "/left").c_str());
+        make_run_directory(base + "/run", ran.scene);
+        report += "Scene " + std::to_string(n + 1) + " of " + std::to_string(count) + " of this test, kept in " + base +
+                  " (left/ holds the files as the run left them):\n" + read_whole(base + "/scene") +
+                  "To replay it:\n  cd " + shell_word(working_directory(ran.scene, base)) + " && " +
+                  shell_word(program_path(ran.scene)) + " " + shell_word(base + "/scene") + " " +
+                  shell_word(base + "/output") + " 2>" + shell_word(base + "/stderr") + "\n";
+    }
+    scenes_of_the_test.clear();
+    return report;
 }
 
 // The row's text from the first to the last non-blank column.

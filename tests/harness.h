@@ -5,6 +5,10 @@
 // scene names) and returns the snapshots, the final state and everything the
 // program printed, ran or left on disk. Nothing here knows one program's
 // screens: each program's tests read them through tests/<program>_reading.h.
+//
+// A scene's directory stays until its test ends. When the test failed, the
+// tests' main (harness_main.cpp) prints for each scene it ran the scene file,
+// the directory, kept, and the command line that replays it by hand.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -59,6 +63,7 @@ struct Screen {
 
 // Everything one run of a scene gave.
 struct SceneResult {
+    std::string directory;  // where it ran: scene, output, stderr and run/
     std::map<std::string, Screen> snaps;
     Screen final;
     std::string end;  // "exit 0", "waiting", "stalled", "timeout" or "crashed: ..."
@@ -112,6 +117,12 @@ int hundredths_of(const std::string& clock);
 // Runs the scene to its end (at most 20 seconds of wall clock). A crash, a
 // sanitizer report or the timeout also fails the test.
 SceneResult run(const Scene& scene);
+
+// Ends the bookkeeping of the scenes that the current test ran. For a failed
+// test keeps their directories and returns, for each, the scene file, the
+// directory and the command that replays it; otherwise removes them and
+// returns "".
+std::string end_test_scenes(bool failed);
 
 // Columns first..end-1 of a row without the blanks on either side.
 std::string trimmed(const Screen& screen, int row, int first = 0, int end = 80);

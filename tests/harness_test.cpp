@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 #include "tests/harness.h"
 #include "tests/lexivant_reading.h"
@@ -144,6 +146,83 @@ TEST(Harness, MissingSnapshotFailsTheTest) {
     SceneResult result;
     result.end = "waiting";
     EXPECT_NONFATAL_FAILURE(result.at("nowhere"), "no snapshot \"nowhere\"");
+}
+
+// ---- the scenes of a failed test --------------------------------------------------
+
+// The line of the text that starts with 'start', without its line end.
+std::string line_starting(const std::string& text, const std::string& start) {
+    size_t at = text.rfind("\n" + start);
+    if (at == std::string::npos)
+        return "";
+    at++;
+    return text.substr(at, text.find('\n', at) - at);
+}
+
+std::string contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST(HarnessKeeping, FailedTestKeepsEachSceneWithTheCommandThatReplaysIt) {
+    // The first scene writes the preferences file at its end; the second
+    // runs in a directory of its own.
+    SceneResult first = run(reader_scene().key(ext(scan_down)).snap("down").esc());
+    ASSERT_EQ(first.end, "exit 0");
+    char name[] = "/tmp/lexivant-elsewhere-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::filesystem::path elsewhere = name;
+    std::ofstream(elsewhere / "OTHER.TXT", std::ios::binary) << numbered_lines(30);
+    SceneResult second = run(Scene("lexivant").directory(elsewhere.string()).arg("OTHER.TXT").snap("first"));
+    ASSERT_EQ(second.end, "waiting");
+
+    std::string report = end_test_scenes(true);
+    EXPECT_EQ(end_test_scenes(true), "") << "a test's scenes are told once";
+    struct {
+        const SceneResult& result;
+        const char* script;
+        std::string directory;  // where the replay runs
+    } scenes[] = {
+        {first, "program lexivant\narg DOC.TXT\nkey 00 50\nsnap down\nkey 1b\n", first.directory + "/run"},
+        {second, "program lexivant\narg OTHER.TXT\nsnap first\n", elsewhere.string()},
+    };
+    for (const auto& scene : scenes) {
+        SCOPED_TRACE(scene.script);
+        const std::filesystem::path kept = scene.result.directory;
+        size_t told = report.find("kept in " + kept.string() + " ");
+        ASSERT_NE(told, std::string::npos) << report;
+        EXPECT_NE(report.find(scene.script, told), std::string::npos) << report;
+        std::string command = line_starting(report.substr(0, report.find("Scene", told + 1)), "  cd ");
+        EXPECT_EQ(command, "  cd '" + scene.directory + "' && '" SIM_DIR "/lexivant' '" + kept.string() + "/scene' '" +
+                               kept.string() + "/output' 2>'" + kept.string() + "/stderr'");
+        // The command run by hand gives the same run again.
+        std::string output = contents(kept / "output");
+        ASSERT_FALSE(output.empty());
+        std::filesystem::remove(kept / "output");
+        ASSERT_EQ(system(command.c_str()), 0) << command;
+        EXPECT_EQ(contents(kept / "output"), output);
+        EXPECT_EQ(contents(kept / "stderr"), "");
+    }
+    // run/ is made again as the scene made it, for the replay; left/ holds
+    // what the run left.
+    const std::filesystem::path kept = first.directory;
+    EXPECT_TRUE(std::filesystem::is_regular_file(kept / "left" / "LEXIVANT.PRF"));
+    EXPECT_EQ(contents(kept / "left" / "DOC.TXT"), numbered_lines(100));
+    EXPECT_EQ(contents(kept / "run" / "DOC.TXT"), numbered_lines(100));
+    std::filesystem::remove_all(first.directory);
+    std::filesystem::remove_all(second.directory);
+    std::filesystem::remove_all(elsewhere);
+}
+
+TEST(HarnessKeeping, PassingTestRemovesItsScenes) {
+    SceneResult first = run(reader_scene().esc());
+    SceneResult second = run(reader_scene().snap("first"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(first.directory + "/scene")) << "kept until the test ends";
+    EXPECT_EQ(end_test_scenes(false), "");
+    EXPECT_FALSE(std::filesystem::exists(first.directory));
+    EXPECT_FALSE(std::filesystem::exists(second.directory));
 }
 
 TEST(Harness, NumberedLines) {
