@@ -1,10 +1,12 @@
 // Scene tests: run a program on the scripted machine and read back what it
 // showed. A Scene names the program and gives its command line, the files of
-// the run directory and the user's keys, mouse moves and waits; run() starts
-// build/sim/<program> in a fresh temporary directory (or in the directory the
-// scene names) and returns the snapshots, the final state and everything the
-// program printed, ran or left on disk. Nothing here knows one program's
-// screens: each program's tests read them through tests/<program>_reading.h.
+// the run directory and the user's keys (each a Key), mouse moves and waits;
+// run() starts build/sim/<program> in a fresh temporary directory (or in the
+// directory the scene names) and returns a SceneResult: the snapshots, the
+// final state and everything the program printed, ran or left on disk. Also
+// here: reading a snapshot's rows and clock, and numbered documents. Nothing
+// here knows one program's screens: each program's tests read them through
+// their own tests/<program>_reading.h.
 //
 // A scene's directory stays until its test ends. When the test failed, the
 // tests' main (harness_main.cpp) prints for each scene it ran the scene file,

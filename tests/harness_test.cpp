@@ -1,6 +1,7 @@
 // The scene harness and the scripted machine behind it, proven on the full
 // reader: snapshots, the order in which the queue is consumed, the clock,
-// clicks, and the ways a run ends.
+// clicks, the ways a run ends, and the scene directories that a failed test
+// keeps for a replay by hand.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,6 +1,6 @@
 // Reading the full reader's highlight title menu off a snapshot: whether it
 // is open, the title on a window row, the number on the top frame and the
-// selected rows.
+// selected rows; in namespace lexivant with the rest of tests/lexivant_reading.h.
 #pragma once
 
 #include <string>
