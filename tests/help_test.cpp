@@ -26,22 +26,22 @@ std::string showing(const Screen& screen) {
     return "other:\n" + screen.picture();
 }
 
-// A step that moves the screens on: a key, or a click of the named button
-// on the scroll bar.
-struct Step {
-    Step(Key pressed) : key(pressed), button(nullptr) {}
-    Step(const char* clicked) : key(plain(0)), button(clicked) {}
+// What dismisses a screen: a key, or a click of the named button on the
+// scroll bar.
+struct Dismissal {
+    Dismissal(Key pressed) : key(pressed), button(nullptr) {}
+    Dismissal(const char* clicked) : key(plain(0)), button(clicked) {}
     Key key;
     const char* button;  // "left" or "right" for a click, nullptr for the key
 };
 
-// Each case opens the screens with one key, then takes its steps; the
-// pictures after the opening key and after each step.
+// Each case opens the screens with one key, then dismisses them; the
+// pictures after the opening key and after each dismissal.
 TEST(Help, KeysAndPressesLeadBack) {
     struct Case {
         const char* name;
         Key opening;
-        std::vector<Step> steps;
+        std::vector<Dismissal> dismissals;
         std::vector<std::string> pictures;
     };
     std::vector<Case> cases = {
@@ -61,11 +61,11 @@ TEST(Help, KeysAndPressesLeadBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scene scene = reading(numbered_lines(100)).key(c.opening).snap("s0");
-        for (size_t i = 0; i < c.steps.size(); i++) {
-            if (c.steps[i].button)
-                scene.click(70, 24, c.steps[i].button);
+        for (size_t i = 0; i < c.dismissals.size(); i++) {
+            if (c.dismissals[i].button)
+                scene.click(70, 24, c.dismissals[i].button);
             else
-                scene.key(c.steps[i].key);
+                scene.key(c.dismissals[i].key);
             scene.snap("s" + std::to_string(i + 1));
         }
         scene.esc();
