@@ -47,6 +47,10 @@ int dos_system(const char*) {
     return -1;
 }
 
+int dos_builtin(DosBuiltin, const char*) {
+    return -1;
+}
+
 void backend_busy() {}
 
 void backend_stdout_written(const char*, size_t) {}

@@ -157,8 +157,33 @@ void dos_printer_close(FILE* printer);
 
 // ---- Command interpreter ----------------------------------------------------
 
-// The standard library's command call. "CD name", "PAUSE", "ECHO text" and
-// "COMMAND" are done as DOS's interpreter does them; anything else goes to
-// the interpreter as written. The terminal is in its normal mode meanwhile.
-// Returns the command's status, which callers do not examine.
+// The standard library's command call: the interpreter (COMSPEC, else
+// /bin/sh) runs the command with "-c", exactly as written, whatever its first
+// word; a command the user wrote is never taken apart here. The terminal is
+// in its normal mode meanwhile. Returns the command's status, which callers
+// do not examine.
 int dos_system(const char* command);
+
+// The interpreter's own commands that the programs compose themselves.
+enum class DosBuiltin : uint8_t {
+    change_directory,   // "CD name": the program's own current directory becomes exactly the name
+    pause,              // "PAUSE": "Press any key to continue . . ." and one key press
+    echo,               // "ECHO text": the text and a line end on standard output
+    interactive_shell,  // "COMMAND": the user's interactive shell (SHELL, else /bin/sh) until it exits
+};
+
+// One of the interpreter's own commands, done as DOS's interpreter does it
+// and never by passing a name through a shell. 'argument' is the directory
+// name for change_directory (blanks, quotes and every other character are
+// part of it) and the text for echo; pause and interactive_shell take none
+// (null). Standard output is teletype into video memory (dos_write_stdout),
+// as DOS's console is, so an ECHO stays on the screen for what runs next.
+// Returns 0, or a DOS error code (3, path not found, for a CD that fails).
+int dos_builtin(DosBuiltin command, const char* argument);
+
+// Function 4Bh (load and execute program): runs the program file itself,
+// with no interpreter between and no arguments, and waits for it to end; the
+// terminal is in its normal mode meanwhile. A name without a directory is a
+// file of the current directory. Returns its exit status, which callers do
+// not examine.
+int dos_exec(const char* program_file);

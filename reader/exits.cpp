@@ -39,21 +39,43 @@ uint16_t has_extension(const char* extension, const char* name) {
     return 1;
 }
 
-// Whether the command starts or fails is not examined: the reader's screen
-// comes back either way.
-void run_program(const char* command) {
+namespace {
+
+// Before another program runs: the screen saved, then cleared with the
+// cursor shown at the top left.
+void leave_the_screen() {
     mouse_hide();
     save_screen();
     show_cursor();
     set_cursor(0, 0);
     fill_cells(0x07, 0, 2000);
-    dos_system(command);
+}
+
+// After it: the text mode set again and the screen, the pointer and its
+// range back as they were, the mouse menu closed.
+void take_the_screen_back() {
     detect_video();
     hide_cursor();
     restore_screen();
     mouse_show();
     mouse_menu_shown = 0;
     mouse_set_range(0, 80, 0, 25);
+}
+
+}  // namespace
+
+// Whether the command starts or fails is not examined: the reader's screen
+// comes back either way.
+void run_program(const char* command) {
+    leave_the_screen();
+    dos_system(command);
+    take_the_screen_back();
+}
+
+void run_interactive_shell() {
+    leave_the_screen();
+    dos_builtin(DosBuiltin::interactive_shell, nullptr);
+    take_the_screen_back();
 }
 
 InformationRequest information_request(int argc, char** argv) {

@@ -1,6 +1,8 @@
 // The full reader's viewer: one step waits for a key or a click, moves
 // through the document or hands the event to a feature, and repaints the
 // page rows that changed and the status line.
+#include <strings.h>
+
 #include <cstdio>
 
 #include "features/features.h"
@@ -57,8 +59,15 @@ void go_to_end() {
         top_line = 1;
 }
 
+// The word COMMAND (in any case) names the interpreter itself, for which
+// DOS's interpreter starts a second, interactive one; every other command
+// goes to the interpreter as written.
 void run_named_program() {
-    if (shell_program_given)
+    if (!shell_program_given)
+        return;
+    if (strcasecmp(shell_program, "COMMAND") == 0)
+        run_interactive_shell();
+    else
         run_program(shell_program);
 }
 

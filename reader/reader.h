@@ -29,9 +29,13 @@ extern uint16_t start_video_mode;        // the video mode found at start, set b
 // extension; there is no test for a dot, and shorter names never match.
 uint16_t has_extension(const char* extension, const char* name);
 
-// Runs a command through the command interpreter with the screen saved and
-// restored around it.
+// Runs a command through the command interpreter, as written, with the
+// screen saved and restored around it.
 void run_program(const char* command);
+
+// Starts the user's interactive shell (the interpreter's COMMAND) in the
+// same way, the screen saved and restored around it.
+void run_interactive_shell();
 
 // The information options of a Unix program, each recognised only as the
 // only argument; any other command line is the program's own.

@@ -2,6 +2,7 @@
 // driven with the bytes a terminal sends and read back from the pane. Every
 // case has its own tmux server (its own socket) and its own directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -152,6 +153,39 @@ TEST_F(Lexivant, ProgramRunsInNormalModeAndThePageComesBack) {
     EXPECT_EQ(pane_flag("#{alternate_on} #{mouse_any_flag} #{wrap_flag}"), "1 1 0");
     send_hex("1b 5b 42");  // keys still work
     EXPECT_TRUE(wait_for_row(0, " Line 0025")) << whole_screen();
+}
+
+// Commands that start like the interpreter's own are the user's, for the
+// shell as written: the shell's cd and echo are its own, and the reader
+// stays in the directory it started in (its preferences land there). The
+// word COMMAND starts SHELL.
+TEST_F(Lexivant, F6CommandsGoToTheShellAsWritten) {
+    struct {
+        const char* command;
+        const char* made;  // the file the command makes, relative to the start directory
+    } cases[] = {
+        {"cd sub && touch made", "sub/made"},
+        {"echo x; touch y", "y"},
+        {"COMMAND", "shell-ran"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        run_shell("rm -rf " + shell_quote(directory) + "/*");
+        ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
+        write_file("shell.sh", "#!/bin/sh\ntouch shell-ran\n");
+        chmod(path("shell.sh").c_str(), 0755);
+        write_file("SMALL.TXT", "text\r\n");
+        start("SMALL.TXT " + shell_quote(c.command), "SHELL=" + shell_quote(path("shell.sh")), 80, 25, "unset COMSPEC");
+        ASSERT_TRUE(wait_for_row(24, "SMALL.TXT")) << whole_screen();
+        send_hex("1b 5b 31 37 7e");  // F6
+        EXPECT_TRUE(wait_for([&] { return exists(c.made); })) << whole_screen();
+        ASSERT_TRUE(wait_for_row(24, "SMALL.TXT")) << whole_screen();
+        send_hex("1b");
+        ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+        EXPECT_TRUE(exists("LEXIVANT.PRF"));
+        EXPECT_FALSE(exists("sub/LEXIVANT.PRF"));
+        next_server();
+    }
 }
 
 TEST_F(Lexivant, EscapeClosesAndGivesTheScreenBack) {

@@ -114,6 +114,10 @@ bool read_output(const std::string& output, SceneResult* result) {
             ended = true;
         } else if (line.compare(0, 8, "command ") == 0) {
             result->commands.push_back(line.substr(8));
+        } else if (line.compare(0, 8, "builtin ") == 0) {
+            result->builtins.push_back(line.substr(8));
+        } else if (line.compare(0, 5, "exec ") == 0) {
+            result->executed.push_back(line.substr(5));
         } else if (line.compare(0, 6, "stdout") == 0) {
             result->stdout_text += from_hex(line.substr(std::min<size_t>(7, line.size())));
         } else if (line.compare(0, 11, "printer-job") == 0) {

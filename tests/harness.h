@@ -69,7 +69,12 @@ struct SceneResult {
     std::map<std::string, Screen> snaps;
     Screen final;
     std::string end;  // "exit 0", "waiting", "stalled", "timeout" or "crashed: ..."
+    // What ran: the commands given to the interpreter as written, the
+    // interpreter's own done in the program ("CD name", "PAUSE", "ECHO
+    // text", "COMMAND") and the program files run as themselves.
     std::vector<std::string> commands;
+    std::vector<std::string> builtins;
+    std::vector<std::string> executed;
     std::string printed;                       // the bytes of every printer job, in order
     std::string stdout_text;                   // everything written to standard output
     std::map<std::string, std::string> files;  // every regular file left in the run directory

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/platform.h"
@@ -172,17 +173,48 @@ TEST_F(SimMachine, PrinterOffMakesEveryWriteFail) {
     dos_printer_close(printer);
 }
 
-TEST_F(SimMachine, PauseTakesOneWholeKeyPressAndEchoIsStandardOutput) {
+// The interpreter's own commands, asked for by kind: PAUSE takes one whole
+// key press, ECHO is standard output into video memory, CD goes to exactly
+// the name (blanks, quotes, "$" and ";" are part of it), COMMAND and a
+// program file give the scene's status. Each is recorded in its own form.
+TEST_F(SimMachine, BuiltinsAreDoneInTheProgramAndRecordedByKind) {
+    std::string start_directory = std::filesystem::current_path();
+    std::string odd = testing::TempDir() + "sim builtin 'q' \"d\" $x;y && z." + std::to_string(getpid());
+    ASSERT_TRUE(std::filesystem::create_directory(odd));
     load("key 00 3b\nkey 42\n");
     sim_command_status = 7;
-    EXPECT_EQ(dos_system("PAUSE"), 0);
+    EXPECT_EQ(dos_builtin(DosBuiltin::pause, nullptr), 0);
     EXPECT_EQ(dos_read_key(), 'B') << "both bytes of F1 were taken";
-    EXPECT_EQ(dos_system("ECHO hi"), 0);
-    EXPECT_EQ(dos_system("FORMAT A:"), 7);
-    std::string output = recorded();
-    EXPECT_NE(output.find("command PAUSE\n"), std::string::npos);
-    EXPECT_NE(output.find("stdout 68690D0A\n"), std::string::npos);
-    EXPECT_NE(output.find("command FORMAT A:\n"), std::string::npos);
+    EXPECT_EQ(dos_builtin(DosBuiltin::echo, "hi"), 0);
+    EXPECT_EQ(bios_video_memory(colour_video_segment)[0] & 0xFF, 'h') << "the text is on the screen";
+    EXPECT_EQ(dos_builtin(DosBuiltin::change_directory, odd.c_str()), 0);
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(odd));
+    EXPECT_EQ(dos_builtin(DosBuiltin::change_directory, "no such directory"), 3);
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(odd)) << "a failed CD stays";
+    EXPECT_EQ(dos_builtin(DosBuiltin::interactive_shell, nullptr), 7);
+    EXPECT_EQ(dos_exec("GAME.EXE"), 7);
+    std::filesystem::current_path(start_directory);
+    std::filesystem::remove(odd);
+    EXPECT_EQ(recorded(), "builtin PAUSE\nbuiltin ECHO hi\nstdout 68690D0A\nbuiltin CD " + odd +
+                              "\nbuiltin CD no such directory\nbuiltin COMMAND\nexec GAME.EXE\n");
+}
+
+// A command the user wrote goes to the interpreter as written, whatever its
+// first word: nothing of it is done in the program.
+TEST_F(SimMachine, UserCommandsGoToTheInterpreterAsWritten) {
+    std::string start_directory = std::filesystem::current_path();
+    const char* commands[] = {
+        "cd /tmp && touch made", "CD /", "chdir /", "echo x; touch y", "ECHO x", "PAUSE", "pause", "COMMAND"};
+    load("key 42\n");
+    sim_command_status = 7;
+    std::string expected;
+    for (const char* command : commands) {
+        EXPECT_EQ(dos_system(command), 7) << command;
+        EXPECT_EQ(std::filesystem::current_path(), start_directory) << command;
+        expected += std::string("command ") + command + "\n";
+    }
+    EXPECT_EQ(dos_read_key(), 'B') << "no key was taken";
+    EXPECT_EQ(recorded(), expected);
 }
 
 TEST_F(SimMachine, MouseResetRangeAndCounter) {

@@ -512,6 +512,43 @@ TEST(ViewerProgram, F6RunsTheNamedProgramAndThePageComesBack) {
     }
 }
 
+// The program named for F6 is the user's command, for the interpreter as
+// written, even when it starts like one of the interpreter's own: a CD in it
+// leaves the reader's own directory alone (the preferences land where the
+// reader started, not in a directory named like the rest of the command),
+// ECHO prints nothing of it, PAUSE takes no key. Only the word COMMAND is
+// the interpreter itself, the user's interactive shell.
+TEST(ViewerProgram, F6CommandsGoToTheInterpreterAsWritten) {
+    struct {
+        const char* program;
+        const char* directory;  // a directory named like what a CD would take, or ""
+        std::vector<std::string> commands;
+        std::vector<std::string> builtins;
+    } cases[] = {
+        {"cd sub && touch made", "sub && touch made", {"cd sub && touch made"}, {}},
+        {"CD sub", "sub", {"CD sub"}, {}},
+        {"echo x; touch y", "", {"echo x; touch y"}, {}},
+        {"pause", "", {"pause"}, {}},
+        {"COMMAND", "", {}, {"COMMAND"}},
+        {"command", "", {}, {"COMMAND"}},
+        {"COMMAND /C x", "", {"COMMAND /C x"}, {}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.program);
+        Scene scene = reading(numbered_lines(30)).arg(test.program);
+        if (test.directory[0])
+            scene.dir(test.directory);
+        auto result = run(scene.key(ext(scan_f6)).snap("after").esc());
+        EXPECT_EQ(result.end, "exit 0");
+        EXPECT_EQ(result.commands, test.commands);
+        EXPECT_EQ(result.builtins, test.builtins);
+        EXPECT_EQ(result.stdout_text, "");
+        EXPECT_EQ(trimmed(result.at("after"), 0), "Line 1");
+        EXPECT_EQ(result.files.count("LEXIVANT.PRF"), 1u);
+        EXPECT_EQ(result.files.size(), 2u) << "the document and the preferences, nothing in a subdirectory";
+    }
+}
+
 TEST(ViewerExit, EscapeEndsThroughTheClosingBox) {
     // Esc from inside the document; the key after it is never read. The
     // picture before the mode is set back is the closing box, whose wait

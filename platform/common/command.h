@@ -1,13 +1,15 @@
-// The commands that DOS's interpreter does itself, told apart from those
-// that go to the real interpreter. Shared by both backends.
+// The interpreter's own commands as both backends do them: the parts that
+// touch no terminal. The programs ask for them by kind (dos_builtin); no
+// text that a user wrote is ever read here.
 #pragma once
 
-enum class CommandKind { external, change_directory, pause, echo, interactive_shell };
-
-// Classifies a command. For "CD name" and "ECHO text", *argument points at
-// the name or text inside the command (leading blanks skipped).
-CommandKind classify_command(const char* command, const char** argument);
+// The text that PAUSE shows before it waits for a key.
+constexpr char pause_prompt[] = "Press any key to continue . . .";
 
 // "CD name": changes the program's own current directory to exactly that
-// name. Returns 0 on success.
+// name. Returns 0 on success, else DOS's error 3 (path not found).
 int change_directory(const char* name);
+
+// "ECHO text": the text and CR LF on standard output (teletype into video
+// memory at the cursor, as DOS's console).
+void echo_line(const char* text);

@@ -1,8 +1,12 @@
-// The scripted machine's command interpreter and printer. Every command is
-// recorded; "CD" really changes the directory, "PAUSE" takes one key press
-// from the scene, "ECHO" writes its text to standard output, and everything
-// else only returns the scene's command status. Each printout is recorded as
-// one printer job when its stream is closed.
+// The scripted machine's command interpreter and printer. What runs is
+// recorded, each kind in its own form: "command <text>" for a command given
+// to the interpreter as written, "builtin <command>" for one of the
+// interpreter's own ("builtin CD name", "builtin PAUSE", "builtin ECHO text",
+// "builtin COMMAND") and "exec <file>" for a program file run as itself. CD
+// really changes the directory, PAUSE takes one key press from the scene,
+// ECHO writes its text to standard output; a command, the interactive shell
+// and a program file only return the scene's command status. Each printout
+// is recorded as one printer job when its stream is closed.
 #include <cstdlib>
 #include <string>
 
@@ -61,24 +65,33 @@ void dos_printer_close(FILE* printer) {
     fclose(printer);
 }
 
-// Records the command, then does what DOS's interpreter would.
 int dos_system(const char* command) {
     sim_record_line(std::string("command ") + command);
-    const char* argument = nullptr;
-    switch (classify_command(command, &argument)) {
-    case CommandKind::change_directory: return change_directory(argument);
-    case CommandKind::pause:
+    return sim_command_status;
+}
+
+int dos_builtin(DosBuiltin command, const char* argument) {
+    std::string text = argument ? argument : "";
+    switch (command) {
+    case DosBuiltin::change_directory:
+        sim_record_line("builtin CD " + text);
+        return argument ? change_directory(argument) : 3;
+    case DosBuiltin::pause:
+        sim_record_line("builtin PAUSE");
         // One key press: an extended key is its 00h byte and the scan code.
         if (dos_read_key() == 0)
             dos_read_key();
         return 0;
-    case CommandKind::echo: {
-        std::string line = std::string(argument) + "\r\n";
-        backend_stdout_written(line.data(), line.size());
+    case DosBuiltin::echo:
+        sim_record_line("builtin ECHO " + text);
+        echo_line(text.c_str());
         return 0;
+    case DosBuiltin::interactive_shell: sim_record_line("builtin COMMAND"); return sim_command_status;
     }
-    case CommandKind::interactive_shell:
-    case CommandKind::external: break;
-    }
+    return 1;
+}
+
+int dos_exec(const char* program_file) {
+    sim_record_line(std::string("exec ") + program_file);
     return sim_command_status;
 }

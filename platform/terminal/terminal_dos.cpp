@@ -1,8 +1,8 @@
 // The command interpreter, the printer device and the busy hook on the
 // terminal. A command runs with the terminal in its normal mode and the
 // program's picture on the screen; full-screen mode comes back afterwards.
-// DOS's own commands (CD, PAUSE, ECHO, COMMAND) are done here; nothing but a
-// command the user gave goes through a shell.
+// The interpreter's own commands (CD, PAUSE, ECHO, COMMAND) are done here;
+// nothing but a command the user gave goes through a shell.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -105,6 +105,28 @@ void wait_for_any_key() {
     term_set_saved_input();
 }
 
+// Runs 'body' with the terminal in its normal mode and the program's
+// picture on the screen; full-screen mode comes back afterwards. Returns
+// what the body returns.
+template <typename Body>
+int in_normal_mode(Body body) {
+    term_service_signals();
+    term_present();
+    bool was_full_screen = term_full_screen;
+    if (was_full_screen)
+        term_leave_full_screen(false);
+    int status = body();
+    if (was_full_screen)
+        term_enter_full_screen();
+    return status;
+}
+
+// The program an environment variable names, else /bin/sh.
+const char* program_named_by(const char* variable) {
+    const char* value = getenv(variable);
+    return value && value[0] ? value : "/bin/sh";
+}
+
 // Whether an executable of the name is in a directory of PATH.
 bool on_path(const char* name) {
     const char* path = getenv("PATH");
@@ -194,40 +216,30 @@ int start_print_command(const char* command, pid_t* pid) {
 }  // namespace
 
 int dos_system(const char* command) {
-    term_service_signals();
-    term_present();
-    bool was_full_screen = term_full_screen;
-    if (was_full_screen)
-        term_leave_full_screen(false);
+    return in_normal_mode([&] { return run_child(program_named_by("COMSPEC"), command); });
+}
 
-    const char* argument = nullptr;
-    int status = 0;
-    switch (classify_command(command, &argument)) {
-    case CommandKind::change_directory: status = change_directory(argument); break;
-    case CommandKind::pause:
-        term_write_text("Press any key to continue . . .");
-        wait_for_any_key();
-        term_write_text("\r\n");
-        break;
-    case CommandKind::echo:
-        term_write_text(argument);
-        term_write_text("\r\n");
-        break;
-    case CommandKind::interactive_shell: {
-        const char* shell = getenv("SHELL");
-        status = run_child(shell && shell[0] ? shell : "/bin/sh", nullptr);
-        break;
+// CD and ECHO leave the terminal as it is: CD prints nothing, and ECHO's
+// text goes into video memory, which the next presentation shows.
+int dos_builtin(DosBuiltin command, const char* argument) {
+    switch (command) {
+    case DosBuiltin::change_directory: return argument ? change_directory(argument) : 3;
+    case DosBuiltin::echo: echo_line(argument ? argument : ""); return 0;
+    case DosBuiltin::pause:
+        return in_normal_mode([] {
+            term_write_text(pause_prompt);
+            wait_for_any_key();
+            term_write_text("\r\n");
+            return 0;
+        });
+    case DosBuiltin::interactive_shell:
+        return in_normal_mode([] { return run_child(program_named_by("SHELL"), nullptr); });
     }
-    case CommandKind::external: {
-        const char* interpreter = getenv("COMSPEC");
-        status = run_child(interpreter && interpreter[0] ? interpreter : "/bin/sh", command);
-        break;
-    }
-    }
+    return 1;
+}
 
-    if (was_full_screen)
-        term_enter_full_screen();
-    return status;
+int dos_exec(const char* program_file) {
+    return in_normal_mode([&] { return run_child(program_file, nullptr); });
 }
 
 // The printer is LEXIVANT_PRINTER: "|command" pipes into the command, any
