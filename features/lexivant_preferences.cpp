@@ -11,8 +11,6 @@
 namespace {
 
 constexpr char preferences_name[] = "LEXIVANT.PRF";
-// The new file is written under this name and then renamed over the old one.
-constexpr char preferences_new_name[] = "LEXIVANT.PR$";
 
 // Only this many characters of a line of the file count.
 constexpr size_t preference_line_limit = 80;
@@ -67,26 +65,17 @@ bool preferences_locked(const char* name) {
            (attributes & (dos_attribute_directory | dos_attribute_read_only)) != 0;
 }
 
-// Creates the new file; one left behind by an interrupted run (or anything
-// else that is not a directory) is removed first.
-FILE* create_new_preferences() {
-    FILE* file = dos_fopen(preferences_new_name, "wx");
-    if (file)
-        return file;
-    uint8_t attributes = 0;
-    if (dos_get_attributes(preferences_new_name, &attributes) && (attributes & dos_attribute_directory))
-        return nullptr;
-    remove(preferences_new_name);
-    return dos_fopen(preferences_new_name, "wx");
-}
-
-// Writes the whole file under a new name and renames it over the old one,
-// so that a write that fails half-way leaves the old file as it was, and
-// a link in the old file's place is replaced rather than followed.
+// Writes the whole file under a new name of its own, in the same directory,
+// and renames it over the old one: a write that fails half-way leaves the
+// old file as it was, a link in the old file's place is replaced rather
+// than followed, and readers that end at the same moment each write a file
+// of their own, so the last rename wins and the file is always one reader's
+// whole file. Nothing but that new file is ever removed.
 void write_preferences() {
     if (preferences_locked(preferences_name))
         return;
-    FILE* file = create_new_preferences();
+    char new_name[16] = "";  // in the current directory
+    FILE* file = dos_create_unique_file(new_name, sizeof new_name, "w");
     if (!file)
         return;
     bool written = true;
@@ -96,8 +85,8 @@ void write_preferences() {
         written = fprintf(file, "\n%c", end_of_file_mark) == 2;
     if (fclose(file) != 0)
         written = false;
-    if (!written || rename(preferences_new_name, preferences_name) != 0)
-        remove(preferences_new_name);
+    if (!written || dos_rename(new_name, preferences_name) != 0)
+        dos_delete(new_name);
 }
 
 }  // namespace

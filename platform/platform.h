@@ -146,6 +146,26 @@ constexpr uint8_t dos_attribute_read_only = 0x01;
 // name. A link is taken as itself, never as what it names.
 bool dos_get_attributes(const char* name, uint8_t* attributes);
 
+// Function 5Ah (create unique file): makes a new file whose name no entry
+// of the directory has yet and opens it as a stream in the mode ("w" a DOS
+// text stream, "wb" bytes). 'path' holds the directory ("" for the current
+// one, else ending in '/') and receives the whole name of the new file, the
+// directory and eight hexadecimal digits, for a later rename or delete;
+// 'size' is its room. An existing entry (a link included) is never opened,
+// replaced or followed, so a file of the user's is never touched. Null when
+// no file could be made.
+FILE* dos_create_unique_file(char* path, size_t size, const char* mode);
+
+// Function 56h (rename file): gives the file the new name. Unlike DOS, an
+// entry that has the new name already is replaced in the same step, so that
+// whoever opens that name finds the old file or the new one, whole, never
+// neither; an entry that is a link is replaced, not followed. Returns 0 on
+// success.
+int dos_rename(const char* old_name, const char* new_name);
+
+// Function 41h (delete file): removes the file. Returns 0 on success.
+int dos_delete(const char* name);
+
 // Standard output (functions 02h/40h on handle 1): teletype output at the
 // BIOS cursor into video memory, as DOS writes to the console.
 void dos_write_stdout(const char* text, size_t length);

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -359,12 +361,79 @@ TEST_F(PreferencesDirectory, PlantedLinkIsReplacedNotFollowed) {
     EXPECT_EQ(contents("LEXIVANT.PRF"), expected);
 }
 
-TEST_F(PreferencesDirectory, LinkPlantedUnderTheNewNameIsNotFollowed) {
+// Whatever of the user's lies under the name an earlier version wrote its
+// new file under (or any other name) is never touched: each writer makes a
+// file of its own and removes nothing else.
+TEST_F(PreferencesDirectory, UsersFilesBesideItAreNeverTouched) {
     write(directory / "elsewhere", "precious\n");
-    std::filesystem::create_symlink(directory / "elsewhere", "LEXIVANT.PR$");
+    struct Case {
+        const char* name;
+        std::function<void()> make;  // puts the user's entry named LEXIVANT.PR$ in place
+    } cases[] = {
+        {"file", [] { write("LEXIVANT.PR$", "mine\r\n"); }},
+        {"link", [&] { std::filesystem::create_symlink(directory / "elsewhere", "LEXIVANT.PR$"); }},
+        {"directory", [] { std::filesystem::create_directory("LEXIVANT.PR$"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("LEXIVANT.PR$");
+        std::filesystem::remove("LEXIVANT.PRF");
+        c.make();
+        auto before = std::filesystem::symlink_status("LEXIVANT.PR$").type();
+        preferences_io(preferences_write);
+        preferences_io(preferences_write);
+        EXPECT_EQ(contents("LEXIVANT.PRF"), expected);
+        EXPECT_EQ(names(), (std::vector<std::string>{"LEXIVANT.PR$", "LEXIVANT.PRF"}));
+        EXPECT_EQ(std::filesystem::symlink_status("LEXIVANT.PR$").type(), before);
+        if (before == std::filesystem::file_type::regular) {
+            EXPECT_EQ(contents("LEXIVANT.PR$"), "mine\r\n");
+        }
+        EXPECT_EQ(contents(directory / "elsewhere"), "precious\n");
+    }
+}
+
+// Readers that end at the same moment in one directory: each file written
+// is one writer's whole file, whoever reads it meanwhile finds one whole
+// file, and nothing but LEXIVANT.PRF is left.
+TEST_F(PreferencesDirectory, WritersAtOnceLeaveOneWholeFile) {
+    constexpr int writers = 8;
+    constexpr int writes_each = 40;
+    std::vector<std::string> whole = {expected};
+    for (int w = 0; w < writers; w++)
+        whole.push_back(preferences_bytes(w + 1, 0x1F, 0x30, 8, 24));
     preferences_io(preferences_write);
-    EXPECT_EQ(contents(directory / "elsewhere"), "precious\n");
-    EXPECT_EQ(contents("LEXIVANT.PRF"), expected);
+    std::vector<pid_t> children;
+    for (int w = 0; w < writers; w++) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            colour_scheme.text_body_colour = static_cast<uint16_t>(w + 1);
+            colour_scheme.frame_colour = 0x1F;
+            colour_scheme.highlight_colour = 0x30;
+            for (int i = 0; i < writes_each; i++)
+                preferences_io(preferences_write);
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    auto whole_file = [&](const std::string& bytes) {
+        return std::find(whole.begin(), whole.end(), bytes) != whole.end();
+    };
+    int reads = 0;
+    std::string broken;
+    for (bool running = true; running && broken.empty(); reads++) {
+        std::string seen = contents("LEXIVANT.PRF");
+        if (!whole_file(seen))
+            broken = seen.empty() ? "(empty)" : seen;
+        running = false;
+        for (pid_t child : children)
+            running = running || waitpid(child, nullptr, WNOHANG) == 0;
+    }
+    for (pid_t child : children)
+        waitpid(child, nullptr, 0);
+    EXPECT_EQ(broken, "") << "read while they wrote, after " << reads << " whole files";
+    EXPECT_NE(contents("LEXIVANT.PRF"), expected) << "a writer's file came last";
+    EXPECT_TRUE(whole_file(contents("LEXIVANT.PRF")));
     EXPECT_EQ(names(), std::vector<std::string>{"LEXIVANT.PRF"});
 }
 

@@ -1,7 +1,8 @@
 // DOS file streams on the real file system: binary streams read and write
 // bytes as they are; text streams write every line end as CR LF and read
 // CR LF and LF alike. Every stream is a C stream (fopencookie), so the
-// programs use the standard stream calls on it.
+// programs use the standard stream calls on it. Also the file services
+// around them: attributes, a new file of a unique name, rename and delete.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/common/backend.h"
 #include "platform/platform.h"
@@ -85,6 +87,25 @@ int stream_close(void* cookie) {
     return result;
 }
 
+// The DOS stream of an open binary stream: text mode, without "b", adds the
+// line end translation. The file is closed when no stream can be made.
+FILE* dos_stream(FILE* file, const char* mode) {
+    DosStream* stream = static_cast<DosStream*>(malloc(sizeof(DosStream)));
+    if (!stream) {
+        fclose(file);
+        return nullptr;
+    }
+    stream->file = file;
+    stream->text = strchr(mode, 'b') == nullptr;
+    cookie_io_functions_t functions = {stream_read, stream_write, stream_seek, stream_close};
+    FILE* result = fopencookie(stream, mode, functions);
+    if (!result) {
+        fclose(file);
+        free(stream);
+    }
+    return result;
+}
+
 }  // namespace
 
 bool dos_get_attributes(const char* name, uint8_t* attributes) {
@@ -100,7 +121,6 @@ bool dos_get_attributes(const char* name, uint8_t* attributes) {
 }
 
 FILE* dos_fopen(const char* name, const char* mode) {
-    bool text = strchr(mode, 'b') == nullptr;
     char binary_mode[8];
     size_t length = 0;
     for (const char* m = mode; *m && length < sizeof binary_mode - 2; m++)
@@ -133,18 +153,46 @@ FILE* dos_fopen(const char* name, const char* mode) {
         if (!file)
             return nullptr;
     }
-    DosStream* stream = static_cast<DosStream*>(malloc(sizeof(DosStream)));
-    if (!stream) {
-        fclose(file);
+    return dos_stream(file, mode);
+}
+
+// The names are eight hexadecimal digits, as DOS makes them, drawn from the
+// clock and the process; the exclusive create makes each one the caller's
+// alone, and a name that is taken is passed over for the next.
+FILE* dos_create_unique_file(char* path, size_t size, const char* mode) {
+    constexpr int attempts = 1000;
+    size_t directory_length = strnlen(path, size);
+    if (directory_length + 9 > size)
         return nullptr;
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    uint32_t draw = static_cast<uint32_t>(now.tv_nsec) ^ static_cast<uint32_t>(now.tv_sec) << 7 ^
+                    static_cast<uint32_t>(getpid()) << 16;
+    for (int attempt = 0; attempt < attempts; attempt++) {
+        draw = draw * 1664525u + 1013904223u;
+        snprintf(path + directory_length, 9, "%08X", draw);
+        int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            FILE* file = fdopen(fd, "wb");
+            FILE* stream = file ? dos_stream(file, mode) : nullptr;
+            if (stream)
+                return stream;
+            if (!file)
+                close(fd);
+            unlink(path);
+            break;
+        }
+        if (errno != EEXIST)
+            break;
     }
-    stream->file = file;
-    stream->text = text;
-    cookie_io_functions_t functions = {stream_read, stream_write, stream_seek, stream_close};
-    FILE* result = fopencookie(stream, mode, functions);
-    if (!result) {
-        fclose(file);
-        free(stream);
-    }
-    return result;
+    path[directory_length] = 0;
+    return nullptr;
+}
+
+int dos_rename(const char* old_name, const char* new_name) {
+    return rename(old_name, new_name) == 0 ? 0 : -1;
+}
+
+int dos_delete(const char* name) {
+    return unlink(name) == 0 ? 0 : -1;
 }
