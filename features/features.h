@@ -99,10 +99,17 @@ inline constexpr uint16_t ColourScheme::*colour_roles[role_count] = {
 
 void colour_dialog();
 
+extern ColourScheme colours_as_read;  // the colour scheme as start-up's read of the file left it
+
 constexpr uint16_t preferences_read = 0;
 constexpr uint16_t preferences_write = 1;
 // Reads the colour scheme from, or writes it to, the preferences file.
 void preferences_io(uint16_t direction);
+
+// Writes the preferences file only when a colour differs from what
+// start-up read: the ends other than the normal one keep the colours
+// chosen in this run.
+void write_changed_preferences();
 
 // The colour at the start of one line of the preferences file: blanks and
 // control characters 09h-0Dh skipped, an optional sign, then decimal digits

@@ -8,6 +8,8 @@
 #include "reader/reader.h"
 #include "screen/screen.h"
 
+ColourScheme colours_as_read;
+
 namespace {
 
 constexpr char preferences_name[] = "LEXIVANT.PRF";
@@ -114,8 +116,19 @@ int16_t preference_value(const char* line) {
 }
 
 void preferences_io(uint16_t direction) {
-    if (direction == preferences_read)
+    if (direction == preferences_read) {
         read_preferences();
-    else
+        colours_as_read = colour_scheme;
+    } else {
         write_preferences();
+    }
+}
+
+void write_changed_preferences() {
+    for (int role = 0; role < role_count; role++) {
+        if (colour_scheme.*colour_roles[role] != colours_as_read.*colour_roles[role]) {
+            write_preferences();
+            return;
+        }
+    }
 }

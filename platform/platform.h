@@ -29,6 +29,19 @@ int program_information(int argc, char** argv);
 // every program goes through here.
 [[noreturn]] void dos_exit(int status);
 
+// ---- Ctrl-Break (interrupt 23h) ---------------------------------------------
+
+// Function 25h for vector 23h: sets the program's Ctrl-Break handler (null
+// for none). The backend calls it, once, when the program is to end by a
+// break: Ctrl-C typed, or SIGINT, SIGTERM or SIGHUP received (the terminal
+// closed). It runs at the platform call that notices the break, as a
+// routine of the program and not inside a signal handler, so it may use
+// every service; the calls it makes do not end the program again. When it
+// returns, the program ends as it would have without it (exit status 0,
+// or the end of that signal); unlike DOS, a handler cannot go on with the
+// program. SIGQUIT, the ask for an end with a core dump, calls no handler.
+void dos_set_break_handler(void (*handler)());
+
 // ---- BIOS video (interrupt 10h) and the equipment word ----------------------
 
 constexpr uint16_t colour_video_segment = 0xB800;

@@ -77,6 +77,9 @@ int program_main(int argc, char** argv) {
     set_cursor(0, 0);
     hide_cursor();
     preferences_io(preferences_read);
+    // An end by Ctrl-C or a signal shows no closing box, but keeps a colour
+    // chosen in this run as the normal end does.
+    dos_set_break_handler(write_changed_preferences);
     mouse_init();
     mouse_set_position(40, 12);
     refresh_clock = 1;

@@ -265,6 +265,41 @@ TEST(PreferencesFile, DirectoryInItsPlaceIsLeftAlone) {
     EXPECT_EQ(result.files.count("LEXIVANT.PR$"), 0u) << "no new file is left behind";
 }
 
+// An end by a signal or Ctrl-C shows no closing box; it writes the file
+// only when a colour was changed in this run, and then as the normal end
+// would. A colour stepped back to where it was is no change.
+TEST(PreferencesFile, EndBySignalOrBreakKeepsAChangedColour) {
+    const char* ends[] = {"signal term", "signal hup", "signal int", "break"};
+    struct Case {
+        const char* name;
+        std::string file;       // LEXIVANT.PRF at the start; "" for none
+        std::vector<Key> keys;  // in the colour dialog; none: it is not opened
+        std::string left;       // the file afterwards; "(no file)" for none
+    } cases[] = {
+        {"changed", "", {ext(scan_right)}, preferences_bytes(0x71, 0x1F, 0x30, 8, 24)},
+        {"changed_from_a_file", "1\r\n", {ext(scan_right)}, preferences_bytes(2, 0x1F, 0x30, 8, 24)},
+        {"unchanged", "", {}, "(no file)"},
+        {"unchanged_file_stays_as_it_is", "1\r\n", {}, "1\r\n"},
+        {"stepped_back", "", {ext(scan_right), ext(scan_left)}, "(no file)"},
+    };
+    for (const char* end : ends) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(end) + ", " + c.name);
+            Scene scene = reader_scene();
+            if (!c.file.empty())
+                scene.file("LEXIVANT.PRF", c.file);
+            if (!c.keys.empty())
+                scene.key(ext(scan_f7)).keys(c.keys).esc();
+            SceneResult result = run(scene.snap("page").line(end));
+            EXPECT_EQ(result.end, end);
+            auto found = result.files.find("LEXIVANT.PRF");
+            EXPECT_EQ(found == result.files.end() ? "(no file)" : found->second, c.left);
+            EXPECT_TRUE(result.final.same_rows(result.at("page"))) << "no closing box\n" << result.final.picture();
+            EXPECT_EQ(result.files.size(), found == result.files.end() ? 1u : 2u) << "nothing else is left";
+        }
+    }
+}
+
 // ---- the parser ---------------------------------------------------------------
 
 TEST(PreferenceValue, Lines) {

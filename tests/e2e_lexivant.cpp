@@ -342,6 +342,84 @@ TEST_F(Lexivant, ChangedColourIsKeptForTheNextStart) {
     EXPECT_EQ(body.background, 47);
 }
 
+// An end by a signal or Ctrl-C keeps a colour chosen in this run (closing
+// the window is such an end); without a change the file is not written.
+// Ctrl-C while the closing box shows changes nothing: the normal end goes
+// on, gives the screen back and writes the file.
+struct SignalEndCase {
+    const char* name;
+    int signal_number;    // sent with kill; 0 for Ctrl-C typed
+    bool change_colour;   // F7, one step right on the text body colour, Esc
+    bool in_closing_box;  // Esc first, the end while the closing box shows
+    const char* exit_text;
+    const char* file;  // LEXIVANT.PRF afterwards; "" for none
+};
+
+class LexivantSignalEnds : public Lexivant, public ::testing::WithParamInterface<SignalEndCase> {};
+
+TEST_P(LexivantSignalEnds, KeepAChangedColour) {
+    const SignalEndCase& c = GetParam();
+    write_file("SMALL.TXT", "A Title\r\n body text\r\n");
+    start("SMALL.TXT", "", 80, 25, "echo BEFORE-MARKER");
+    ASSERT_TRUE(wait_for_row(24, "SMALL.TXT")) << whole_screen();
+    if (c.change_colour) {
+        send_hex("1b 5b 31 38 7e");
+        ASSERT_TRUE(wait_for_text("Select Colour:")) << whole_screen();
+        send_hex("1b 5b 43");
+        send_hex("1b");
+        ASSERT_TRUE(wait_for([&] { return whole_screen().find("Select Colour:") == std::string::npos; }));
+    }
+    if (c.in_closing_box) {
+        send_hex("1b");
+        ASSERT_TRUE(wait_for_text("...Please Wait")) << whole_screen();
+    }
+    int pid = program_pid();
+    ASSERT_GT(pid, 0);
+    if (c.signal_number)
+        kill(pid, c.signal_number);
+    else
+        send_hex("03");
+    ASSERT_TRUE(wait_for_text(c.exit_text)) << whole_screen();
+    expect_terminal_given_back();
+    if (c.file[0]) {
+        EXPECT_EQ(read_file("LEXIVANT.PRF"), c.file);
+    } else {
+        EXPECT_FALSE(exists("LEXIVANT.PRF"));
+    }
+    if (c.in_closing_box) {
+        EXPECT_EQ(row(0), "BEFORE-MARKER") << "the screen as it was before";
+    }
+}
+
+// Closing the terminal window ends the reader; the colour chosen stays.
+TEST_F(Lexivant, ClosedWindowKeepsAChangedColour) {
+    write_file("SMALL.TXT", "A Title\r\n body text\r\n");
+    start("SMALL.TXT");
+    ASSERT_TRUE(wait_for_row(24, "SMALL.TXT")) << whole_screen();
+    send_hex("1b 5b 31 38 7e 1b 5b 43 1b");  // F7, Right, Esc
+    ASSERT_TRUE(wait_for([&] { return look_at(2, 1).foreground == 34; })) << "71h: blue on light grey";
+    int pid = program_pid();
+    ASSERT_GT(pid, 0);
+    tmux("kill-server");
+    EXPECT_TRUE(wait_for([&] { return process_stat_fields(pid).empty(); }));
+    EXPECT_EQ(read_file("LEXIVANT.PRF"), "113\r\n31\r\n48\r\n8\r\n24\r\n\r\n\x1a");
+}
+
+const char* const changed_file = "113\r\n31\r\n48\r\n8\r\n24\r\n\r\n\x1a";
+const char* const default_file = "112\r\n31\r\n48\r\n8\r\n24\r\n\r\n\x1a";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, LexivantSignalEnds,
+    ::testing::Values(SignalEndCase{"terminate", SIGTERM, true, false, "EXIT=143", changed_file},
+                      SignalEndCase{"hang_up", SIGHUP, true, false, "EXIT=129", changed_file},
+                      SignalEndCase{"interrupt", SIGINT, true, false, "EXIT=0", changed_file},
+                      SignalEndCase{"ctrl_c", 0, true, false, "EXIT=0", changed_file},
+                      SignalEndCase{"quit_asks_for_a_dump_and_nothing_else", SIGQUIT, true, false, "EXIT=131", ""},
+                      SignalEndCase{"terminate_unchanged", SIGTERM, false, false, "EXIT=143", ""},
+                      SignalEndCase{"ctrl_c_unchanged", 0, false, false, "EXIT=0", ""},
+                      SignalEndCase{"ctrl_c_in_closing_box", 0, false, true, "EXIT=0", default_file}),
+    [](const ::testing::TestParamInfo<SignalEndCase>& info) { return std::string(info.param.name); });
+
 TEST(LexivantWithoutTerminal, SaysSoAndFails) {
     std::string command = shell_quote(product) + " SMALL.TXT < /dev/null 2>&1 >/dev/null; echo status=$?";
     std::string output = run_shell(command);

@@ -235,9 +235,9 @@ TEST_F(SimMachine, MouseResetRangeAndCounter) {
 }
 
 TEST(SimScene, BadLinesAreRefused) {
-    const char* lines[] = {"key 1ff",      "key zz",           "move 80 0",   "move 1",
-                           "press middle", "release both",     "idle -1",     "clock 24:00:00.00",
-                           "clock 10:00",  "command_status x", "display vga", "snap"};
+    const char* lines[] = {"key 1ff",      "key zz",  "move 80 0",         "move 1",      "press middle",
+                           "release both", "idle -1", "clock 24:00:00.00", "clock 10:00", "command_status x",
+                           "display vga",  "snap",    "signal kill",       "break now"};
     std::string path = testing::TempDir() + "sim_scene_test." + std::to_string(getpid()) + ".scene";
     for (const char* line : lines) {
         FILE* file = fopen(path.c_str(), "w");

@@ -3,9 +3,11 @@
 //
 // The queue is consumed only when the program asks for input. Clock settings
 // at the head pass at once; an idle event is spent one tick per waiting
-// call; a key waits at the head until it is read. Mouse events are applied
-// by the mouse status call, one per call, or by a keyboard call when no
-// press applied earlier is still unseen by a status call, so that every
+// call; a key waits at the head until it is read; an end (a signal or a
+// break) is taken by the next keyboard call, which calls the program's
+// break handler and ends the run ("signal term", "break"). Mouse events are
+// applied by the mouse status call, one per call, or by a keyboard call when
+// no press applied earlier is still unseen by a status call, so that every
 // press is seen before its release.
 //
 // A snapshot, and the end of the scene, wait for the program to go quiet:
@@ -18,6 +20,7 @@
 #include <cstring>
 
 #include "platform/common/backend.h"
+#include "platform/common/dos_break.h"
 #include "platform/common/dos_clock.h"
 #include "platform/sim/sim_state.h"
 
@@ -142,6 +145,13 @@ KeyboardHead keyboard_head(bool reading) {
             sim_set_clock(event.value);
             sim_pop_event();
             continue;
+        case SimEventKind::end: {
+            // As the terminal's end by a break: the program's handler, then the end.
+            std::string how = event.name;
+            sim_pop_event();
+            call_break_handler();
+            sim_end(how.c_str());
+        }
         case SimEventKind::key: return KeyboardHead::key;
         case SimEventKind::idle:
             if (!spend_idle_tick(event))

@@ -1,7 +1,8 @@
 // Reading a scene file: one item per line, "#" starting a comment line. The
 // setup items (program, arg, display, mouse, command_status, printer, and a
 // clock before any event) set up the machine; the rest are events, queued in
-// order for the program's input calls.
+// order for the program's input calls. "signal term", "signal hup" and
+// "signal int" end the program as those signals do, "break" as Ctrl-C.
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -111,6 +112,11 @@ bool scene_item(const std::string& word, const std::string& rest, std::string* p
         if (!parse_number(rest, &ticks) || ticks < 0)
             return fail(error, "bad idle: " + rest);
         events.push_back(make_event(SimEventKind::idle, ticks));
+    } else if ((word == "signal" && (rest == "term" || rest == "hup" || rest == "int")) ||
+               (word == "break" && rest.empty())) {
+        SimEvent event = make_event(SimEventKind::end, 0);
+        event.name = rest.empty() ? word : word + " " + rest;
+        events.push_back(event);
     } else if (word == "snap" && !rest.empty()) {
         SimEvent event = make_event(SimEventKind::snap, 0);
         event.name = rest;

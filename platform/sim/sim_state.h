@@ -14,13 +14,13 @@
 #include "platform/platform.h"
 
 // One item of the scene's event queue.
-enum class SimEventKind { key, move, press, release, idle, clock, snap };
+enum class SimEventKind { key, move, press, release, idle, clock, snap, end };
 
 struct SimEvent {
     SimEventKind kind;
     int value;         // key byte, column, button bits, ticks left, or hundredths since midnight
     int row;           // move: the text row
-    std::string name;  // snap: the snapshot's name
+    std::string name;  // snap: the snapshot's name; end: how the run ends ("signal term", "break")
 };
 
 // What the program shows and sets up, compared between two polls to tell

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/common/dos_break.h"
 #include "platform/platform.h"
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/terminal.h"
@@ -178,14 +179,15 @@ bool video_memory_cleared() {
 
 // Acts on what the signal handlers and the input noted: an end (SIGINT as a
 // normal end with status 0, SIGTERM, SIGHUP and SIGQUIT re-raised), Ctrl-C, a stop,
-// a continue, a new terminal size.
+// a continue, a new terminal size. An end but SIGQUIT calls the program's
+// break handler first; while it runs, the end waits for it.
 void term_service_signals() {
-    if (term_end_signal) {
+    if ((term_end_signal || term_break_requested) && !dos_break_running) {
         int signal_number = term_end_signal;
+        if (signal_number != SIGQUIT)
+            call_break_handler();
         term_end_program(0, signal_number == SIGINT ? 0 : signal_number);
     }
-    if (term_break_requested)
-        term_end_program(0, 0);
     if (term_stop_pending) {
         term_stop_pending = 0;
         suspend();
