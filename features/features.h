@@ -23,8 +23,8 @@ extern uint16_t find_length;  // length of the search text
 void find_prompt(uint16_t column, uint16_t row, uint16_t width, const char* initial_text);
 
 // The full reader's search: the first line after start (in steps of
-// direction) that holds find_text, setting find_column; line_count + 1 when
-// there is none.
+// direction; start -1 searches from line 0) that holds find_text, setting
+// find_column; line_count + 1 when there is none.
 uint16_t search_lines(int32_t start, int16_t direction);
 
 // The find prompt's edit field, shared: its cells on row 'row' from

@@ -103,14 +103,15 @@ void run_search(const EditResult& edit) {
     find_text = copy;
     find_length = edit.length;
 
-    int32_t start = edit.from_top_line ? top_line : 0;
+    // ENTER searches from line 0 itself, Alt-F from the line after the top
+    // line; each continuation from the line after (or before) the one shown.
+    int32_t start = edit.from_top_line ? top_line : -1;
     int16_t direction = 1;
     uint8_t last_key = 0;
     for (;;) {
         put_copy(6, 52, prompt_row, find_text, searching_attribute, 0);
         uint16_t found = search_lines(start, direction);
-        // Deliberately, a match in line 0 is never shown: line 0 ends the search.
-        if (found > line_count || found == 0)
+        if (found > line_count)
             return;
         start = found;
         viewer_step(found);
@@ -142,15 +143,14 @@ void find_prompt(uint16_t column, uint16_t row, uint16_t width, const char* init
     find_column = 0;
 }
 
-// Only the first match in a line counts, and it must end before the line's
-// last stored byte (its line end, when it has one).
+// Only the first match in a line counts. A line that ends with its line end
+// holds the match before it; a line without one (the document's last, or a
+// piece of a longer line) may hold a match up to its last byte.
 uint16_t search_lines(int32_t start, int16_t direction) {
     int32_t line = direction >= 0 ? start + 1 : start - 1;
-    if (line < 0)
-        line = 0;
     const unsigned char* text = reinterpret_cast<const unsigned char*>(find_text);
     size_t n = text ? strlen(find_text) : 0;
-    if (n == 0 || line >= line_count) {
+    if (n == 0 || line < 0 || line >= line_count) {
         find_column = 0;
         return static_cast<uint16_t>(line_count + 1);
     }
@@ -159,8 +159,10 @@ uint16_t search_lines(int32_t start, int16_t direction) {
     while (line >= 0 && line < line_count) {
         const unsigned char* stored = reinterpret_cast<const unsigned char*>(line_table[line]);
         size_t length = strlen(line_table[line]);
-        if (length > n) {
-            size_t last = length - n - 1;
+        if (length > 0 && stored[length - 1] == '\n')
+            length--;
+        if (length >= n) {
+            size_t last = length - n;
             for (size_t p = 0; p <= last; p++) {
                 if (lower[stored[p]] != first_lower)
                     continue;
