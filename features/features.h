@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "screen/screen.h"
 
@@ -57,6 +58,40 @@ uint16_t end_of_field_text(uint16_t column, uint16_t row, uint16_t width);
 // NUL-terminated), code 00h read as a blank.
 void read_field_text(uint16_t column, uint16_t row, uint16_t count, char* text);
 
+// The find prompt as every program runs it: the field opened with the
+// previous text and edited until ENTER or ESC (F1 calls 'help'); then, when
+// editing ended with ENTER (or a left click, or Alt-F), 'search' builds the
+// text from the field and searches; at the end the program's title is
+// written back on row 24, columns 0-25, in 17h, and no mark is left.
+void run_find_prompt(uint16_t column, uint16_t row, uint16_t width, const char* initial_text, void (*help)(),
+                     void (*search)(uint16_t column, uint16_t row, uint16_t width, const FieldEdit& edit));
+
+// Where one search stands between its passes.
+struct SearchPass {
+    int32_t start;          // where the next pass searches from, by the program's own rule
+    int16_t direction;      // +1 forward, -1 back
+    uint8_t last_key;       // the last answer key read (0: none yet); a click repeats it
+    int32_t shown_line;     // the top line of the last match shown (-1: none yet) ...
+    uint16_t shown_column;  // ... and its find_column
+    int32_t earlier_line;   // the same for the match shown before it
+    uint16_t earlier_column;
+};
+
+// The passes of one search. The text (length characters) becomes find_text;
+// then each pass shows it blinking on row 24, columns 6-51, 'next_match'
+// gives the line to show at the top (-1: no further match, the search
+// ends), viewer_step shows it with its mark, and 'answer' waits for the
+// reader's answer: 1 to search on, 0 to end.
+void run_search_passes(const char* text, uint16_t length, SearchPass* pass, int32_t (*next_match)(SearchPass*),
+                       uint16_t (*answer)(SearchPass*));
+
+// Waits for one event after a shown match: returns the key read (for an
+// extended key its scan code, with *extended set), or for a click the last
+// key read again (pass->last_key, which keeps every key read). With
+// click_first a left click counts even when a key is waiting too, and the
+// key is left unread.
+uint8_t await_answer(SearchPass* pass, uint16_t click_first, uint16_t* extended);
+
 // ---- highlight title menu -----------------------------------------------------
 
 extern int16_t menu_first;         // title index shown on the window's first row
@@ -64,10 +99,33 @@ extern int16_t menu_row;           // selected window row; the title is menu_fir
 extern uint16_t menu_used;         // 1 once the menu was opened with a title to list
 extern char menu_number_text[12];  // the selected title's number, in decimal
 
+// How a program's title menu looks.
+struct TitleMenuLook {
+    const char* title;                     // the box title
+    uint16_t interior_attribute;           // draw_box's
+    const char* hint;                      // over the bottom frame, row 22 ...
+    uint16_t hint_first;                   // ... from this column
+    uint16_t hint_end;                     // ... to the one before this
+    uint16_t shows_number;                 // 1: the selected title's number on the top frame
+    const char* (*title_text)(int title);  // what the window shows for title_index[title]
+    uint16_t selected_attribute;           // the selected title
+    uint16_t other_attribute;              // the other titles and the empty rows
+};
+
+// Runs the title menu over title_index with that look until a title is
+// chosen (top_line becomes its line) or the menu is left; an empty index
+// leaves at once. Callers save the screen before and restore it after.
+void run_title_menu(const TitleMenuLook& look);
+
 // Variant: each program links its own.
 // Lists the title lines in a box and sets top_line to the chosen one.
 // Callers save the screen before and restore it after.
 void highlight_menu();
+
+// The highlight menu over the saved page, put back afterwards, with the
+// pointer centred again. 'modal' keeps the mouse menu and the saver away
+// while it is open.
+void highlight_menu_over_page(uint16_t modal);
 
 // ---- mouse menu (the full reader's strip) ------------------------------------------
 
@@ -79,12 +137,59 @@ void mouse_menu_hover();
 // Writes rows 22-23 back from menu_rows_save, as they were under the strip.
 void put_back_menu_rows();
 
-// ---- help and about ----------------------------------------------------------------
+// ---- mouse menu (the utility editions' strip) -------------------------------------
+
+// Opens the "MouseMenu:" strip of the utility editions: its title on row 22
+// and the bar text on row 23, columns 0-39 in the frame colour (the cells
+// behind the texts hold 00h), with the pointer held on the bar row, columns
+// 0-39; mouse_menu_shown is set. Rows 22-23 are not saved: the viewer's
+// repaint puts the page back.
+void open_mouse_strip(const char* bar_text);
+
+// ---- printing -------------------------------------------------------------------
+
+constexpr int page_lines = 60;  // display lines on every printed page
 
 // Variant: each program links its own.
-// Shows the help and about screens; 'first_screen' says which, by the
-// program's own rule (the full reader: 0 help then about, 1 about alone).
-void help_about_screens(uint16_t first_screen);
+// Prints the document or a part of it, asking on row 24 what to print.
+void print_document();
+
+// Prints one page: page_lines display lines (format_line) from *next_line
+// on, each followed by a line end, then a form feed. *next_line moves on
+// one line at a time; once it reaches end_line, *stop is set and the rest
+// of the page is filled with the blank lines of lines past the document's
+// end. A failed write also sets *stop, and the page is still finished.
+void print_page(FILE* printer, int32_t* next_line, int32_t end_line, uint16_t* stop);
+
+// ---- help and about ----------------------------------------------------------------
+
+// A boxed page of fixed text as the help and about screens show it.
+struct TextScreen {
+    const char* title;               // on the top frame
+    const char* const* rows;         // text_screen_rows texts, on screen rows 2-21
+    uint16_t interior_attribute;     // draw_box's
+    uint16_t blank_first_attribute;  // a row whose first character is a blank
+    uint16_t other_attribute;        // every other row
+    const char* count_label;         // behind the document's line count on the bottom frame
+};
+
+constexpr int text_screen_rows = 20;
+
+// Draws the screen: the box over rows 0-23, columns 3-74, its rows from
+// column 5, and on the bottom frame a blank and the five digits of
+// line_count from column 5, then the count label.
+void draw_text_screen(const TextScreen& screen);
+
+// Waits on a text screen until a key is waiting or a button goes down,
+// keeping the clock on the bottom frame (columns 69-73) current in
+// clock_attribute. With take_key, a waiting key (not a click) is read
+// whole and dropped; otherwise it is left for the caller.
+void wait_on_text_screen(uint16_t clock_attribute, uint16_t take_key);
+
+// Variant: each program links its own.
+// Shows the help and about screens; 'mode' says which, by the program's own
+// rule (the full reader: 0 help then about, 1 about alone).
+void help_about_screens(int16_t mode);
 
 // ---- colours and preferences (the full reader's) -------------------------------------
 

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr uint16_t prompt_row = 24;
-constexpr uint16_t searching_attribute = 0x87;  // the search text blinks while a pass runs
-constexpr uint16_t title_attribute = 0x17;
 constexpr uint16_t read_back_cells = 46;  // the field and the two cells behind it
 
 // ASCII letters folded to lower case; every other byte stands for itself.
@@ -37,8 +34,7 @@ constexpr FoldTable fold_table = make_fold_table();
 
 // The text read back when editing ended.
 struct EditResult {
-    uint16_t from_top_line;  // 1 when Alt-F asked to start at the top line
-    uint16_t length;         // the length of the text read back
+    uint16_t length;  // the length of the text read back
     char text[read_back_cells + 1];
 };
 
@@ -69,56 +65,48 @@ void help_over_prompt() {
     mouse_show();
 }
 
-// Waits for the key that continues a search: -1 back, +1 forward, 0 to end.
-// A click repeats the last continuation key ('last_key', 0 when none was
-// read yet, which ends the search).
-int16_t continuation(uint8_t* last_key) {
-    wait_event();
-    uint8_t key;
-    if (key_waiting) {
-        key = read_key_byte();
-        if (key == key_extended) {
-            read_key_byte();
-            return 0;
-        }
-        *last_key = key;
-    } else {
-        key = *last_key;
-    }
-    if (key == 'B' || key == 'b')
+// The next matching line after the last one shown, in the search's
+// direction, to be shown at the top.
+int32_t next_match(SearchPass* pass) {
+    uint16_t found = search_lines(pass->start, pass->direction);
+    if (found > line_count)
         return -1;
-    if (key == key_enter || key == key_blank)
+    pass->start = found;
+    return found;
+}
+
+// The key that continues a search: B back, ENTER or a blank forward, any
+// other key (an extended one too) ends it. A click repeats the last
+// continuation key, and before any was read it ends the search.
+uint16_t answer(SearchPass* pass) {
+    uint16_t extended = 0;
+    uint8_t key = await_answer(pass, 0, &extended);
+    if (extended)
+        return 0;
+    if (key == 'B' || key == 'b') {
+        pass->direction = -1;
         return 1;
+    }
+    if (key == key_enter || key == key_blank) {
+        pass->direction = 1;
+        return 1;
+    }
     return 0;
 }
 
-// Stores the new search text and runs the passes: each shows the next
-// matching line at the top of the page and waits for the continuation key.
-void run_search(const EditResult& edit) {
-    char* copy = static_cast<char*>(malloc(edit.length + 1u));
-    if (!copy)
+// ENTER, a left click or Alt-F with a text searches, from line 0 or (Alt-F)
+// from the top line.
+void search_from_field(uint16_t column, uint16_t row, uint16_t width, const FieldEdit& edit) {
+    EditResult result{};
+    read_back(column, row, width, edit.cursor, &result);
+    if (result.length == 0)
         return;
-    memcpy(copy, edit.text, edit.length + 1u);
-    free(find_text);
-    find_text = copy;
-    find_length = edit.length;
-
+    SearchPass pass{};
     // ENTER searches from line 0 itself, Alt-F from the line after the top
     // line; each continuation from the line after (or before) the one shown.
-    int32_t start = edit.from_top_line ? top_line : -1;
-    int16_t direction = 1;
-    uint8_t last_key = 0;
-    for (;;) {
-        put_copy(6, 52, prompt_row, find_text, searching_attribute, 0);
-        uint16_t found = search_lines(start, direction);
-        if (found > line_count)
-            return;
-        start = found;
-        viewer_step(found);
-        direction = continuation(&last_key);
-        if (direction == 0)
-            return;
-    }
+    pass.start = edit.from_top_line ? top_line : -1;
+    pass.direction = 1;
+    run_search_passes(result.text, result.length, &pass, next_match, answer);
 }
 
 }  // namespace
@@ -126,21 +114,7 @@ void run_search(const EditResult& edit) {
 // 'initial_text' is the previous search text (or null before the first);
 // the prompt itself is always on row 24.
 void find_prompt(uint16_t column, uint16_t row, uint16_t width, const char* initial_text) {
-    uint16_t showing_previous = 0;
-    uint16_t cursor = open_find_prompt(column, row, width, initial_text, &showing_previous);
-    FieldEdit edit = edit_find_field(column, row, width, cursor, showing_previous, help_over_prompt);
-    hide_cursor();
-    // ENTER, a left click or Alt-F with a text searches; Esc leaves no text.
-    if (edit.entered) {
-        EditResult result{};
-        result.from_top_line = edit.from_top_line;
-        read_back(column, row, width, edit.cursor, &result);
-        if (result.length > 0)
-            run_search(result);
-    }
-
-    put_copy(0, 26, prompt_row, program_title, title_attribute, 0);
-    find_column = 0;
+    run_find_prompt(column, row, width, initial_text, help_over_prompt, search_from_field);
 }
 
 // Only the first match in a line counts. A line that ends with its line end

@@ -1,21 +1,16 @@
-// The help and about screens: two boxed pages of fixed text with the
-// document's line count and a running clock on the bottom frame. Any key or
-// click moves on; the key is taken and does nothing else.
-#include <cstring>
-
+// The full reader's help and about screens: two boxed pages of fixed text
+// (the box, the line count and the running clock are shared,
+// text_screen.cpp). F1 shows help, then about; any key or click moves on;
+// the key is taken and does nothing else.
 #include "features/features.h"
 #include "input/input.h"
-#include "input/pc_keys.h"
-#include "reader/reader.h"
 #include "screen/screen.h"
 
 namespace {
 
-constexpr int text_rows = 20;  // rows of text on each screen
-
 // Row k is shown on screen row k + 2. The texts are written as they stand,
 // not derived from the key table.
-constexpr const char* help_rows[text_rows] = {
+constexpr const char* help_rows[text_screen_rows] = {
     "NAVIGATION:",
     " KEYS    - use  Up, Down, PgUp, PgDn, Home, End keys to navigate",
     " F10     - Menu of Highlighted titles",
@@ -40,7 +35,7 @@ constexpr const char* help_rows[text_rows] = {
 
 // Rows 6-19 are the program's own credits; each starts with a blank, so all
 // of them show in the text body colour.
-constexpr const char* about_rows[text_rows] = {
+constexpr const char* about_rows[text_screen_rows] = {
     " LEXIVANT is a text file viewer for distribution with long text",
     " files to be run on any machine. It uses the mouse and it provides",
     " an automatically generated menu of highlighted lines. It lets you",
@@ -63,48 +58,26 @@ constexpr const char* about_rows[text_rows] = {
     " ",
 };
 
-constexpr const char* screen_titles[2] = {"LEXIVANT HELP:", "ABOUT LEXIVANT:"};
-
-// The box, its 20 rows, and the line count on the bottom frame.
-void draw_screen(uint16_t screen) {
-    draw_box(1, 22, 4, 74, screen_titles[screen], text_body_colour);
-    const char* const* rows = screen == 0 ? help_rows : about_rows;
-    for (int k = 0; k < text_rows; k++) {
-        uint16_t attribute = rows[k][0] != ' ' ? highlight_colour : text_body_colour;
-        put_copy(5, 74, static_cast<uint16_t>(k + 2), rows[k], attribute, 0);
-    }
-    format_line_number(line_count);
-    put_copy(5, 11, 23, count_text, frame_colour, 0);
-    put_copy(11, 18, 23, " Lignes", frame_colour, 0);
-}
-
-// Keeps the clock on the bottom frame current until a key is waiting or a
-// button goes down; then takes the key whole (a click takes none).
-void wait_for_any_event() {
-    uint16_t shown_minute = 0xFFFF;  // no minute: the first pass draws the clock
-    do {
-        refresh_clock = 1;
-        wait_event();
-        if (clock_reading.minute != shown_minute) {
-            put_copy(69, 74, 23, clock_text, frame_colour, 0);
-            shown_minute = clock_reading.minute;
-        }
-    } while (!key_waiting && !left_click && !right_click);
-    if (key_waiting && !left_click && !right_click) {
-        if (read_key_byte() == key_extended)
-            read_key_byte();
-    }
+// The two screens in the full reader's colour scheme: rows that start
+// with a blank in the text body colour, the others highlighted.
+TextScreen text_screen(int16_t screen) {
+    return {screen == 0 ? "LEXIVANT HELP:" : "ABOUT LEXIVANT:",
+            screen == 0 ? help_rows : about_rows,
+            text_body_colour,
+            text_body_colour,
+            highlight_colour,
+            " Lignes"};
 }
 
 }  // namespace
 
 // Leaves the page covered: the caller repaints or restores it.
-void help_about_screens(uint16_t first_screen) {
+void help_about_screens(int16_t mode) {
     mouse_menu_armed = 0;
     left_click = 0;
-    for (uint16_t screen = first_screen; screen < 2; screen++) {
-        draw_screen(screen);
-        wait_for_any_event();
+    for (int16_t screen = mode; screen < 2; screen++) {
+        draw_text_screen(text_screen(screen));
+        wait_on_text_screen(frame_colour, 1);
     }
     mouse_menu_shown = 0;
     mouse_menu_armed = 1;

@@ -1,6 +1,6 @@
 // State of the reader core that every program shares: the command line, the
-// viewer state, the line count and the shared line buffer; and the line
-// number texts.
+// viewer state, the line count, the title index and the shared line
+// buffer; and the line number texts.
 #include "reader/reader.h"
 
 char* document_name;
@@ -9,6 +9,8 @@ char* shell_program;
 uint16_t shell_program_given;
 uint16_t start_video_mode;
 int16_t line_count;
+uint16_t title_index[max_titles];
+uint16_t title_count;
 char line_buffer[256];
 int32_t top_line;
 uint16_t repaint_from;

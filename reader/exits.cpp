@@ -1,6 +1,7 @@
-// The ways out that are not the normal end (the fatal path), the name test
-// for refused files, running another program from inside a reader, and the
-// information options every program answers before it starts.
+// The ways out: the closing box of the normal end and the fatal path; the
+// name test for refused files; running another program or a command from
+// inside a reader; and the information options every program answers
+// before it starts.
 #include <cstdio>
 #include <cstring>
 
@@ -24,6 +25,34 @@ void fatal_error(const char* message) {
     dos_exit(0);
 }
 
+// The wait is a busy loop by design: the clock is read again and again
+// until its seconds have changed twice.
+void show_closing_box(const ClosingBox& box) {
+    mouse_hide();
+    fill_cells(0x07, 0, 2000);
+    draw_box(7, 9, 10, 70, program_title, box.interior_attribute);
+    if (box.credit)
+        put_copy(21, 60, 11, box.credit, box.credit_attribute, 0);
+    put_copy(31, 64, 14, "...Please Wait", box.wait_attribute, 0);
+
+    uint16_t last_second = clock_reading.second;
+    int changes = 0;
+    while (changes < 2) {
+        for (volatile uint16_t round = 0; round < box.delay_rounds; round = static_cast<uint16_t>(round + 1)) {
+        }
+        read_clock();
+        if (clock_reading.second != last_second) {
+            last_second = clock_reading.second;
+            changes++;
+        }
+    }
+    fill_cells(0x70, 14 * 80 + 31, 14 * 80 + 64);
+
+    mouse_hide();
+    set_cursor(0, 24);
+    show_cursor();
+}
+
 uint16_t has_extension(const char* extension, const char* name) {
     size_t length = strlen(name);
     if (length < 3)
@@ -39,14 +68,32 @@ uint16_t has_extension(const char* extension, const char* name) {
     return 1;
 }
 
-namespace {
-
-// Before another program runs: the screen saved, then cleared with the
-// cursor shown at the top left.
-void leave_the_screen() {
+void hand_screen_over() {
     mouse_hide();
     save_screen();
     show_cursor();
+}
+
+void take_screen_back() {
+    hide_cursor();
+    restore_screen();
+    mouse_show();
+}
+
+// Nothing is shown when the command cannot be run: the reader's screen
+// comes back either way.
+void run_shell_command(const char* command) {
+    hand_screen_over();
+    dos_system(command);
+    take_screen_back();
+}
+
+namespace {
+
+// Before the full reader's program runs: the screen handed over, then
+// cleared with the cursor at the top left.
+void leave_the_screen() {
+    hand_screen_over();
     set_cursor(0, 0);
     fill_cells(0x07, 0, 2000);
 }
@@ -55,9 +102,7 @@ void leave_the_screen() {
 // range back as they were, the mouse menu closed.
 void take_the_screen_back() {
     detect_video();
-    hide_cursor();
-    restore_screen();
-    mouse_show();
+    take_screen_back();
     mouse_menu_shown = 0;
     mouse_set_range(0, 80, 0, 25);
 }

@@ -9,8 +9,6 @@
 #include "screen/screen.h"
 
 char* line_table[max_lines];
-uint16_t title_index[max_titles];
-uint16_t title_count;
 uint16_t colouring_off;
 uint16_t first_page_done;
 

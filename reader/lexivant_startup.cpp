@@ -1,7 +1,6 @@
 // The full reader's entry and exit: start-up in its fixed order, the
 // command line, the viewer loop and the closing sequence.
-#include <cstdlib>
-#include <cstring>
+#include <iterator>
 
 #include "features/features.h"
 #include "input/input.h"
@@ -13,15 +12,11 @@ const char* const program_title = "LEXIVANT";
 
 namespace {
 
-constexpr char default_document[] = "LEXIVANT.TXT";
+// The names a document may not have: those of programs.
+constexpr const char* refused_extensions[] = {"COM", "EXE", "CMO"};
 
-// A heap copy of a text; running out of memory here ends the program.
-char* copy_text(const char* text) {
-    char* copy = strdup(text);
-    if (!copy)
-        fatal_error("Can't Load: ");
-    return copy;
-}
+// Empty rounds between the closing box's readings of the clock.
+constexpr uint16_t closing_delay_rounds = 500;
 
 // The second and third arguments: "$" turns title colouring off; the second
 // may name the program that F6 runs; "-" and "/" are ignored.
@@ -42,28 +37,7 @@ void read_options(int argc, char** argv) {
 // Shows the closing box for one to two seconds, gives the screen back and
 // saves the preferences.
 int closing_sequence() {
-    mouse_hide();
-    fill_cells(0x07, 0, 2000);
-    draw_box(7, 9, 10, 70, program_title, text_body_colour);
-    put_copy(31, 64, 14, "...Please Wait", 0xF1, 0);
-
-    // Two changes of the clock's seconds: a busy wait by design.
-    uint16_t last_second = clock_reading.second;
-    int changes = 0;
-    while (changes < 2) {
-        for (volatile int round = 0; round < 500; round = round + 1) {
-        }
-        read_clock();
-        if (clock_reading.second != last_second) {
-            last_second = clock_reading.second;
-            changes++;
-        }
-    }
-    fill_cells(0x70, 14 * 80 + 31, 14 * 80 + 64);
-
-    mouse_hide();
-    set_cursor(0, 24);
-    show_cursor();
+    show_closing_box({text_body_colour, nullptr, 0, 0xF1, closing_delay_rounds});
     set_video_mode(start_video_mode);
     preferences_io(preferences_write);
     return 0;
@@ -85,20 +59,8 @@ int program_main(int argc, char** argv) {
     refresh_clock = 1;
     wait_event();
 
-    if (argc < 2) {
-        document_name = copy_text(default_document);
-        DosFindData found;
-        if (dos_find_first(default_document, dos_attribute_directory, &found) != 0)
-            fatal_error("No File!");
-    } else {
-        document_name = copy_text(argv[1]);
-    }
-    bool refused = has_extension("COM", document_name) || has_extension("EXE", document_name) ||
-                   has_extension("CMO", document_name);
-    if (!refused)
-        document_file = dos_fopen(document_name, "rb");
-    if (!document_file)
-        fatal_error("Can't Load: ");
+    take_document_name(argc, argv);
+    open_document(refused_extensions, static_cast<int>(std::size(refused_extensions)));
 
     read_options(argc, argv);
 

@@ -71,23 +71,6 @@ void run_named_program() {
         run_program(shell_program);
 }
 
-// The highlight menu over the saved screen. `modal` keeps the mouse menu
-// and the saver away while it is open: set when the mouse menu opened it,
-// not for F10.
-void open_highlight_menu(uint16_t modal) {
-    mouse_hide();
-    save_screen();
-    mouse_menu_armed = 0;
-    modal_open = modal;
-    highlight_menu();
-    modal_open = 0;
-    mouse_hide();
-    restore_screen();
-    mouse_show();
-    mouse_set_position(40, 12);
-    mouse_menu_armed = 1;
-}
-
 void start_find() {
     find_prompt(6, 24, 44, find_text);
 }
@@ -103,7 +86,7 @@ void extended_key(uint8_t scan) {
     case scan_ctrl_home: top_line = 0; break;
     case scan_end:
     case scan_ctrl_end: go_to_end(); break;
-    case scan_f10: open_highlight_menu(0); break;
+    case scan_f10: highlight_menu_over_page(0); break;
     case scan_alt_h: colouring_off = !colouring_off; break;
     case scan_f7: colour_dialog(); break;
     case scan_f1: help_about_screens(0); break;
@@ -149,7 +132,7 @@ void mouse_menu_item(uint16_t column) {
         mouse_menu_armed = 0;
         mouse_set_position(40, 12);
         put_back_menu_rows();
-        open_highlight_menu(1);
+        highlight_menu_over_page(1);
     } else if (column >= 29 && column <= 35) {
         quit_requested = 1;
     }
@@ -186,43 +169,14 @@ void handle_click() {
 
 // The viewer's title rule: a line whose formatted form starts with anything
 // but a blank is painted in the highlight colour.
-void paint_rows() {
-    for (uint16_t row = repaint_from; row < 24; row++) {
-        format_line(row, top_line);
-        uint16_t attribute = (!colouring_off && line_buffer[0] != ' ') ? highlight_colour : text_body_colour;
-        uint16_t high = static_cast<uint16_t>(attribute << 8);
-        uint16_t* cells = video_base + row * 80;
-        cells[0] = static_cast<uint16_t>(high | ' ');
-        for (int i = 0; i < 79; i++)
-            cells[1 + i] = static_cast<uint16_t>(high | static_cast<unsigned char>(line_buffer[i]));
-        if (row == 0 && find_column != 0) {
-            // The mark is kept within row 0 when the match lies past column 79.
-            int column = find_column - find_length + 1;
-            int count = column + find_length > 80 ? 80 - column : find_length;
-            if (count > 0)
-                paint_attr(static_cast<uint16_t>(column), static_cast<uint16_t>(count), 0, shadow_colour);
-        }
-    }
+uint16_t row_attribute(char* line) {
+    return (!colouring_off && line[0] != ' ') ? highlight_colour : text_body_colour;
 }
+
+constexpr ViewerRules viewer_rules = {handle_key, handle_click, row_attribute, 50, "Start"};
 
 }  // namespace
 
 void viewer_step(int32_t target) {
-    repaint_from = repaint_all;
-    if (target >= 0) {
-        top_line = target;
-    } else {
-        wait_event();
-        if (key_waiting) {
-            handle_key();
-            mouse_menu_shown = 0;
-        } else if (left_click || right_click) {
-            handle_click();
-            left_click = 0;
-        }
-    }
-    mouse_hide();
-    paint_rows();
-    paint_status_line(50, "Start");
-    mouse_show();
+    run_viewer_step(target, viewer_rules);
 }

@@ -25,6 +25,34 @@ extern uint16_t start_video_mode;        // the video mode found at start, set b
 // left, the cursor shown, exit status 0. Does not return.
 [[noreturn]] void fatal_error(const char* message);
 
+// A heap copy of a text; no memory for it ends the program with "Can't Load: ".
+char* copy_text(const char* text);
+
+// document_name from the command line: a copy of the first argument, or
+// "LEXIVANT.TXT", which must then be found in the current directory (a
+// directory of that name counts), else the program ends with "No File!".
+void take_document_name(int argc, char** argv);
+
+// Opens document_name for binary reading as document_file. A name that ends
+// in one of the 'count' refused extensions (tested in order), or a file that
+// cannot be opened, ends the program with "Can't Load: ".
+void open_document(const char* const* refused_extensions, int count);
+
+// How a program's closing box looks and how long it stays.
+struct ClosingBox {
+    uint16_t interior_attribute;  // draw_box's
+    const char* credit;           // a line on row 11 from column 21, or null
+    uint16_t credit_attribute;
+    uint16_t wait_attribute;  // "...Please Wait" on row 14
+    uint16_t delay_rounds;    // empty rounds between two readings of the clock
+};
+
+// The closing box: a screen cleared in 07h, the box of rows 7-15, columns
+// 10-69 titled with program_title, "...Please Wait" until the clock's
+// seconds have changed twice (one to two seconds), then the cursor shown at
+// row 23, column 23. The box stays on the screen.
+void show_closing_box(const ClosingBox& box);
+
 // 1 when the last three characters of the name, in upper case, are the
 // extension; there is no test for a dot, and shorter names never match.
 uint16_t has_extension(const char* extension, const char* name);
@@ -36,6 +64,18 @@ void run_program(const char* command);
 // Starts the user's interactive shell (the interpreter's COMMAND) in the
 // same way, the screen saved and restored around it.
 void run_interactive_shell();
+
+// The two halves of lending the screen to another program over the
+// reader's picture: the pointer hidden, the screen saved and the cursor
+// shown (scan lines 12-13, row 23, column 23); then the cursor hidden, the
+// screen put back and the pointer shown. The video mode is not set again.
+void hand_screen_over();
+void take_screen_back();
+
+// Runs a command the user wrote (a shell command from the command line)
+// through the command interpreter as written, over the reader's screen,
+// which comes back unchanged; whether it starts or fails is not examined.
+void run_shell_command(const char* command);
 
 // The information options of a Unix program, each recognised only as the
 // only argument; any other command line is the program's own.
@@ -52,7 +92,7 @@ constexpr int max_titles = 1000;
 
 extern char* line_table[max_lines];       // each entry a heap copy of one stored line
 extern int16_t line_count;                // valid entries of the line table or index
-extern uint16_t title_index[max_titles];  // line numbers of the title lines, in order
+extern uint16_t title_index[max_titles];  // line numbers of the title lines, in order (each program its own limit)
 extern uint16_t title_count;              // valid entries of title_index
 extern char line_buffer[256];             // shared: read buffer, formatted line
 extern uint16_t colouring_off;            // 1: every line in the text body colour
@@ -112,6 +152,26 @@ void format_line_number(int32_t n);
 // above thumb_threshold lines, 63 + top_line * 16 / line_count up to it,
 // and never past column 79.
 void paint_status_line(int16_t thumb_threshold, const char* start_mark);
+
+// How a program's viewer takes its steps: what it does with a key and a
+// click, and which attribute a page row gets.
+struct ViewerRules {
+    void (*handle_key)();    // a key is waiting: reads it and acts on it
+    void (*handle_click)();  // a button went down at click_col, click_row
+    // The attribute of a page row from its display line in line_buffer,
+    // which the rule may change (a mark character shown as a blank).
+    uint16_t (*row_attribute)(char* line);
+    int16_t thumb_threshold;  // paint_status_line's
+    const char* start_mark;   // paint_status_line's
+};
+
+// One viewer step by the program's rules: target >= 0 shows that line at
+// the top; otherwise one event is awaited and handled (a key, then the mouse
+// menu counts as closed; else a click). Then rows repaint_from..23 are
+// painted from format_line (column 0 a blank, columns 1-79 the line's first
+// 79 characters, in the row's attribute; on row 0 the found text marked
+// with paint_attr) and the status line right of the name.
+void run_viewer_step(int32_t target, const ViewerRules& rules);
 
 // Variant: each program links its own.
 // One step: target >= 0 shows that line at the top; target < 0 waits for an

@@ -1,7 +1,7 @@
 // The screen layer's state and its shared primitives: video memory and mode,
-// cursor, put_text, put_char, fill_cells, and the one saved screen. The
-// variants that editions change (paint_attr, draw_box) live with each
-// program.
+// cursor, put_text, put_char, fill_cells, the framed box and the one saved
+// screen. The variants that editions change (paint_attr, draw_box) live
+// with each program and give the box its colours.
 #include "screen/screen.h"
 
 #include <cstring>
@@ -118,4 +118,36 @@ void save_screen() {
 
 void restore_screen() {
     memcpy(video_base, screen_save_buffer, sizeof screen_save_buffer);
+}
+
+// The shadows change attributes only, so the page under them stays
+// readable; the bottom shadow never reaches the status line.
+void draw_framed_box(uint16_t top, uint16_t height, uint16_t left, uint16_t right, const char* title,
+                     uint16_t interior_attribute, uint16_t shadow_attribute) {
+    uint16_t shadow_limit = right + 4 > 79 ? 79 : static_cast<uint16_t>(right + 4);
+    uint16_t right_shadow = static_cast<uint16_t>(shadow_limit - right);
+    with_pointer_hidden([&] {
+        put_copy(left, right, static_cast<uint16_t>(top - 1), title ? title : "", frame_colour, 0xC4);
+        char empty[1] = {0};
+        uint16_t bottom = static_cast<uint16_t>(top + height);
+        put_text(static_cast<uint16_t>(left - 1), right, bottom, empty, frame_colour, 0xC4);
+
+        for (uint16_t row = top; row < bottom; row++) {
+            fill_cells(interior_attribute, static_cast<uint16_t>(row * 80 + left),
+                       static_cast<uint16_t>(row * 80 + right));
+            put_char(static_cast<uint16_t>(left - 1), row, 0xBA, frame_colour);
+            put_char(right, row, 0xBA, frame_colour);
+            recolour_cells(static_cast<uint16_t>(right + 1), right_shadow, row, shadow_attribute);
+        }
+
+        put_char(right, static_cast<uint16_t>(top - 1), 0xB7, frame_colour);
+        recolour_cells(static_cast<uint16_t>(right + 1), right_shadow, bottom, shadow_attribute);
+        put_char(right, bottom, 0xBD, frame_colour);
+        put_char(static_cast<uint16_t>(left - 1), bottom, 0xD3, frame_colour);
+        put_char(static_cast<uint16_t>(left - 1), static_cast<uint16_t>(top - 1), 0xD6, frame_colour);
+
+        if (bottom < 23)
+            recolour_cells(static_cast<uint16_t>(left + 1), static_cast<uint16_t>(shadow_limit - left), bottom + 1,
+                           shadow_attribute);
+    });
 }

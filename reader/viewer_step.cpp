@@ -1,0 +1,54 @@
+// The viewer step every program takes: one event awaited and handed to the
+// program's own key and click handling, then the page rows painted by the
+// program's row rule with the mark of the found text, and the status line.
+#include "features/features.h"
+#include "input/input.h"
+#include "reader/reader.h"
+#include "screen/screen.h"
+
+namespace {
+
+// Paints rows repaint_from..23. The mark of the found text is kept within
+// row 0: its cells left of column 0 (a match that began on the line before)
+// and right of column 79 are not painted.
+void paint_rows(uint16_t (*row_attribute)(char* line)) {
+    for (uint16_t row = repaint_from; row < 24; row++) {
+        format_line(row, top_line);
+        uint16_t attribute = row_attribute(line_buffer);
+        uint16_t high = static_cast<uint16_t>(attribute << 8);
+        uint16_t* cells = video_base + row * 80;
+        cells[0] = static_cast<uint16_t>(high | ' ');
+        for (int i = 0; i < 79; i++)
+            cells[1 + i] = static_cast<uint16_t>(high | static_cast<unsigned char>(line_buffer[i]));
+        if (row == 0 && find_column != 0) {
+            int first = find_column - find_length + 1;
+            int last = find_column > 79 ? 79 : find_column;
+            if (first < 0)
+                first = 0;
+            if (last >= first)
+                paint_attr(static_cast<uint16_t>(first), static_cast<uint16_t>(last - first + 1), 0, 0);
+        }
+    }
+}
+
+}  // namespace
+
+void run_viewer_step(int32_t target, const ViewerRules& rules) {
+    repaint_from = repaint_all;
+    if (target >= 0) {
+        top_line = target;
+    } else {
+        wait_event();
+        if (key_waiting) {
+            rules.handle_key();
+            mouse_menu_shown = 0;
+        } else if (left_click || right_click) {
+            rules.handle_click();
+            left_click = 0;
+        }
+    }
+    mouse_hide();
+    paint_rows(rules.row_attribute);
+    paint_status_line(rules.thumb_threshold, rules.start_mark);
+    mouse_show();
+}
