@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "platform/terminal/input_decoder.h"
+#include "platform/terminal/ring.h"
 
 // ---- Limits -----------------------------------------------------------------
 
@@ -109,12 +110,8 @@ extern size_t term_output_length;
 
 // ---- Keyboard ---------------------------------------------------------------
 
-// Ring of PC key bytes waiting to be read.
-extern uint8_t term_key_queue[key_queue_size];
-// Index of the first waiting byte in term_key_queue.
-extern size_t term_key_queue_head;
-// Number of waiting bytes.
-extern size_t term_key_queue_count;
+// PC key bytes waiting to be read.
+extern Ring<uint8_t, key_queue_size> term_key_queue;
 // Terminal bytes read but not yet decoded (an incomplete sequence).
 extern uint8_t term_pending_input[pending_input_size];
 // Number of bytes in term_pending_input.
@@ -129,12 +126,8 @@ extern bool term_status_found_nothing;
 
 // ---- Mouse driver -----------------------------------------------------------
 
-// Reports from the terminal not yet applied to the driver, oldest first.
-extern MouseReport term_mouse_queue[mouse_queue_size];
-// Index of the oldest report.
-extern size_t term_mouse_queue_head;
-// Number of queued reports.
-extern size_t term_mouse_queue_count;
+// Reports from the terminal not yet applied to the driver.
+extern Ring<MouseReport, mouse_queue_size> term_mouse_queue;
 // A status call came since the last keyboard status call: the program
 // polls the mouse, so a keyboard status with reports queued does not block.
 extern bool term_mouse_polled;

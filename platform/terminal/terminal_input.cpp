@@ -37,20 +37,6 @@ int64_t tick_start_us(int64_t tick) {
     return tick * timer_divisor * 1000000 / timer_hz;
 }
 
-// Adds one PC key byte to the queue (the caller made sure there is room).
-void push_key_byte(uint8_t byte) {
-    term_key_queue[(term_key_queue_head + term_key_queue_count) % key_queue_size] = byte;
-    term_key_queue_count++;
-}
-
-// Takes the first byte of the queue.
-uint8_t pop_key_byte() {
-    uint8_t byte = term_key_queue[term_key_queue_head];
-    term_key_queue_head = (term_key_queue_head + 1) % key_queue_size;
-    term_key_queue_count--;
-    return byte;
-}
-
 // Reads every byte waiting in the self-pipe (the handlers set their flags
 // before they write it).
 void empty_signal_pipe() {
@@ -85,7 +71,7 @@ int64_t term_current_tick(int64_t* us_to_next) {
 void term_decode_pending(bool flush) {
     while (term_pending_length > 0 && !term_break_requested) {
         // A wheel notch gives three keys of two bytes each.
-        size_t room = (key_queue_size - term_key_queue_count) / 2;
+        size_t room = term_key_queue.room() / 2;
         if (room < 3)
             break;
         InputEvent events[64];
@@ -105,7 +91,7 @@ void term_decode_pending(bool flush) {
                 term_stop_pending = 1;
             } else {
                 for (int b = 0; b < event.key_length && b < 2; b++)
-                    push_key_byte(event.key_bytes[b]);
+                    term_key_queue.push(event.key_bytes[b]);
             }
         }
         if (consumed == 0)
@@ -162,17 +148,17 @@ bool dos_key_waiting() {
     term_service_signals();
     term_busy_tick = -1;
     term_present();
-    if (term_key_queue_count == 0) {
+    if (term_key_queue.empty()) {
         term_read_input(0);
         term_service_signals();
     }
-    if (term_key_queue_count > 0) {
+    if (!term_key_queue.empty()) {
         term_status_found_nothing = false;
         return true;
     }
     // A program that polls the mouse has reports to take: let it at once,
     // unless they wait behind a press held for the rest of this tick.
-    bool reports_waiting = term_mouse_queue_count > 0 && term_mouse_polled && !term_press_held_this_tick();
+    bool reports_waiting = !term_mouse_queue.empty() && term_mouse_polled && !term_press_held_this_tick();
     term_mouse_polled = false;
     bool polling = term_status_found_nothing;
     term_status_found_nothing = true;
@@ -182,8 +168,8 @@ bool dos_key_waiting() {
     term_current_tick(&us_to_next);
     term_read_input(static_cast<int>((us_to_next + 999) / 1000));
     term_service_signals();
-    term_status_found_nothing = term_key_queue_count == 0;
-    return term_key_queue_count > 0;
+    term_status_found_nothing = term_key_queue.empty();
+    return !term_key_queue.empty();
 }
 
 uint8_t dos_read_key() {
@@ -191,8 +177,8 @@ uint8_t dos_read_key() {
     for (;;) {
         term_service_signals();
         term_present();
-        if (term_key_queue_count > 0)
-            return pop_key_byte();
+        if (!term_key_queue.empty())
+            return term_key_queue.pop();
         term_read_input(-1);
     }
 }

@@ -33,12 +33,6 @@ void apply_report(const MouseReport& report) {
         mouse_driver.buttons = report.button == 3 ? 0 : mouse_driver.buttons & ~button_bit(report.button);
 }
 
-// Removes the oldest report from the queue.
-void drop_oldest_report() {
-    term_mouse_queue_head = (term_mouse_queue_head + 1) % mouse_queue_size;
-    term_mouse_queue_count--;
-}
-
 // Whether a held press still keeps the reports after it waiting; counts the
 // status call that asks.
 bool press_still_held() {
@@ -66,27 +60,22 @@ bool term_press_held_this_tick() {
 void term_queue_mouse_report(const MouseReport& report) {
     if (!mouse_driver.installed)
         return;
-    if (report.kind == 2 && term_mouse_queue_count > 0) {
-        MouseReport& last = term_mouse_queue[(term_mouse_queue_head + term_mouse_queue_count - 1) % mouse_queue_size];
+    if (report.kind == 2 && !term_mouse_queue.empty()) {
+        MouseReport& last = term_mouse_queue.newest();
         if (last.kind == 2) {
             last = report;
             return;
         }
     }
-    if (term_mouse_queue_count == mouse_queue_size) {
-        apply_report(term_mouse_queue[term_mouse_queue_head]);
-        drop_oldest_report();
-    }
-    term_mouse_queue[(term_mouse_queue_head + term_mouse_queue_count) % mouse_queue_size] = report;
-    term_mouse_queue_count++;
+    if (term_mouse_queue.room() == 0)
+        apply_report(term_mouse_queue.pop());
+    term_mouse_queue.push(report);
 }
 
 // Applies the motion reports at the head of the queue.
 void term_apply_leading_motions() {
-    while (!term_press_held && term_mouse_queue_count > 0 && term_mouse_queue[term_mouse_queue_head].kind == 2) {
-        apply_report(term_mouse_queue[term_mouse_queue_head]);
-        drop_oldest_report();
-    }
+    while (!term_press_held && !term_mouse_queue.empty() && term_mouse_queue.oldest().kind == 2)
+        apply_report(term_mouse_queue.pop());
 }
 
 void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
@@ -102,9 +91,8 @@ void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
     term_service_signals();
     term_mouse_polled = true;
     bool held = press_still_held();
-    while (!held && term_mouse_queue_count > 0) {
-        MouseReport report = term_mouse_queue[term_mouse_queue_head];
-        drop_oldest_report();
+    while (!held && !term_mouse_queue.empty()) {
+        MouseReport report = term_mouse_queue.pop();
         apply_report(report);
         if (report.kind == 0) {
             term_press_held = true;

@@ -35,18 +35,14 @@ int64_t term_busy_tick = -1;
 char term_output_buffer[output_buffer_size];
 size_t term_output_length;
 
-uint8_t term_key_queue[key_queue_size];
-size_t term_key_queue_head;
-size_t term_key_queue_count;
+Ring<uint8_t, key_queue_size> term_key_queue;
 uint8_t term_pending_input[pending_input_size];
 size_t term_pending_length;
 int64_t term_last_input_time;
 bool term_break_requested;
 bool term_status_found_nothing;
 
-MouseReport term_mouse_queue[mouse_queue_size];
-size_t term_mouse_queue_head;
-size_t term_mouse_queue_count;
+Ring<MouseReport, mouse_queue_size> term_mouse_queue;
 bool term_mouse_polled;
 bool term_press_held;
 int64_t term_press_tick;
