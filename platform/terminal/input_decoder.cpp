@@ -232,7 +232,7 @@ Parameters read_parameters(const uint8_t* data, size_t length) {
 }
 
 // Adds a mouse report; `column` and `row` are 1-based as terminals send them.
-void add_mouse(Step* step, uint8_t kind, uint8_t button, uint32_t column, uint32_t row) {
+void add_mouse(Step* step, MouseReport::Kind kind, MouseReport::Button button, uint32_t column, uint32_t row) {
     InputEvent* event = &step->events[step->count++];
     event->type = InputEvent::Type::mouse;
     event->mouse.kind = kind;
@@ -257,14 +257,15 @@ Step mouse_report(size_t length, uint32_t code, bool release, uint32_t column, u
             add_key(&step, 0x00, button == 0 ? key_codes[key_up].plain : key_codes[key_down].plain, 2);
         return step;
     }
+    // The low bits are the button in the order of MouseReport::Button; 3
+    // is none.
+    auto reported = static_cast<MouseReport::Button>(button);
     if (code & 32)
-        add_mouse(&step, 2, static_cast<uint8_t>(button), column, row);
-    else if (release)
-        add_mouse(&step, 1, static_cast<uint8_t>(button), column, row);
-    else if (button == 3)  // X10 reports every release as "button 3": all buttons are up
-        add_mouse(&step, 1, 3, column, row);
+        add_mouse(&step, MouseReport::Kind::motion, reported, column, row);
+    else if (release || reported == MouseReport::Button::none)  // X10 reports every release as "none"
+        add_mouse(&step, MouseReport::Kind::release, reported, column, row);
     else
-        add_mouse(&step, 0, static_cast<uint8_t>(button), column, row);
+        add_mouse(&step, MouseReport::Kind::press, reported, column, row);
     return step;
 }
 

@@ -8,14 +8,17 @@
 #include <cstddef>
 #include <cstdint>
 
+// One report of the terminal's mouse. Kind and button are scoped enums
+// (MouseReport::Kind::press), as the event type below is, so that their
+// short names clash with nothing.
 struct MouseReport {
-    uint8_t kind;       // 0 press, 1 release, 2 motion
-    uint8_t button;     // 0 left, 1 middle, 2 right, 3 none (motion without button, or "all up")
+    enum class Kind : uint8_t { press, release, motion } kind;
+    // none: motion without a button, or a release of every button (X10
+    // reports every release so).
+    enum class Button : uint8_t { left, middle, right, none } button;
     uint16_t col, row;  // 0-based text cell
 };
 
-// The kinds are a scoped enum (InputEvent::Type::key) so that they do not
-// clash with the member `mouse`.
 struct InputEvent {
     enum class Type : uint8_t { key, mouse } type;
     uint8_t key_bytes[2];  // PC bytes: a plain byte (never 00h), or 00h and the scan code

@@ -13,24 +13,25 @@
 
 namespace {
 
-// The button bit of a reported button (the middle one has none).
-uint16_t button_bit(uint8_t button) {
-    if (button == 0)
+// The driver's button bit of a reported button (the middle one has none).
+uint16_t button_bit(MouseReport::Button button) {
+    if (button == MouseReport::Button::left)
         return 1;
-    if (button == 2)
+    if (button == MouseReport::Button::right)
         return 2;
     return 0;
 }
 
 // Applies one report to the driver: the pointer goes to the reported cell
 // (held inside the range), a press sets its button, a release clears it
-// (button 3: every button).
+// (a release of no button in particular: every button).
 void apply_report(const MouseReport& report) {
     mouse_driver_move(report.col * 8, report.row * 8);
-    if (report.kind == 0)
+    if (report.kind == MouseReport::Kind::press)
         mouse_driver.buttons |= button_bit(report.button);
-    else if (report.kind == 1)
-        mouse_driver.buttons = report.button == 3 ? 0 : mouse_driver.buttons & ~button_bit(report.button);
+    else if (report.kind == MouseReport::Kind::release)
+        mouse_driver.buttons =
+            report.button == MouseReport::Button::none ? 0 : mouse_driver.buttons & ~button_bit(report.button);
 }
 
 // Whether a held press still keeps the reports after it waiting; counts the
@@ -60,9 +61,9 @@ bool term_press_held_this_tick() {
 void term_queue_mouse_report(const MouseReport& report) {
     if (!mouse_driver.installed)
         return;
-    if (report.kind == 2 && !term_mouse_queue.empty()) {
+    if (report.kind == MouseReport::Kind::motion && !term_mouse_queue.empty()) {
         MouseReport& last = term_mouse_queue.newest();
-        if (last.kind == 2) {
+        if (last.kind == MouseReport::Kind::motion) {
             last = report;
             return;
         }
@@ -74,7 +75,7 @@ void term_queue_mouse_report(const MouseReport& report) {
 
 // Applies the motion reports at the head of the queue.
 void term_apply_leading_motions() {
-    while (!term_press_held && !term_mouse_queue.empty() && term_mouse_queue.oldest().kind == 2)
+    while (!term_press_held && !term_mouse_queue.empty() && term_mouse_queue.oldest().kind == MouseReport::Kind::motion)
         apply_report(term_mouse_queue.pop());
 }
 
@@ -94,7 +95,7 @@ void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
     while (!held && !term_mouse_queue.empty()) {
         MouseReport report = term_mouse_queue.pop();
         apply_report(report);
-        if (report.kind == 0) {
+        if (report.kind == MouseReport::Kind::press) {
             term_press_held = true;
             term_press_tick = term_current_tick(nullptr);
             term_press_seen_later = false;

@@ -35,8 +35,8 @@ void check_event(const InputEvent& event) {
             check(event.key_bytes[0] == 0, "an extended key starts with 00h");
     } else {
         check(event.type == InputEvent::Type::mouse, "event type");
-        check(event.mouse.kind <= 2, "mouse kind");
-        check(event.mouse.button <= 3, "mouse button");
+        check(event.mouse.kind <= MouseReport::Kind::motion, "mouse kind");
+        check(event.mouse.button <= MouseReport::Button::none, "mouse button");
     }
 }
 
