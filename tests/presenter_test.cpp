@@ -35,11 +35,6 @@ int64_t term_current_tick(int64_t* us_to_next) {
     return clock_tick;
 }
 
-void term_enter_full_screen() {
-    term_full_screen = 1;
-    term_repaint_needed = true;
-}
-
 namespace {
 
 // How one cell of the terminal looks: colours are SGR numbers, -1 the

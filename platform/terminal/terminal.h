@@ -170,6 +170,10 @@ void term_drain_input();
 void term_give_terminal_back(bool keep_picture);
 void term_restore_terminal_from_signal();
 
+// terminal_video.cpp
+void term_choose_adapter();
+bool term_user_screen_wanted();
+
 // terminal_present.cpp
 void term_present();
 void term_present_if_tick_passed(int64_t tick);

@@ -33,12 +33,6 @@ namespace {
 constexpr const char* mouse_terminals[] = {"xterm",     "screen", "tmux", "rxvt",    "vte",   "gnome",  "konsole",
                                            "alacritty", "kitty",  "foot", "wezterm", "putty", "mintty", "st-"};
 
-// Whether an environment variable holds exactly the text.
-bool environment_is(const char* name, const char* text) {
-    const char* value = getenv(name);
-    return value && strcmp(value, text) == 0;
-}
-
 // Reads from terminfo the colours, the key sequences and what the terminal
 // can do with the mouse, the scroll region and erasing. An unknown terminal
 // is taken as an 8-colour ANSI one.
@@ -55,24 +49,17 @@ void read_terminfo() {
     mouse_driver.installed = term_terminfo_string("kmous") != nullptr;
 }
 
-// Chooses the adapter and whether there is a mouse driver from the
-// terminal and the environment.
-void choose_machine() {
-    if (environment_is("LEXIVANT_DISPLAY", "colour") || environment_is("LEXIVANT_DISPLAY", "color")) {
-        term_colour_adapter = true;
-    } else {
-        const char* no_color = getenv("NO_COLOR");
-        term_colour_adapter =
-            !(environment_is("LEXIVANT_DISPLAY", "mono") || (no_color && no_color[0]) || terminal_colours < 8);
-    }
+// Whether there is a mouse driver: the terminal reports the mouse (its
+// terminfo entry has kmous, or its name is one of mouse_terminals), unless
+// LEXIVANT_MOUSE=off.
+void choose_mouse() {
     const char* term = getenv("TERM");
     for (const char* name : mouse_terminals)
         if (term && strncmp(term, name, strlen(name)) == 0)
             mouse_driver.installed = true;
-    if (environment_is("LEXIVANT_MOUSE", "off"))
+    const char* setting = getenv("LEXIVANT_MOUSE");
+    if (setting && strcmp(setting, "off") == 0)
         mouse_driver.installed = false;
-    term_start_video_mode = term_colour_adapter ? 3 : 7;
-    video_adapter_reset(term_start_video_mode);
 }
 
 // Wakes the input wait; keeps errno for the interrupted code.
@@ -167,14 +154,6 @@ void suspend() {
         term_enter_full_screen();
 }
 
-// Whether video memory is all blanks in 07h, as a mode set leaves it.
-bool video_memory_cleared() {
-    for (uint16_t cell : video_adapter.cells)
-        if (cell != 0x0720)
-            return false;
-    return true;
-}
-
 }  // namespace
 
 // Acts on what the signal handlers and the input noted: an end (SIGINT as a
@@ -208,8 +187,7 @@ void term_service_signals() {
 // program set the start mode back and left it blank, else its last
 // picture), then the exit with the status, or the signal's own end.
 void term_end_program(int status, int signal_number) {
-    bool give_screen_back = term_start_mode_set_last && video_memory_cleared();
-    term_give_terminal_back(!give_screen_back);
+    term_give_terminal_back(!term_user_screen_wanted());
     if (signal_number) {
         signal(signal_number, SIG_DFL);
         raise(signal_number);
@@ -239,7 +217,8 @@ int main(int argc, char** argv) {
     term_utf8_locale = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     decoder_set_utf8(term_utf8_locale);
     read_terminfo();
-    choose_machine();
+    term_choose_adapter();
+    choose_mouse();
     term_read_terminal_size();
     install_signal_handlers();
     dos_exit(program_main(argc, argv));

@@ -1,5 +1,5 @@
-// BIOS video services and the presenter. Video memory is a plain array that
-// the program stores into; the presenter keeps a copy of what the terminal
+// The presenter. Video memory is a plain array that the program stores
+// into; the presenter keeps a copy of what the terminal
 // shows and sends only the differences (cursor moves where needed, SGR on
 // attribute changes, a region scroll when the text moved by whole lines),
 // with the mouse pointer drawn over its cell, all in one write().
@@ -706,20 +706,4 @@ void term_draw_final_picture() {
     append_text(sequence);
     term_write_all(term_output_buffer, term_output_length);
     term_output_length = 0;
-}
-
-uint16_t bios_equipment_word() {
-    return term_colour_adapter ? 0x0020 : 0x0030;
-}
-
-// Sets text mode 3 or 7 (other modes are not supported and leave the mode
-// as it was): clears the screen, puts the cursor home in the adapter's
-// shape. The first mode set takes the terminal into full-screen mode.
-void bios_set_video_mode(uint8_t mode) {
-    if (mode != 3 && mode != 7)
-        return;
-    video_adapter_reset(mode);
-    term_start_mode_set_last = mode == term_start_video_mode;
-    if (!term_full_screen)
-        term_enter_full_screen();
 }
