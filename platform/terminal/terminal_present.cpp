@@ -1,8 +1,13 @@
-// The presenter. Video memory is a plain array that the program stores
-// into; the presenter keeps a copy of what the terminal
-// shows and sends only the differences (cursor moves where needed, SGR on
-// attribute changes, a region scroll when the text moved by whole lines),
-// with the mouse pointer drawn over its cell, all in one write().
+// The presenter: video memory and the mouse pointer brought to the terminal.
+// It keeps a copy of what the terminal shows and sends only the differences
+// (cursor moves where needed, SGR on attribute changes, a region scroll when
+// the text moved by whole lines), all in one write().
+//
+// The file reads in three parts: writing (the bytes of one presentation,
+// kept in term_output_buffer, and what the terminal then shows), finding
+// what changed (the frame that video memory makes, and how it differs from
+// the shown copy, with no byte written), and the presentations that join
+// them.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_sequences.h"
 
 namespace {
 
@@ -26,6 +32,8 @@ constexpr int mono_underline = 2;
 constexpr int mono_blink = 4;
 constexpr int mono_reverse = 8;
 
+// ---- Writing ------------------------------------------------------------------
+
 // Appends bytes to the presentation, sending what is there first if it is full.
 void append(const char* data, size_t length) {
     if (term_output_length + length > output_buffer_size) {
@@ -39,6 +47,13 @@ void append(const char* data, size_t length) {
 // Appends a NUL-terminated string to the presentation.
 void append_text(const char* text) {
     append(text, strlen(text));
+}
+
+// Appends a sequence made from a format with one or two numbers.
+void append_format(const char* format, int first, int second = 0) {
+    char sequence[32];
+    snprintf(sequence, sizeof sequence, format, first, second);
+    append_text(sequence);
 }
 
 // Whether a monochrome attribute shows nothing (black on black).
@@ -65,13 +80,6 @@ int style_of(uint8_t attribute) {
     return style;
 }
 
-// Appends a cursor movement sequence with one number.
-void append_move(int number, char final) {
-    char sequence[16];
-    snprintf(sequence, sizeof sequence, "\x1b[%d%c", number, final);
-    append_text(sequence);
-}
-
 // Moves the terminal cursor to a cell of the screen (0-based) with the
 // shortest sequence that gets there from where it is: carriage return, line
 // feed and backspace where they do, else a column or a full position. A
@@ -91,7 +99,7 @@ void move_to(int row, int column) {
         else if (column_known && column == at_column - 1)
             append_text("\b");
         else
-            append_move(column + 1, 'G');
+            append_format(fmt_column, column + 1);
         return;
     }
     bool bottom_margin = term_scroll_region_set && at_row == scroll_rows - 1;
@@ -109,17 +117,15 @@ void move_to(int row, int column) {
             return;
         }
         append_text("\n");
-        append_move(column + 1, 'G');
+        append_format(fmt_column, column + 1);
         return;
     }
-    char sequence[32];
     if (row == 0 && column == 0)
-        snprintf(sequence, sizeof sequence, "\x1b[H");
+        append_text(seq_home);
     else if (column == 0)
-        snprintf(sequence, sizeof sequence, "\x1b[%dH", row + 1);
+        append_format(fmt_row, row + 1);
     else
-        snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row + 1, column + 1);
-    append_text(sequence);
+        append_format(fmt_position, row + 1, column + 1);
 }
 
 // The SGR numbers of a colour-adapter attribute: blink, bold (a bright
@@ -138,9 +144,21 @@ ColourSgr colour_sgr(uint8_t attribute) {
     ColourSgr sgr;
     sgr.blink = (attribute & 0x80) != 0;
     sgr.bold = bright && terminal_colours < 16;
-    sgr.foreground = (bright && terminal_colours >= 16 ? 90 : 30) + ansi_colour[foreground & 7];
-    sgr.background = 40 + ansi_colour[(attribute >> 4) & 0x07];
+    sgr.foreground =
+        (bright && terminal_colours >= 16 ? sgr_bright_foreground : sgr_foreground) + ansi_colour[foreground & 7];
+    sgr.background = sgr_background + ansi_colour[(attribute >> 4) & 0x07];
     return sgr;
+}
+
+// An SGR being composed: its numbers, each followed by ';' until the last
+// becomes the final 'm'.
+struct SgrText {
+    char text[48];
+    size_t length;
+};
+
+void sgr_add(SgrText* sgr, int number) {
+    sgr->length += snprintf(sgr->text + sgr->length, sizeof sgr->text - sgr->length, "%d;", number);
 }
 
 // Appends the SGR that shows an attribute: on the colour adapter only what
@@ -148,39 +166,39 @@ ColourSgr colour_sgr(uint8_t attribute) {
 // or bold must go off, or the style is unknown), the display styles on the
 // monochrome one.
 void append_cell_style(uint8_t attribute) {
-    char sequence[48];
-    size_t length = 0;
+    SgrText sgr = {{}, 0};
+    sgr.length = snprintf(sgr.text, sizeof sgr.text, "%s", seq_csi);
     if (term_colour_adapter) {
         ColourSgr want = colour_sgr(attribute);
         bool known = term_shown_style >= 0;
         ColourSgr have = known ? colour_sgr(static_cast<uint8_t>(term_shown_style)) : ColourSgr{};
         bool reset = !known || (have.blink && !want.blink) || (have.bold && !want.bold);
-        length += snprintf(sequence + length, sizeof sequence - length, "\x1b[%s", reset ? "0;" : "");
+        if (reset)
+            sgr_add(&sgr, sgr_reset);
         if (want.blink && (reset || !have.blink))
-            length += snprintf(sequence + length, sizeof sequence - length, "5;");
+            sgr_add(&sgr, sgr_blink);
         if (want.bold && (reset || !have.bold))
-            length += snprintf(sequence + length, sizeof sequence - length, "1;");
+            sgr_add(&sgr, sgr_bold);
         if (reset || want.foreground != have.foreground)
-            length += snprintf(sequence + length, sizeof sequence - length, "%d;", want.foreground);
+            sgr_add(&sgr, want.foreground);
         if (reset || want.background != have.background)
-            length += snprintf(sequence + length, sizeof sequence - length, "%d;", want.background);
-        if (sequence[length - 1] != ';')
+            sgr_add(&sgr, want.background);
+        if (sgr.text[sgr.length - 1] != ';')
             return;  // nothing differs
-        sequence[length - 1] = 'm';
     } else {
         int style = style_of(attribute);
-        length += snprintf(sequence + length, sizeof sequence - length, "\x1b[0");
+        sgr_add(&sgr, sgr_reset);
         if (style & mono_bold)
-            length += snprintf(sequence + length, sizeof sequence - length, ";1");
+            sgr_add(&sgr, sgr_bold);
         if (style & mono_underline)
-            length += snprintf(sequence + length, sizeof sequence - length, ";4");
+            sgr_add(&sgr, sgr_underline);
         if (style & mono_blink)
-            length += snprintf(sequence + length, sizeof sequence - length, ";5");
+            sgr_add(&sgr, sgr_blink);
         if (style & mono_reverse)
-            length += snprintf(sequence + length, sizeof sequence - length, ";7");
-        length += snprintf(sequence + length, sizeof sequence - length, "m");
+            sgr_add(&sgr, sgr_reverse);
     }
-    append(sequence, length);
+    sgr.text[sgr.length - 1] = 'm';
+    append(sgr.text, sgr.length);
 }
 
 // Puts the terminal into the style of an attribute, when it is not in it.
@@ -189,6 +207,13 @@ void set_style(uint8_t attribute) {
         return;
     append_cell_style(attribute);
     term_shown_style = style_of(attribute);
+}
+
+// Resets the terminal's attributes; the style is then unknown on the
+// colour adapter and the plain one on the monochrome adapter.
+void reset_style() {
+    append_text(seq_attributes_reset);
+    term_shown_style = term_colour_adapter ? -1 : 0;
 }
 
 // Appends the glyph of a character: its Unicode form in a UTF-8 locale, the
@@ -226,17 +251,6 @@ int glyph_bytes(uint8_t character) {
     return cp437_utf8(character, glyph);
 }
 
-// Whether a blank in the attribute looks like a cell that an erase fills
-// (the current background, no underline or reverse).
-bool erasable_blank(uint16_t cell) {
-    if ((cell & 0xFF) != ' ' || !term_erase_fills_background)
-        return false;
-    if (term_colour_adapter)
-        return true;
-    int style = style_of(static_cast<uint8_t>(cell >> 8));
-    return !(style & (mono_underline | mono_reverse));
-}
-
 // After the cell at 'column' was sent: sends the changed cells that follow
 // it with the same character and attribute as one repeat of it (CSI n b),
 // where the terminal has it and that takes fewer bytes. Returns how many
@@ -251,79 +265,57 @@ int repeat_run(const uint16_t* want, int column, int end, const Changed& changed
     int repeat_bytes = count < 10 ? 4 : 5;
     if (count * glyph_bytes(static_cast<uint8_t>(want[column])) <= repeat_bytes)
         return 0;
-    char sequence[16];
-    snprintf(sequence, sizeof sequence, "\x1b[%db", count);
-    append_text(sequence);
+    append_format(fmt_repeat, count);
     int next = column + 1 + count;
     term_shown_cursor_column = next < screen_columns ? next : -1;
     return count;
 }
 
-// Brings one row of the terminal up to date with the frame. Cells that
-// changed are sent; a short run of unchanged cells between them is sent
-// again when that is cheaper than moving over it (it is when it takes fewer
-// bytes than the move and needs no change of style); the blanks that end a
-// row go as one erase to the end of the line when the row is as wide as the
-// terminal. cursor_row is the row of the shown cursor, -1 for none.
-void draw_row(const uint16_t* frame, int row, int columns, int cursor_row) {
-    const uint16_t* want = frame + row * screen_columns;
-    const uint16_t* have = term_shown_cells + row * screen_columns;
-    bool stale = term_shown_row_stale[row];
-    auto changed = [&](int column) { return stale || want[column] != have[column]; };
+// Makes the page rows the terminal's scroll region; setting it homes the
+// cursor.
+void set_scroll_region() {
+    append_format(fmt_scroll_region, scroll_rows);
+    term_scroll_region_set = 1;
+    term_shown_cursor_row = 0;
+    term_shown_cursor_column = 0;
+}
 
-    // Cells tail..columns-1 are one blank repeated, which an erase can send.
-    // Erased cells keep no foreground colour, which only the cursor would
-    // show: the cursor's row is never erased.
-    if (stale)
-        term_shown_row_erased[row] = false;
-    int tail = columns;
-    if (columns == terminal_columns && row != cursor_row && erasable_blank(want[columns - 1])) {
-        tail = columns - 1;
-        while (tail > 0 && want[tail - 1] == want[columns - 1])
-            tail--;
-    }
-    int first_tail_change = columns;
-    int tail_changes = 0;
-    for (int column = tail; column < columns; column++) {
-        if (changed(column)) {
-            first_tail_change = std::min(first_tail_change, column);
-            tail_changes++;
-        }
-    }
-    // Erasing costs three bytes; a few changed blanks are cheaper to send.
-    int end = tail_changes > 3 ? first_tail_change : columns;
-
-    for (int column = 0; column < end; column++) {
-        if (!changed(column))
-            continue;
-        // Send the unchanged cells since the cursor again when that is cheaper.
-        if (term_shown_cursor_row == row && term_shown_cursor_column >= 0 && term_shown_cursor_column < column) {
-            int gap_bytes = 0;
-            bool same_style = true;
-            for (int c = term_shown_cursor_column; c < column; c++) {
-                gap_bytes += glyph_bytes(static_cast<uint8_t>(want[c]));
-                same_style = same_style && style_of(static_cast<uint8_t>(want[c] >> 8)) == term_shown_style;
-            }
-            int move_bytes = column + 1 < 10 ? 4 : 5;
-            if (same_style && gap_bytes < move_bytes)
-                for (int c = term_shown_cursor_column; c < column; c++)
-                    put_cell(row, c, want[c]);
-        }
-        put_cell(row, column, want[column]);
-        column += repeat_run(want, column, end, changed);
-    }
-    if (end < columns) {
-        // Erase from the cursor when it is already in the run, else from
-        // the first changed blank.
-        int from = end;
-        if (term_shown_cursor_row == row && term_shown_cursor_column >= tail && term_shown_cursor_column <= end)
-            from = term_shown_cursor_column;
-        move_to(row, from);
-        set_style(static_cast<uint8_t>(want[columns - 1] >> 8));
-        append_text("\x1b[K");
-        term_shown_row_erased[row] = true;
+// Counts rows first..end-1 as erased to the blank fill, or as stale when
+// fill is 0.
+void take_rows_as_erased(int first, int end, uint16_t fill) {
+    for (int row = first; row < end; row++) {
+        for (int column = 0; column < screen_columns; column++)
+            term_shown_cells[row * screen_columns + column] = fill;
+        term_shown_row_stale[row] = fill == 0;
+        term_shown_row_erased[row] = fill != 0;
     }
 }
+
+// The one-line notice of a terminal too small for the screen, on its row:
+// the longest of its forms that fits the terminal's width.
+void append_size_notice(int row) {
+    char forms[3][160];
+    snprintf(forms[0], sizeof forms[0], "%s needs 80x25; this is %dx%d", term_program_name, terminal_columns,
+             terminal_rows);
+    snprintf(forms[1], sizeof forms[1], "needs 80x25, is %dx%d", terminal_columns, terminal_rows);
+    snprintf(forms[2], sizeof forms[2], "80x25!");
+    char* notice = forms[2];
+    for (char* form : forms)
+        if (strlen(form) <= static_cast<size_t>(terminal_columns)) {
+            notice = form;
+            break;
+        }
+    notice[std::min<size_t>(strlen(notice), static_cast<size_t>(terminal_columns))] = 0;
+    append_format(fmt_row, row + 1);
+    append_text(seq_attributes_reverse);
+    append_text(notice);
+    append_text(seq_attributes_reset);
+    term_shown_style = -1;
+    term_shown_cursor_row = -1;
+    term_shown_cursor_column = -1;
+}
+
+// ---- Finding what changed -------------------------------------------------------
 
 // A cell as it looks: 00h and FFh become blanks, which they look like, so
 // that a row differing only in them matches (the loader leaves 00h where
@@ -347,11 +339,33 @@ void compose(uint16_t* frame) {
     }
 }
 
+// Whether a blank in the attribute looks like a cell that an erase fills
+// (the current background, no underline or reverse).
+bool erasable_blank(uint16_t cell) {
+    if ((cell & 0xFF) != ' ' || !term_erase_fills_background)
+        return false;
+    if (term_colour_adapter)
+        return true;
+    int style = style_of(static_cast<uint8_t>(cell >> 8));
+    return !(style & (mono_underline | mono_reverse));
+}
+
 // Whether row a of one screen equals row b of another (a stale row of the
 // shown copy equals nothing).
 bool row_matches(const uint16_t* frame, int a, int b) {
     return !term_shown_row_stale[b] &&
            memcmp(frame + a * screen_columns, term_shown_cells + b * screen_columns, screen_columns * 2) == 0;
+}
+
+// Whether any shown cell of the rows and columns differs from the frame.
+bool frame_differs(const uint16_t* frame, int rows, int columns) {
+    for (int row = 0; row < rows; row++) {
+        if (term_shown_row_stale[row])
+            return true;
+        if (memcmp(frame + row * screen_columns, term_shown_cells + row * screen_columns, columns * 2) != 0)
+            return true;
+    }
+    return false;
 }
 
 // About the bytes a row of the frame takes to draw: its cells up to the
@@ -378,6 +392,33 @@ int bytes_saved_after(const uint16_t* frame, const int* weights, int shift) {
             saved += weights[row];
     }
     return saved;
+}
+
+// The lines by which to scroll the page rows so that the shown rows give the
+// most of the frame (up for a positive count, down for a negative one), the
+// scroll's own bytes counted; 0 when no scroll saves anything.
+int best_scroll(const uint16_t* frame) {
+    int weights[scroll_rows];
+    for (int row = 0; row < scroll_rows; row++)
+        weights[row] = row_weight(frame, row);
+    int best_shift = 0;
+    int best_saved = bytes_saved_after(frame, weights, 0);
+    int all = 0;
+    for (int weight : weights)
+        all += weight;
+    if (best_saved == all)
+        return 0;
+    int scroll_bytes = term_scroll_region_set ? 4 : 12;
+    for (int shift = 1; shift < scroll_rows; shift++) {
+        for (int sign = 1; sign >= -1; sign -= 2) {
+            int saved = bytes_saved_after(frame, weights, shift * sign) - scroll_bytes;
+            if (saved > best_saved) {
+                best_saved = saved;
+                best_shift = shift * sign;
+            }
+        }
+    }
+    return best_shift;
 }
 
 // The commonest blank that an erase can fill among rows first..end-1 of the
@@ -412,14 +453,78 @@ uint16_t commonest_blank(const uint16_t* frame, int first, int end) {
     return commonest;
 }
 
-// Counts rows first..end-1 as erased to the blank fill, or as stale when
-// fill is 0.
-void take_rows_as_erased(int first, int end, uint16_t fill) {
-    for (int row = first; row < end; row++) {
-        for (int column = 0; column < screen_columns; column++)
-            term_shown_cells[row * screen_columns + column] = fill;
-        term_shown_row_stale[row] = fill == 0;
-        term_shown_row_erased[row] = fill != 0;
+// The column from which a row's changes go as one erase to the end of the
+// line, or `columns` for none: the cells from there are one blank repeated
+// to the terminal's edge, and more than a few of them changed (an erase
+// costs three bytes). Erased cells keep no foreground colour, which only
+// the cursor would show: the cursor's row is never erased. *tail is where
+// the run of blanks starts.
+template <typename Changed>
+int erase_column(const uint16_t* want, int row, int columns, int cursor_row, const Changed& changed, int* tail) {
+    *tail = columns;
+    if (columns == terminal_columns && row != cursor_row && erasable_blank(want[columns - 1])) {
+        *tail = columns - 1;
+        while (*tail > 0 && want[*tail - 1] == want[columns - 1])
+            (*tail)--;
+    }
+    int first_tail_change = columns;
+    int tail_changes = 0;
+    for (int column = *tail; column < columns; column++) {
+        if (changed(column)) {
+            first_tail_change = std::min(first_tail_change, column);
+            tail_changes++;
+        }
+    }
+    return tail_changes > 3 ? first_tail_change : columns;
+}
+
+// ---- Presenting -----------------------------------------------------------------
+
+// Brings one row of the terminal up to date with the frame. Cells that
+// changed are sent; a short run of unchanged cells between them is sent
+// again when that is cheaper than moving over it (it is when it takes fewer
+// bytes than the move and needs no change of style); the blanks that end a
+// row go as one erase. cursor_row is the row of the shown cursor, -1 for
+// none.
+void draw_row(const uint16_t* frame, int row, int columns, int cursor_row) {
+    const uint16_t* want = frame + row * screen_columns;
+    const uint16_t* have = term_shown_cells + row * screen_columns;
+    bool stale = term_shown_row_stale[row];
+    auto changed = [&](int column) { return stale || want[column] != have[column]; };
+    if (stale)
+        term_shown_row_erased[row] = false;
+    int tail = columns;
+    int end = erase_column(want, row, columns, cursor_row, changed, &tail);
+
+    for (int column = 0; column < end; column++) {
+        if (!changed(column))
+            continue;
+        // Send the unchanged cells since the cursor again when that is cheaper.
+        if (term_shown_cursor_row == row && term_shown_cursor_column >= 0 && term_shown_cursor_column < column) {
+            int gap_bytes = 0;
+            bool same_style = true;
+            for (int c = term_shown_cursor_column; c < column; c++) {
+                gap_bytes += glyph_bytes(static_cast<uint8_t>(want[c]));
+                same_style = same_style && style_of(static_cast<uint8_t>(want[c] >> 8)) == term_shown_style;
+            }
+            int move_bytes = column + 1 < 10 ? 4 : 5;
+            if (same_style && gap_bytes < move_bytes)
+                for (int c = term_shown_cursor_column; c < column; c++)
+                    put_cell(row, c, want[c]);
+        }
+        put_cell(row, column, want[column]);
+        column += repeat_run(want, column, end, changed);
+    }
+    if (end < columns) {
+        // Erase from the cursor when it is already in the run, else from
+        // the first changed blank.
+        int from = end;
+        if (term_shown_cursor_row == row && term_shown_cursor_column >= tail && term_shown_cursor_column <= end)
+            from = term_shown_cursor_column;
+        move_to(row, from);
+        set_style(static_cast<uint8_t>(want[columns - 1] >> 8));
+        append_text(seq_erase_to_line_end);
+        term_shown_row_erased[row] = true;
     }
 }
 
@@ -427,17 +532,6 @@ void take_rows_as_erased(int first, int end, uint16_t fill) {
 // background and the terminal is the screen's size, the clear is made in
 // the style of the commonest blank of the frame, and those blanks need not
 // be drawn; otherwise every row is drawn.
-// Makes the page rows the terminal's scroll region; setting it homes the
-// cursor.
-void set_scroll_region() {
-    char sequence[16];
-    snprintf(sequence, sizeof sequence, "\x1b[1;%dr", scroll_rows);
-    append_text(sequence);
-    term_scroll_region_set = 1;
-    term_shown_cursor_row = 0;
-    term_shown_cursor_column = 0;
-}
-
 void clear_for_repaint(const uint16_t* frame, bool small) {
     uint16_t fill = 0;
     if (!small && terminal_rows == screen_rows && terminal_columns == screen_columns)
@@ -447,126 +541,61 @@ void clear_for_repaint(const uint16_t* frame, bool small) {
     if (fill)
         set_style(static_cast<uint8_t>(fill >> 8));
     else
-        append_text("\x1b[0m");
+        append_text(seq_attributes_reset);
     // On a terminal of the screen's size the page rows become the scroll
     // region now, so that the first scroll costs no more than later ones.
     if (!small && !term_scroll_region_set)
         set_scroll_region();
-    append_text("\x1b[H\x1b[2J");
+    append_text(seq_home);
+    append_text(seq_clear_screen);
     term_shown_cursor_row = 0;
     term_shown_cursor_column = 0;
     take_rows_as_erased(0, screen_rows, fill);
 }
 
-// When the page rows of the frame are the shown rows moved by whole lines,
-// scrolls the terminal's region of page rows and moves the shown copy
-// along, so that only the rows scrolled in are drawn. The move chosen is
-// the one that saves the most bytes, the scroll's own bytes counted.
-// Erasing and drawing never scroll, so the region may stay set.
-void scroll_if_moved(const uint16_t* frame) {
-    int weights[scroll_rows];
-    for (int row = 0; row < scroll_rows; row++)
-        weights[row] = row_weight(frame, row);
-    int best_shift = 0;
-    int best_saved = bytes_saved_after(frame, weights, 0);
-    int all = 0;
-    for (int weight : weights)
-        all += weight;
-    if (best_saved == all)
-        return;
-    int scroll_bytes = term_scroll_region_set ? 4 : 12;
-    for (int shift = 1; shift < scroll_rows; shift++) {
-        for (int sign = 1; sign >= -1; sign -= 2) {
-            int saved = bytes_saved_after(frame, weights, shift * sign) - scroll_bytes;
-            if (saved > best_saved) {
-                best_saved = saved;
-                best_shift = shift * sign;
-            }
-        }
-    }
-    if (best_shift == 0)
-        return;
-
+// Scrolls the terminal's region of page rows by the lines best_scroll()
+// found and moves the shown copy along, so that only the rows scrolled in
+// are drawn. Erasing and drawing never scroll, so the region may stay set.
+void scroll_page_rows(const uint16_t* frame, int shift) {
     // The rows scrolled in are filled with the background the terminal is
     // in: the commonest blank of those rows of the frame, where erasing
     // fills so and the terminal is the screen's width; the terminal's own
     // background otherwise, since the fill runs to the terminal's edge.
-    int lines = best_shift > 0 ? best_shift : -best_shift;
-    int first_in = best_shift > 0 ? scroll_rows - lines : 0;
+    int lines = shift > 0 ? shift : -shift;
+    int first_in = shift > 0 ? scroll_rows - lines : 0;
     uint16_t fill = 0;
     if (terminal_columns == screen_columns)
         fill = commonest_blank(frame, first_in, first_in + lines);
-    if (fill) {
+    if (fill)
         set_style(static_cast<uint8_t>(fill >> 8));
-    } else if (term_colour_adapter || term_shown_style != 0) {
-        // The reset is the plain monochrome style, and unknown in colour.
-        append_text("\x1b[0m");
-        term_shown_style = term_colour_adapter ? -1 : 0;
-    }
+    else if (term_colour_adapter || term_shown_style != 0)
+        reset_style();
 
     // The page rows become the scroll region at the first scroll and stay
     // so.
     if (!term_scroll_region_set)
         set_scroll_region();
-    char sequence[32];
     if (term_scroll_by_count) {
         if (lines == 1)
-            snprintf(sequence, sizeof sequence, "\x1b[%c", best_shift > 0 ? 'S' : 'T');
+            append_text(shift > 0 ? seq_scroll_up : seq_scroll_down);
         else
-            snprintf(sequence, sizeof sequence, "\x1b[%d%c", lines, best_shift > 0 ? 'S' : 'T');
-        append_text(sequence);
+            append_format(shift > 0 ? fmt_scroll_up : fmt_scroll_down, lines);
     } else {
         // Line feeds at the bottom margin, reverse index at the top one.
-        move_to(best_shift > 0 ? scroll_rows - 1 : 0, 0);
+        move_to(shift > 0 ? scroll_rows - 1 : 0, 0);
         for (int i = 0; i < lines; i++)
-            append_text(best_shift > 0 ? "\n" : "\x1bM");
+            append_text(shift > 0 ? "\n" : seq_reverse_index);
     }
 
     // The shown rows that stay move with the terminal's.
-    int to = best_shift > 0 ? 0 : lines;
-    int from = best_shift > 0 ? lines : 0;
+    int to = shift > 0 ? 0 : lines;
+    int from = shift > 0 ? lines : 0;
     int kept = scroll_rows - lines;
     memmove(term_shown_cells + to * screen_columns, term_shown_cells + from * screen_columns,
             sizeof term_shown_cells[0] * screen_columns * kept);
     memmove(term_shown_row_stale + to, term_shown_row_stale + from, sizeof term_shown_row_stale[0] * kept);
     memmove(term_shown_row_erased + to, term_shown_row_erased + from, sizeof term_shown_row_erased[0] * kept);
     take_rows_as_erased(first_in, first_in + lines, fill);
-}
-
-// Whether any shown cell of the rows and columns differs from the frame.
-bool frame_differs(const uint16_t* frame, int rows, int columns) {
-    for (int row = 0; row < rows; row++) {
-        if (term_shown_row_stale[row])
-            return true;
-        if (memcmp(frame + row * screen_columns, term_shown_cells + row * screen_columns, columns * 2) != 0)
-            return true;
-    }
-    return false;
-}
-
-// The one-line notice of a terminal too small for the screen, on its row:
-// the longest of its forms that fits the terminal's width.
-void append_size_notice(int row) {
-    char forms[3][160];
-    snprintf(forms[0], sizeof forms[0], "%s needs 80x25; this is %dx%d", term_program_name, terminal_columns,
-             terminal_rows);
-    snprintf(forms[1], sizeof forms[1], "needs 80x25, is %dx%d", terminal_columns, terminal_rows);
-    snprintf(forms[2], sizeof forms[2], "80x25!");
-    char* notice = forms[2];
-    for (char* form : forms)
-        if (strlen(form) <= static_cast<size_t>(terminal_columns)) {
-            notice = form;
-            break;
-        }
-    notice[std::min<size_t>(strlen(notice), static_cast<size_t>(terminal_columns))] = 0;
-    char sequence[32];
-    snprintf(sequence, sizeof sequence, "\x1b[%d;1H\x1b[0;7m", row + 1);
-    append_text(sequence);
-    append_text(notice);
-    append_text("\x1b[0m");
-    term_shown_style = -1;
-    term_shown_cursor_row = -1;
-    term_shown_cursor_column = -1;
 }
 
 }  // namespace
@@ -580,7 +609,7 @@ const char* term_take_scroll_region_reset() {
     term_scroll_region_set = 0;
     term_shown_cursor_row = 0;
     term_shown_cursor_column = 0;
-    return "\x1b[r";
+    return seq_scroll_region_reset;
 }
 
 // Brings the terminal up to date with video memory, the pointer and the
@@ -606,7 +635,9 @@ void term_present() {
             append_size_notice(rows);
         term_repaint_needed = false;
     } else if (!small) {
-        scroll_if_moved(frame);
+        int shift = best_scroll(frame);
+        if (shift != 0)
+            scroll_page_rows(frame, shift);
     }
 
     bool cursor_wanted = !(video_adapter.cursor_start_line & 0x20) && video_adapter.cursor_row < rows &&
@@ -614,7 +645,7 @@ void term_present() {
     if (cursor_wanted && term_shown_row_erased[video_adapter.cursor_row])
         term_shown_row_stale[video_adapter.cursor_row] = true;
     if (term_shown_cursor_visible && frame_differs(frame, rows, columns)) {
-        append_text("\x1b[?25l");
+        append_text(seq_cursor_hide);
         term_shown_cursor_visible = false;
     }
     // A pointer that must be drawn anew is drawn last, so that the rows go
@@ -650,9 +681,9 @@ void term_present() {
     if (cursor_wanted) {
         move_to(video_adapter.cursor_row, video_adapter.cursor_column);
         if (!term_shown_cursor_visible)
-            append_text("\x1b[?25h");
+            append_text(seq_cursor_show);
     } else if (term_shown_cursor_visible) {
-        append_text("\x1b[?25l");
+        append_text(seq_cursor_hide);
     }
     term_shown_cursor_visible = cursor_wanted;
 
@@ -690,7 +721,9 @@ void term_present_while_busy() {
 // picture, the cursor where the program put it and shown.
 void term_draw_final_picture() {
     term_output_length = 0;
-    append_text("\x1b[0m\x1b[H\x1b[2J");
+    append_text(seq_attributes_reset);
+    append_text(seq_home);
+    append_text(seq_clear_screen);
     term_shown_style = -1;
     term_shown_cursor_row = 0;
     term_shown_cursor_column = 0;
@@ -699,11 +732,10 @@ void term_draw_final_picture() {
     for (int row = 0; row < rows; row++)
         for (int column = 0; column < columns; column++)
             put_cell(row, column, video_adapter.cells[row * screen_columns + column]);
-    append_text("\x1b[0m");
-    char sequence[48];
-    snprintf(sequence, sizeof sequence, "\x1b[%d;%dH\x1b[?25h", std::min<int>(video_adapter.cursor_row, rows - 1) + 1,
-             std::min<int>(video_adapter.cursor_column, columns - 1) + 1);
-    append_text(sequence);
+    append_text(seq_attributes_reset);
+    append_format(fmt_position, std::min<int>(video_adapter.cursor_row, rows - 1) + 1,
+                  std::min<int>(video_adapter.cursor_column, columns - 1) + 1);
+    append_text(seq_cursor_show);
     term_write_all(term_output_buffer, term_output_length);
     term_output_length = 0;
 }

@@ -11,13 +11,9 @@
 #include <cstring>
 
 #include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_sequences.h"
 
 namespace {
-
-// Mouse reports on (press and release, motion with a button, every motion,
-// SGR coordinates) and bracketed paste.
-constexpr char mouse_on[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
-constexpr char modes_off[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?2004l\x1b[0m\x1b[?7h";
 
 // Writes a text with strlen() and write() alone, as a signal handler may.
 void write_from_signal(const char* text) {
@@ -66,7 +62,8 @@ bool take_cursor_report(uint8_t* data, size_t* length) {
 // input until the answer (or drain_timeout_ms), with only write(), poll(),
 // read() and clock_gettime(), all async-signal-safe.
 void drop_input_until_cursor_report() {
-    if (write(STDOUT_FILENO, "\x1b[6n", 4) != 4)
+    size_t request_length = strlen(seq_cursor_report_request);
+    if (write(STDOUT_FILENO, seq_cursor_report_request, request_length) != static_cast<ssize_t>(request_length))
         return;
     int64_t deadline = term_monotonic_us() + drain_timeout_ms * 1000;
     int state = 0;
@@ -164,8 +161,9 @@ void term_enter_full_screen() {
     term_read_terminal_size();
     term_set_raw_input();
     char sequence[160];
-    snprintf(sequence, sizeof sequence, "%s\x1b[?25l\x1b[?7l%s\x1b[?2004h",
-             term_alternate_screen ? "\x1b[?1047h" : "\x1b[?1049h", mouse_driver.installed ? mouse_on : "");
+    snprintf(sequence, sizeof sequence, "%s%s%s%s%s",
+             term_alternate_screen ? seq_alternate_screen_again : seq_alternate_screen_on, seq_cursor_hide,
+             seq_autowrap_off, mouse_driver.installed ? seq_mouse_on : "", seq_paste_mode_on);
     term_alternate_screen = 1;
     term_full_screen = 1;
     term_write_text(sequence);
@@ -182,12 +180,15 @@ void term_leave_full_screen(bool leave_alternate) {
     char sequence[160];
     const char* region_reset = term_take_scroll_region_reset();
     if (leave_alternate) {
-        snprintf(sequence, sizeof sequence, "%s%s\x1b[?25h\x1b[?1049l", region_reset, modes_off);
+        snprintf(sequence, sizeof sequence, "%s%s%s%s", region_reset, seq_modes_off, seq_cursor_show,
+                 seq_alternate_screen_off);
         term_alternate_screen = 0;
     } else {
         bool hidden = (video_adapter.cursor_start_line & 0x20) != 0;
-        snprintf(sequence, sizeof sequence, "%s%s\x1b[%d;%dH\x1b[?25%c", region_reset, modes_off,
-                 video_adapter.cursor_row + 1, video_adapter.cursor_column + 1, hidden ? 'l' : 'h');
+        int length = snprintf(sequence, sizeof sequence, "%s%s", region_reset, seq_modes_off);
+        length += snprintf(sequence + length, sizeof sequence - length, fmt_position, video_adapter.cursor_row + 1,
+                           video_adapter.cursor_column + 1);
+        snprintf(sequence + length, sizeof sequence - length, "%s", hidden ? seq_cursor_hide : seq_cursor_show);
     }
     term_full_screen = 0;
     term_write_text(sequence);
@@ -202,7 +203,7 @@ void term_leave_full_screen(bool leave_alternate) {
 // before the mouse was turned off are read here and not by the next
 // program; what was read is decoded into the key and mouse queues.
 void term_drain_input() {
-    term_write_text("\x1b[6n");
+    term_write_text(seq_cursor_report_request);
     int64_t deadline = term_monotonic_us() + drain_timeout_ms * 1000;
     for (;;) {
         if (take_cursor_report(term_pending_input, &term_pending_length))
@@ -241,8 +242,8 @@ void term_give_terminal_back(bool keep_picture) {
     if (!term_raw_input)
         term_set_raw_input();
     char sequence[160];
-    snprintf(sequence, sizeof sequence, "%s%s\x1b[?25h%s", term_take_scroll_region_reset(), modes_off,
-             was_alternate ? "\x1b[?1049l" : "");
+    snprintf(sequence, sizeof sequence, "%s%s%s%s", term_take_scroll_region_reset(), seq_modes_off, seq_cursor_show,
+             was_alternate ? seq_alternate_screen_off : "");
     term_write_text(sequence);
     term_full_screen = 0;
     term_alternate_screen = 0;
@@ -261,16 +262,16 @@ void term_restore_terminal_from_signal() {
     int saved_errno = errno;
     bool reports_on = term_full_screen;
     if (term_scroll_region_set) {
-        write_from_signal("\x1b[r");
+        write_from_signal(seq_scroll_region_reset);
         term_scroll_region_set = 0;
     }
     // Everything the program turned on, the cursor shown, and on the
     // alternate screen the user's screen back.
     if (term_alternate_screen || term_full_screen || term_raw_input) {
-        write_from_signal(modes_off);
-        write_from_signal("\x1b[?25h");
+        write_from_signal(seq_modes_off);
+        write_from_signal(seq_cursor_show);
         if (term_alternate_screen)
-            write_from_signal("\x1b[?1049l");
+            write_from_signal(seq_alternate_screen_off);
     }
     if (term_raw_input) {
         if (reports_on)
