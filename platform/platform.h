@@ -74,10 +74,54 @@ void bios_set_cursor_position(uint8_t row, uint8_t column);
 // Function 03h, page 0: the cursor position and shape.
 void bios_get_cursor(uint8_t* row, uint8_t* column, uint8_t* start_line, uint8_t* end_line);
 
+// ---- Polling ------------------------------------------------------------------
+// The programs wait for input as they did on the PC: a loop of keyboard
+// status, mouse status and get time calls. What such a loop can rely on on
+// a terminal (the sim plays a scene's events in the same order, in the
+// scripted time of the scene):
+//
+// The screen. What the program stored into video memory, the cursor and the
+// mouse pointer are on the screen before keyboard status, console input and
+// mouse status answer, so the user sees what the program drew before it
+// asked. While the program is busy and asks none of them, reads from a
+// file present it (every change at once during the clock tick in which the
+// program became busy, then at most once per tick, so the first page of a
+// long document shows while the rest loads), and so does get time, at most
+// once per tick.
+//
+// The clock. Get time's hundredths advance only at timer ticks, about 18.2
+// a second (every 5 or 6 hundredths), and change at every tick: a loop that
+// acts when the hundredths change acts once per tick, at the PC's pace.
+//
+// Waiting. A keyboard status call waits only when the keyboard status call
+// before it also found nothing (so a program that looks once in passing is
+// not held up), and then until terminal input or a signal arrives or the
+// next clock tick begins, whichever is first: a polling loop turns about
+// 18.2 times a second while nothing happens and uses almost no processor
+// time. It does not wait while mouse reports wait for a program that polls
+// the mouse (a mouse status call came since the last keyboard status), unless
+// they wait behind a press held for the rest of this tick (below). Mouse
+// status and get time never wait; console input waits for a key without
+// limit.
+//
+// Clicks. The terminal's mouse reports are applied in the order it sent
+// them, by mouse status calls, except that motion before any press moves
+// the pointer at once. A status call applies the waiting reports up to and
+// including the first press, and the press is then held: every status call
+// for the rest of the clock tick in which it was applied, and the first
+// status call of a later tick, report it still down; the status call after
+// that applies what followed it (its release). So every press is seen by at
+// least one status call before its release applies, also when the terminal
+// sent both at once, and by status calls in two different ticks, so a loop
+// that looks at the mouse only when the hundredths change sees it too.
+//
+// Ctrl-C (and an end signal) ends the program at its next keyboard, mouse or
+// clock call, through dos_exit's way out.
+
 // ---- DOS keyboard (interrupt 21h functions 0Bh and 08h) ---------------------
 
-// Function 0Bh: whether a byte is waiting, without taking it. When nothing
-// waits the call may block until input arrives or the next clock tick.
+// Function 0Bh: whether a byte is waiting, without taking it. May wait for
+// input or the next clock tick when nothing waits (see Polling).
 bool dos_key_waiting();
 
 // Function 08h: console input without echo. Waits for and returns the next
@@ -93,6 +137,7 @@ struct DosTime {
     uint8_t hundredths;  // 0-99, advancing in timer ticks (about 18.2 a second)
 };
 
+// The local time of day at the start of the current timer tick.
 DosTime dos_get_time();
 
 // ---- Mouse driver (interrupt 33h) -------------------------------------------
@@ -109,7 +154,9 @@ uint16_t int33_reset();
 void int33_show_pointer();
 void int33_hide_pointer();
 
-// Function 03h: button bits (1 left, 2 right) and pointer position in pixels.
+// Function 03h: button bits (1 left, 2 right) and pointer position in
+// pixels, after the reports that this call applies (see Polling: a press is
+// held before its release applies). Never waits.
 void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y);
 
 // Function 04h: moves the pointer, in pixels.
