@@ -12,16 +12,6 @@
 
 #include "platform/terminal/input_decoder.h"
 
-// The name of a mouse report kind.
-inline const char* mouse_kind_name(MouseReport::Kind kind) {
-    switch (kind) {
-    case MouseReport::Kind::press: return "press";
-    case MouseReport::Kind::release: return "release";
-    case MouseReport::Kind::motion: return "motion";
-    }
-    return "bad";
-}
-
 // One event as text: a key as its PC bytes in hex ("00 48", "0D"), a mouse
 // report as "press 0 @9,4" (kind, button as its number, column, row).
 inline std::string describe(const InputEvent& event) {
@@ -34,7 +24,7 @@ inline std::string describe(const InputEvent& event) {
         else
             snprintf(text, sizeof text, "bad key length %d", event.key_length);
     } else {
-        snprintf(text, sizeof text, "%s %d @%d,%d", mouse_kind_name(event.mouse.kind),
+        snprintf(text, sizeof text, "%s %d @%d,%d", mouse_report_kind_name(event.mouse.kind),
                  static_cast<int>(event.mouse.button), event.mouse.col, event.mouse.row);
     }
     return text;

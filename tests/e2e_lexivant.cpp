@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -419,6 +420,65 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalEndCase{"ctrl_c_unchanged", 0, false, false, "EXIT=0", ""},
                       SignalEndCase{"ctrl_c_in_closing_box", 0, false, true, "EXIT=0", default_file}),
     [](const ::testing::TestParamInfo<SignalEndCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Lexivant, TraceTellsWhatWasReadDecodedDroppedAndWritten) {
+    write_file("LINES.TXT", numbered_lines(200));
+    write_file("trace.log", "earlier line\n");
+    start("LINES.TXT", "LEXIVANT_TRACE=trace.log");
+    ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
+    // Down; a click on the page-down zone (column 80, row 20); a sequence
+    // no key has; Esc.
+    send_hex("1b 5b 42");
+    ASSERT_TRUE(wait_for_row(0, " Line 0002")) << whole_screen();
+    send_hex("1b 5b 3c 30 3b 38 30 3b 32 30 4d 1b 5b 3c 30 3b 38 30 3b 32 30 6d");
+    ASSERT_TRUE(wait_for_row(0, " Line 0025")) << whole_screen();
+    send_hex("1b 5b 39 39 7e");
+    send_hex("1b");
+    ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+
+    std::vector<std::string> lines = lines_of(read_file("trace.log"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "earlier line") << "the trace is appended to";
+    // These lines come in this order, with others (frames) between them.
+    const char* expected[] = {
+        "read 1b5b42",
+        "key 00 50",
+        "read 1b5b3c303b38303b32304d1b5b3c303b38303b32306d",
+        "mouse press left 79 19",
+        "mouse release left 79 19",
+        "drop 1b5b39397e",
+        "quiet",
+        "key 1B",
+    };
+    size_t at = 1;
+    for (const char* line : expected) {
+        while (at < lines.size() && lines[at] != line)
+            at++;
+        EXPECT_LT(at, lines.size()) << "no line \"" << line << "\" in its place";
+    }
+    const std::regex grammar(
+        "read [0-9a-f]+|drop [0-9a-f]+|key [0-9A-F]{2}( [0-9A-F]{2})?|"
+        "mouse (press|release|motion) (left|middle|right|none) [0-9]+ [0-9]+|paste (begin|end)|quiet|frame "
+        "[1-9][0-9]*");
+    int frames = 0;
+    for (size_t i = 1; i < lines.size(); i++) {
+        EXPECT_TRUE(std::regex_match(lines[i], grammar)) << lines[i];
+        frames += lines[i].compare(0, 6, "frame ") == 0;
+    }
+    EXPECT_GE(frames, 3) << "the first page, the line down, the page down";
+}
+
+TEST_F(Lexivant, TraceThatCannotBeWrittenChangesNothing) {
+    write_file("LINES.TXT", numbered_lines(200));
+    start("LINES.TXT", "LEXIVANT_TRACE=no/such/directory/trace.log");
+    ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
+    send_hex("1b 5b 42");
+    ASSERT_TRUE(wait_for_row(0, " Line 0002")) << whole_screen();
+    send_hex("1b");
+    ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+    expect_terminal_given_back();
+    EXPECT_FALSE(exists("no"));
+}
 
 TEST(LexivantWithoutTerminal, SaysSoAndFails) {
     std::string command = shell_quote(product) + " SMALL.TXT < /dev/null 2>&1 >/dev/null; echo status=$?";

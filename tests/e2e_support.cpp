@@ -53,6 +53,15 @@ std::string numbered_lines(int count) {
     return text;
 }
 
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream stream(text);
+    std::string line;
+    while (std::getline(stream, line))
+        lines.push_back(line);
+    return lines;
+}
+
 std::vector<std::string> process_stat_fields(int pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
@@ -175,13 +184,7 @@ bool TmuxCase::exists(const std::string& name) {
 }
 
 std::vector<std::string> TmuxCase::screen(bool escapes) {
-    std::string text = tmux(std::string("capture-pane -p ") + (escapes ? "-e -N " : "") + "-t e2e");
-    std::vector<std::string> lines;
-    std::stringstream stream(text);
-    std::string line;
-    while (std::getline(stream, line))
-        lines.push_back(line);
-    return lines;
+    return lines_of(tmux(std::string("capture-pane -p ") + (escapes ? "-e -N " : "") + "-t e2e"));
 }
 
 std::string TmuxCase::row(int number, bool escapes) {

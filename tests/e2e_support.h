@@ -26,6 +26,9 @@ std::string run_shell(const std::string& command);
 // `environment` ("NAME=value ...", which may name TERM again).
 std::string product_command(const std::string& arguments, const std::string& environment = "");
 
+// The lines of a text, without their line ends.
+std::vector<std::string> lines_of(const std::string& text);
+
 // Lines numbered "Line 0001" and up, each a title (it starts at the margin).
 std::string numbered_lines(int count);
 

@@ -3,8 +3,9 @@
 // and pages, cells rewritten, the pointer and the cursor moved, repaints),
 // the emulated terminal shows exactly the picture that video memory and the
 // pointer make, on every kind of terminal the presenter writes differently
-// for. The emulator knows the few sequences a terminal of the xterm family
-// understands and fails on any other.
+// for, and the trace tells the length of each frame written. The emulator
+// knows the few sequences a terminal of the xterm family understands and
+// fails on any other.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,15 +19,21 @@
 
 namespace {
 
-// Where the presenter's writes go, and the clock tick it reads.
+// Where the presenter's writes go, the clock tick it reads, and the frame
+// lengths it traces.
 std::string* written_output;
 int64_t clock_tick;
+std::vector<size_t>* traced_frames;
 
 }  // namespace
 
 // The presenter's calls into the rest of the backend.
 void term_write_all(const char* data, size_t length) {
     written_output->append(data, length);
+}
+
+void term_trace_frame(size_t length) {
+    traced_frames->push_back(length);
 }
 
 int64_t term_current_tick(int64_t* us_to_next) {
@@ -428,10 +435,13 @@ void change_screen(Numbers* numbers) {
 class PresenterTest : public ::testing::TestWithParam<TerminalKind> {
 protected:
     std::string output;
+    std::vector<size_t> frames;
 
     void SetUp() override {
         const TerminalKind& kind = GetParam();
         written_output = &output;
+        traced_frames = &frames;
+        term_trace_fd = 99;  // traced; the trace is the stand-in above
         clock_tick = 0;
         term_colour_adapter = kind.colour_adapter;
         term_utf8_locale = kind.utf8;
@@ -454,6 +464,10 @@ protected:
             fill_row(&numbers, row, row % 7 == 0 ? 0x30 : 0x70);
         for (int column = 0; column < screen_columns; column++)
             video_adapter.cells[24 * screen_columns + column] = 0x1F00 | 0xB0;
+    }
+
+    void TearDown() override {
+        term_trace_fd = -1;
     }
 
     // Compares the emulated terminal with the composed screen; "" when alike.
@@ -499,10 +513,14 @@ TEST_P(PresenterTest, TerminalShowsTheScreenAfterEveryPresentation) {
         if (step > 0)
             change_screen(&numbers);
         output.clear();
+        frames.clear();
         term_present();
         terminal.feed(output);
         std::string problem = difference(terminal);
         ASSERT_EQ(problem, "") << kind.name << ", step " << step;
+        // The trace tells each presentation that wrote, with its length.
+        ASSERT_EQ(frames, output.empty() ? std::vector<size_t>{} : std::vector<size_t>{output.size()})
+            << kind.name << ", step " << step;
     }
 }
 

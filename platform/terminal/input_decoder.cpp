@@ -607,7 +607,7 @@ Step decode_paste_step(const uint8_t* data, size_t length, bool flush) {
 
 // Decodes as many whole events from the front of the data as fit.
 size_t decode_input(const uint8_t* data, size_t length, bool flush, InputEvent* events, size_t max_events,
-                    size_t* consumed) {
+                    size_t* consumed, DecodeObserver observer) {
     size_t at = 0;
     size_t count = 0;
     while (at < length) {
@@ -619,12 +619,33 @@ size_t decode_input(const uint8_t* data, size_t length, bool flush, InputEvent* 
             break;
         for (int i = 0; i < step.count; i++)
             events[count++] = step.events[i];
+        if (observer)
+            observer(DecodedStep{data + at, step.length, step.events, step.count, step.paste});
         at += step.length;
         if (step.paste)
             decoder_in_paste = step.paste > 0;
     }
     *consumed = at;
     return count;
+}
+
+const char* mouse_report_kind_name(MouseReport::Kind kind) {
+    switch (kind) {
+    case MouseReport::Kind::press: return "press";
+    case MouseReport::Kind::release: return "release";
+    case MouseReport::Kind::motion: return "motion";
+    }
+    return "?";
+}
+
+const char* mouse_report_button_name(MouseReport::Button button) {
+    switch (button) {
+    case MouseReport::Button::left: return "left";
+    case MouseReport::Button::middle: return "middle";
+    case MouseReport::Button::right: return "right";
+    case MouseReport::Button::none: return "none";
+    }
+    return "?";
 }
 
 // Adds (or changes) a sequence that the terminal sends for a key.

@@ -26,6 +26,11 @@ struct InputEvent {
     MouseReport mouse;
 };
 
+// The names of a report's kind and button ("press", "left"), for the
+// trace and the tests that read reports as text.
+const char* mouse_report_kind_name(MouseReport::Kind kind);
+const char* mouse_report_button_name(MouseReport::Button button);
+
 // ---- Decoder state ----------------------------------------------------------
 
 constexpr int decoder_sequence_capacity = 64;  // sequences that can be added
@@ -53,6 +58,18 @@ extern bool decoder_in_paste;
 // A sequence's events are given together, so max_events must be at least this.
 constexpr int decoder_events_per_sequence = 3;
 
+// One step of decoding as a caller that follows the decoding sees it (the
+// terminal backend's trace): the bytes it took and what they gave, events
+// or a paste marker; bytes that gave neither were dropped.
+struct DecodedStep {
+    const uint8_t* bytes;
+    size_t length;
+    const InputEvent* events;
+    int count;  // events made, at most decoder_events_per_sequence
+    int paste;  // +1 a bracketed paste begins, -1 it ends, 0 neither
+};
+using DecodeObserver = void (*)(const DecodedStep& step);
+
 // Decodes terminal input. `data` holds bytes read but not yet decoded. Decodes
 // as many complete events as possible (at most max_events) and returns their
 // count; *consumed says how many bytes were used. An incomplete sequence at
@@ -60,9 +77,10 @@ constexpr int decoder_events_per_sequence = 3;
 // 50 ms has passed with nothing more), in which case a lone ESC becomes the
 // Esc key (1Bh) and an incomplete sequence is resolved as well as it can be:
 // ESC and its introducer as keys when nothing followed them, otherwise
-// dropped as a broken sequence.
+// dropped as a broken sequence. `observer`, when given, is told of every
+// step taken, in order.
 size_t decode_input(const uint8_t* data, size_t length, bool flush, InputEvent* events, size_t max_events,
-                    size_t* consumed);
+                    size_t* consumed, DecodeObserver observer = nullptr);
 
 // Adds a sequence a terminal sends for a key (from its description: kf1..,
 // khome, kend, kcbt ...) to the sequences already known. `pc_bytes` is the PC

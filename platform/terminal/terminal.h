@@ -153,6 +153,11 @@ extern volatile sig_atomic_t term_continue_pending;
 // SIGWINCH came: read the size again and repaint.
 extern volatile sig_atomic_t term_resize_pending;
 
+// ---- Trace ------------------------------------------------------------------
+
+// The file LEXIVANT_TRACE names, open to append to; -1 when not tracing.
+extern int term_trace_fd;
+
 // ---- Internal calls ---------------------------------------------------------
 
 // terminal_tty.cpp
@@ -191,6 +196,13 @@ bool term_read_input(int timeout_ms);
 void term_queue_mouse_report(const MouseReport& report);
 void term_apply_leading_motions();
 bool term_press_held_this_tick();  // a press is held back for the rest of its tick
+
+// terminal_trace.cpp (each called only while term_trace_fd >= 0)
+void term_open_trace();
+void term_trace_read(const uint8_t* bytes, size_t length);
+void term_trace_step(const DecodedStep& step);  // a DecodeObserver
+void term_trace_quiet();
+void term_trace_frame(size_t length);
 
 // terminfo_keys.cpp (both need the terminal's entry set up with setupterm)
 const char* term_terminfo_string(const char* name);

@@ -77,7 +77,8 @@ void term_decode_pending(bool flush) {
         InputEvent events[64];
         size_t max_events = room < 64 ? room : 64;
         size_t consumed = 0;
-        size_t count = decode_input(term_pending_input, term_pending_length, flush, events, max_events, &consumed);
+        size_t count = decode_input(term_pending_input, term_pending_length, flush, events, max_events, &consumed,
+                                    term_trace_fd >= 0 ? term_trace_step : nullptr);
         memmove(term_pending_input, term_pending_input + consumed, term_pending_length - consumed);
         term_pending_length -= consumed;
         for (size_t i = 0; i < count && !term_break_requested; i++) {
@@ -127,6 +128,8 @@ bool term_read_input(int timeout_ms) {
             ssize_t got =
                 read(STDIN_FILENO, term_pending_input + term_pending_length, pending_input_size - term_pending_length);
             if (got > 0) {
+                if (term_trace_fd >= 0)
+                    term_trace_read(term_pending_input + term_pending_length, static_cast<size_t>(got));
                 term_pending_length += static_cast<size_t>(got);
                 term_last_input_time = term_monotonic_us();
                 arrived = true;
@@ -136,8 +139,11 @@ bool term_read_input(int timeout_ms) {
             }
         }
     }
-    if (term_pending_length > 0 && term_monotonic_us() - term_last_input_time >= escape_timeout_ms * 1000)
+    if (term_pending_length > 0 && term_monotonic_us() - term_last_input_time >= escape_timeout_ms * 1000) {
+        if (term_trace_fd >= 0)
+            term_trace_quiet();
         term_decode_pending(true);
+    }
     return arrived;
 }
 

@@ -214,6 +214,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "%s: needs a terminal on standard input and output\n", term_program_name);
         return 1;
     }
+    term_open_trace();
     term_utf8_locale = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     decoder_set_utf8(term_utf8_locale);
     read_terminfo();

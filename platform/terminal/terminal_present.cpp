@@ -34,12 +34,18 @@ constexpr int mono_reverse = 8;
 
 // ---- Writing ------------------------------------------------------------------
 
+// Writes the bytes of the presentation to the terminal.
+void send_output() {
+    if (term_trace_fd >= 0)
+        term_trace_frame(term_output_length);
+    term_write_all(term_output_buffer, term_output_length);
+    term_output_length = 0;
+}
+
 // Appends bytes to the presentation, sending what is there first if it is full.
 void append(const char* data, size_t length) {
-    if (term_output_length + length > output_buffer_size) {
-        term_write_all(term_output_buffer, term_output_length);
-        term_output_length = 0;
-    }
+    if (term_output_length + length > output_buffer_size)
+        send_output();
     memcpy(term_output_buffer + term_output_length, data, length);
     term_output_length += length;
 }
@@ -688,8 +694,7 @@ void term_present() {
     term_shown_cursor_visible = cursor_wanted;
 
     if (term_output_length > 0)
-        term_write_all(term_output_buffer, term_output_length);
-    term_output_length = 0;
+        send_output();
 }
 
 // Presents when a clock tick has passed since the last presentation.
@@ -736,6 +741,5 @@ void term_draw_final_picture() {
     append_format(fmt_position, std::min<int>(video_adapter.cursor_row, rows - 1) + 1,
                   std::min<int>(video_adapter.cursor_column, columns - 1) + 1);
     append_text(seq_cursor_show);
-    term_write_all(term_output_buffer, term_output_length);
-    term_output_length = 0;
+    send_output();
 }

@@ -54,3 +54,5 @@ volatile sig_atomic_t term_end_signal;
 volatile sig_atomic_t term_stop_pending;
 volatile sig_atomic_t term_continue_pending;
 volatile sig_atomic_t term_resize_pending;
+
+int term_trace_fd = -1;

@@ -81,6 +81,8 @@ void drop_input_until_cursor_report() {
         ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
         if (got <= 0)
             return;
+        if (term_trace_fd >= 0)
+            term_trace_read(bytes, static_cast<size_t>(got));
         for (ssize_t i = 0; i < got; i++) {
             state = cursor_report_step(state, bytes[i]);
             if (state == cursor_report_done)
@@ -225,6 +227,8 @@ void term_drain_input() {
             read(STDIN_FILENO, term_pending_input + term_pending_length, pending_input_size - term_pending_length);
         if (got <= 0)
             break;
+        if (term_trace_fd >= 0)
+            term_trace_read(term_pending_input + term_pending_length, static_cast<size_t>(got));
         term_pending_length += static_cast<size_t>(got);
     }
     term_decode_pending(false);
