@@ -107,13 +107,17 @@ void bios_get_cursor(uint8_t* row, uint8_t* column, uint8_t* start_line, uint8_t
 // Clicks. The terminal's mouse reports are applied in the order it sent
 // them, by mouse status calls, except that motion before any press moves
 // the pointer at once. A status call applies the waiting reports up to and
-// including the first press, and the press is then held: every status call
-// for the rest of the clock tick in which it was applied, and the first
-// status call of a later tick, report it still down; the status call after
-// that applies what followed it (its release). So every press is seen by at
-// least one status call before its release applies, also when the terminal
-// sent both at once, and by status calls in two different ticks, so a loop
-// that looks at the mouse only when the hundredths change sees it too.
+// including the first press or release. A press is then held: every status
+// call for the rest of the clock tick in which it was applied, and the
+// first status call of a later tick, report it still down; the status call
+// after that applies what followed it (its release). So every press is seen
+// by at least one status call before its release applies, and every release
+// before the next press, also when the terminal sent a burst of clicks at
+// once; and a press is seen by status calls in two different ticks, so a
+// loop that looks at the mouse only when the hundredths change sees it too.
+// Reports wait for a program that asks the mouse; one that waits for a key
+// and does not ask it never waits behind them (when too many have come,
+// they go to the driver at once, and only the last state counts).
 //
 // Ctrl-C (and an end signal) ends the program at its next keyboard, mouse or
 // clock call, through dos_exit's way out.

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e_support.h"
@@ -178,6 +179,56 @@ TEST_F(Reliability, NamesWithShellSyntaxAreNeverRunAndOnlyTheUsersProgramIs) {
         unlink(path("RAN").c_str());
     }
 }
+
+// ---- floods of input ---------------------------------------------------------------------
+
+struct FloodCase {
+    const char* name;
+    std::string bytes;     // what the terminal sends for one key, notch or click
+    int count;             // sent this often, all in one go
+    const char* top_line;  // row 0 once all are taken
+};
+
+// A string repeated.
+std::string repeated(const std::string& text, int count) {
+    std::string all;
+    for (int i = 0; i < count; i++)
+        all += text;
+    return all;
+}
+
+class ReliabilityFloods : public Reliability, public ::testing::WithParamInterface<FloodCase> {};
+
+// However much comes at once, every key, notch and click is taken once:
+// none lost (no sequence cut where a read ends is taken as a lone Esc or
+// dropped), none invented, and the reader goes on.
+TEST_P(ReliabilityFloods, EveryKeyIsTakenOnce) {
+    const FloodCase& flood = GetParam();
+    write_file("LINES.TXT", numbered_lines(9000));
+    start("LINES.TXT");
+    ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
+    send_bytes(repeated(flood.bytes, flood.count));
+    ASSERT_TRUE(wait_for_row(0, flood.top_line)) << whole_screen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(row(0), flood.top_line) << "nothing more came";
+    EXPECT_EQ(row(24).substr(0, 9), "LINES.TXT") << whole_screen();
+    send_hex("03");
+    ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+    expect_terminal_given_back();
+    EXPECT_EQ(leftover_input(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OfEveryKind, ReliabilityFloods,
+    ::testing::Values(FloodCase{"cursor_down", "\x1b[B", 4000, " Line 4001"},
+                      FloodCase{"application_cursor_down", "\x1bOB", 3000, " Line 3001"},
+                      FloodCase{"three_down_one_up", "\x1b[B\x1b[B\x1b[B\x1b[A", 1000, " Line 2001"},
+                      FloodCase{"page_down", "\x1b[6~", 300, " Line 6901"},
+                      FloodCase{"sgr_wheel_down", "\x1b[<65;40;10M", 1000, " Line 3001"},
+                      FloodCase{"x10_wheel_down", "\x1b[MaH*", 800, " Line 2401"},
+                      // 80 reports, more than the mouse queue holds.
+                      FloodCase{"clicks_on_page_down", "\x1b[<0;80;20M\x1b[<0;80;20m", 40, " Line 0921"}),
+    [](const ::testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.name); });
 
 // ---- ends and signals ------------------------------------------------------------------
 

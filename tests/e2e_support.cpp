@@ -228,6 +228,12 @@ void TmuxCase::send_hex(const std::string& hex) {
     tmux("send-keys -t e2e -H " + hex);
 }
 
+void TmuxCase::send_bytes(const std::string& bytes) {
+    write_file("flood.bin", bytes);
+    tmux("load-buffer -b flood " + shell_quote(path("flood.bin")));
+    tmux("paste-buffer -d -r -b flood -t e2e");
+}
+
 std::string TmuxCase::pane_flag(const std::string& format) {
     std::string value = tmux("display -p -t e2e " + shell_quote(format));
     while (!value.empty() && value.back() == '\n')

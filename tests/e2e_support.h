@@ -92,6 +92,9 @@ protected:
 
     // Sends bytes to the program as the terminal would, in hex ("1b 5b 42").
     void send_hex(const std::string& hex);
+    // Sends bytes to the program in one go, however many (through a tmux
+    // buffer, pasted without paste markers): a flood of input.
+    void send_bytes(const std::string& bytes);
 
     // A tmux format ("#{alternate_on}") expanded for the pane.
     std::string pane_flag(const std::string& format);

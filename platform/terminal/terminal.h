@@ -196,6 +196,7 @@ bool term_read_input(int timeout_ms);
 void term_queue_mouse_report(const MouseReport& report);
 void term_apply_leading_motions();
 bool term_press_held_this_tick();  // a press is held back for the rest of its tick
+void term_unblock_keys_behind_reports();
 
 // terminal_trace.cpp (each called only while term_trace_fd >= 0)
 void term_open_trace();

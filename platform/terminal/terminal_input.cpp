@@ -1,12 +1,14 @@
 // The DOS keyboard and clock on the terminal. Terminal input is read into
 // term_pending_input and decoded into PC key bytes (term_key_queue) and
-// mouse reports (the mouse driver's queue). Reading stops while the key
-// queue is full, so a fast typist or a long paste waits in the terminal instead of being
-// dropped. A keyboard status that finds nothing waits for input or the next
-// clock tick, whichever comes first, so a program polling for keys is idle.
+// mouse reports (term_mouse_queue). Reading stops while the queues are
+// full, so a fast typist, a long paste or a spinning wheel waits in the
+// terminal instead of being dropped. A keyboard status that finds nothing
+// waits for input or the next clock tick, whichever comes first, so a
+// program polling for keys is idle.
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -45,6 +47,24 @@ void empty_signal_pipe() {
     }
 }
 
+// The events the queues have room for, to decode at once: a key takes
+// two bytes of the key queue, a mouse report one place in the mouse queue.
+size_t input_room() {
+    return std::min(term_key_queue.room() / 2, term_mouse_queue.room());
+}
+
+// Whether the terminal holds input not read yet.
+bool terminal_has_input() {
+    pollfd in = {STDIN_FILENO, POLLIN, 0};
+    return poll(&in, 1, 0) > 0 && (in.revents & POLLIN);
+}
+
+// Whether what is pending waits only for the rest of a sequence: the
+// decoder took all it could, with room to spare.
+bool sequence_waiting() {
+    return term_pending_length > 0 && input_room() >= static_cast<size_t>(decoder_events_per_sequence);
+}
+
 }  // namespace
 
 // Monotonic time in microseconds.
@@ -65,17 +85,18 @@ int64_t term_current_tick(int64_t* us_to_next) {
 }
 
 // Decodes the pending input into key bytes and mouse reports, as far as the
-// key queue has room. flush resolves an incomplete sequence at the end (the
-// Esc timeout has passed). Ctrl-C is the DOS break: nothing after it is
-// decoded and the program ends at its next keyboard or mouse call.
+// queues have room; what does not fit stays pending, and while it does no
+// more is read from the terminal. flush resolves an incomplete sequence at
+// the end (the Esc timeout has passed). Ctrl-C is the DOS break: nothing
+// after it is decoded and the program ends at its next keyboard or mouse
+// call.
 void term_decode_pending(bool flush) {
     while (term_pending_length > 0 && !term_break_requested) {
-        // A wheel notch gives three keys of two bytes each.
-        size_t room = term_key_queue.room() / 2;
-        if (room < 3)
-            break;
+        // Room for a whole step: a wheel notch gives three keys.
         InputEvent events[64];
-        size_t max_events = room < 64 ? room : 64;
+        size_t max_events = std::min(input_room(), sizeof events / sizeof events[0]);
+        if (max_events < static_cast<size_t>(decoder_events_per_sequence))
+            break;
         size_t consumed = 0;
         size_t count = decode_input(term_pending_input, term_pending_length, flush, events, max_events, &consumed,
                                     term_trace_fd >= 0 ? term_trace_step : nullptr);
@@ -102,12 +123,17 @@ void term_decode_pending(bool flush) {
 }
 
 // Waits up to timeout_ms (-1 without limit) for terminal input or a signal
-// and reads and decodes what came. An incomplete sequence is resolved once
-// escape_timeout_ms have passed without more bytes. Returns whether
-// terminal bytes arrived.
+// and reads and decodes what came. An incomplete sequence is resolved as
+// what it is so far once escape_timeout_ms have passed without more bytes
+// and the terminal holds none: never while more of it may be waiting to be
+// read, however long the program took to come back for it. While the
+// queues are full nothing is read: the input waits in the terminal.
+// Returns whether terminal bytes arrived.
 bool term_read_input(int timeout_ms) {
+    // The program may have taken keys since the last decoding.
+    term_decode_pending(false);
     int wait_ms = timeout_ms;
-    if (term_pending_length > 0) {
+    if (sequence_waiting()) {
         int64_t left_us = term_last_input_time + escape_timeout_ms * 1000 - term_monotonic_us();
         int escape_ms = left_us <= 0 ? 0 : static_cast<int>((left_us + 999) / 1000);
         if (wait_ms < 0 || escape_ms < wait_ms)
@@ -139,7 +165,8 @@ bool term_read_input(int timeout_ms) {
             }
         }
     }
-    if (term_pending_length > 0 && term_monotonic_us() - term_last_input_time >= escape_timeout_ms * 1000) {
+    if (sequence_waiting() && term_monotonic_us() - term_last_input_time >= escape_timeout_ms * 1000 &&
+        !terminal_has_input()) {
         if (term_trace_fd >= 0)
             term_trace_quiet();
         term_decode_pending(true);
@@ -154,6 +181,8 @@ bool dos_key_waiting() {
     term_service_signals();
     term_busy_tick = -1;
     term_present();
+    if (!term_mouse_polled)
+        term_unblock_keys_behind_reports();
     if (term_key_queue.empty()) {
         term_read_input(0);
         term_service_signals();
@@ -185,6 +214,7 @@ uint8_t dos_read_key() {
         term_present();
         if (!term_key_queue.empty())
             return term_key_queue.pop();
+        term_unblock_keys_behind_reports();
         term_read_input(-1);
     }
 }

@@ -1,11 +1,12 @@
 // The mouse driver on the terminal's mouse reports. Reports wait in a queue
-// until a status call applies them, in order, stopping after a press: so a
-// press is seen by status calls before its release, even when the terminal
-// sent both in one read. A press is held as a hand holds it, for the status
-// calls of two clock ticks (the one it came in and the next), because a
-// program may pace clicks by the clock and skip one in its first tick.
-// Motion that comes before any press is applied at once, so the pointer
-// follows the mouse while the program only waits for keys.
+// until a status call applies them, in order, each call stopping after a
+// press or a release: so a press is seen by status calls before its release,
+// and a release before the next press, even when the terminal sent a burst
+// of clicks in one read. A press is held as a hand holds it, for the status
+// calls of the rest of its clock tick and the first one of a later tick,
+// because a program may pace clicks by the clock and skip one in its first
+// tick. Motion that comes before any press is applied at once, so the
+// pointer follows the mouse while the program only waits for keys.
 #include <algorithm>
 
 #include "platform/platform.h"
@@ -55,9 +56,8 @@ bool term_press_held_this_tick() {
     return term_press_held && term_current_tick(nullptr) == term_press_tick;
 }
 
-// Queues a report from the terminal. Motion after motion replaces it (only
-// the last position counts); a full queue gives its oldest report to the
-// driver at once rather than losing it.
+// Queues a report from the terminal; the decoder made sure there is room.
+// Motion after motion replaces it (only the last position counts).
 void term_queue_mouse_report(const MouseReport& report) {
     if (!mouse_driver.installed)
         return;
@@ -68,8 +68,6 @@ void term_queue_mouse_report(const MouseReport& report) {
             return;
         }
     }
-    if (term_mouse_queue.room() == 0)
-        apply_report(term_mouse_queue.pop());
     term_mouse_queue.push(report);
 }
 
@@ -77,6 +75,19 @@ void term_queue_mouse_report(const MouseReport& report) {
 void term_apply_leading_motions() {
     while (!term_press_held && !term_mouse_queue.empty() && term_mouse_queue.oldest().kind == MouseReport::Kind::motion)
         apply_report(term_mouse_queue.pop());
+}
+
+// For a program that waits for a key without asking the mouse: when the
+// queue is too full for the decoder to go on, every queued report goes to
+// the driver at once, in order, so that the keys behind them can come. No
+// status call would have seen them, as a DOS driver that nobody asks keeps
+// only the last state.
+void term_unblock_keys_behind_reports() {
+    if (term_mouse_queue.room() >= static_cast<size_t>(decoder_events_per_sequence))
+        return;
+    while (!term_mouse_queue.empty())
+        apply_report(term_mouse_queue.pop());
+    term_press_held = false;
 }
 
 void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
@@ -100,6 +111,8 @@ void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
             term_press_tick = term_current_tick(nullptr);
             term_press_seen_later = false;
             held = true;
+        } else if (report.kind == MouseReport::Kind::release) {
+            break;  // this call reports the buttons up, before any later press
         }
     }
     term_present();
