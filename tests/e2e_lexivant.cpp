@@ -124,6 +124,36 @@ INSTANTIATE_TEST_SUITE_P(
                 " Line 0024"}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
+TEST_F(Lexivant, PastedTextIsTextWhateverItHolds) {
+    write_file("LINES.TXT", numbered_lines(200));
+    start("LINES.TXT");
+    ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
+    // Find, then a paste of "Line 0050" with an ESC (which would close Find)
+    // and a Ctrl-C (which would end the reader) inside it.
+    send_hex("66");
+    ASSERT_TRUE(wait_for_row(24, "Find:")) << whole_screen();
+    send_hex("1b 5b 32 30 30 7e 4c 69 1b 6e 65 03 20 30 30 35 30 1b 5b 32 30 31 7e");
+    ASSERT_TRUE(wait_for_row(24, "Find: Line 0050 ")) << whole_screen();
+    send_hex("0d");
+    ASSERT_TRUE(wait_for_row(0, " Line 0050")) << whole_screen();
+    EXPECT_EQ(whole_screen().find("EXIT="), std::string::npos);
+}
+
+TEST_F(Lexivant, PasteWithoutItsEndLetsTheKeysAfterItWork) {
+    write_file("LINES.TXT", numbered_lines(200));
+    start("LINES.TXT");
+    ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
+    // A paste's start marker and text, and no end marker; a while later
+    // Down and then Esc are typed.
+    send_hex("1b 5b 32 30 30 7e 78 79 7a");
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    send_hex("1b 5b 42");
+    ASSERT_TRUE(wait_for_row(0, " Line 0002")) << whole_screen();
+    send_hex("1b");
+    ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+    expect_terminal_given_back();
+}
+
 TEST_F(Lexivant, PointerFollowsTheMouse) {
     std::string body;
     for (int i = 0; i < 30; i++)

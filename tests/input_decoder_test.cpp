@@ -350,12 +350,17 @@ TEST_F(InputDecoderTest, EventsBeyondTheRoomStayPending) {
 }
 
 TEST_F(InputDecoderTest, BracketedPasteIsTypedText) {
+    // Pasted text is never a command: an ESC is dropped and what follows it
+    // is text, and so are the control bytes that would act as keys (Ctrl-C
+    // the break, Ctrl-Z the stop, Backspace, Ctrl-@).
     check_cases({
-        {"sequences inside are text", "\x1b[200~a\x1b[Ab\x1b[201~c", "61 | 1B | 5B | 41 | 62 | 63"},
+        {"sequences inside are text", "\x1b[200~a\x1b[Ab\x1b[201~c", "61 | 5B | 41 | 62 | 63"},
         {"line ends are enter", "\x1b[200~1\r\n2\n\x1b[201~", "31 | 0D | 0D | 32 | 0D"},
-        {"a near miss of the end marker", "\x1b[200~\x1b[20x\x1b[201~\x1b[A", "1B | 5B | 32 | 30 | 78 | 00 48"},
-        {"mouse reports inside are text", "\x1b[200~\x1b[<0;1;1M\x1b[201~",
-         "1B | 5B | 3C | 30 | 3B | 31 | 3B | 31 | 4D"},
+        {"a tab is text", "\x1b[200~a\tb\x1b[201~", "61 | 09 | 62"},
+        {"control bytes are dropped", std::string("\x1b[200~a\x03\x1a\x7f\x08\x00\x1b\x01z\x1b[201~", 21), "61 | 7A"},
+        {"esc just before the end marker", "\x1b[200~\x1b\x1b[201~x", "78"},
+        {"a near miss of the end marker", "\x1b[200~\x1b[20x\x1b[201~\x1b[A", "5B | 32 | 30 | 78 | 00 48"},
+        {"mouse reports inside are text", "\x1b[200~\x1b[<0;1;1M\x1b[201~", "5B | 3C | 30 | 3B | 31 | 3B | 31 | 4D"},
     });
 }
 
@@ -368,11 +373,28 @@ TEST_F(InputDecoderTest, PasteLastsAcrossReads) {
     EXPECT_EQ(describe_all(input.events), "61 | 62 | 00 50");
     EXPECT_FALSE(decoder_in_paste);
 
-    // After the timeout a partial end marker is pasted text.
+    // After the timeout a partial end marker is pasted text, and an ESC
+    // alone is never the Esc key.
     Feed cut;
     feed(&cut, "\x1b[200~x\x1b[2", true);
-    EXPECT_EQ(describe_all(cut.events), "78 | 1B | 5B | 32");
+    EXPECT_EQ(describe_all(cut.events), "78 | 5B | 32");
+    feed(&cut, "\x1b", true);
+    EXPECT_EQ(describe_all(cut.events), "78 | 5B | 32");
     EXPECT_TRUE(decoder_in_paste);
+}
+
+TEST_F(InputDecoderTest, PasteWithoutItsEndEndsWhenTold) {
+    Feed input;
+    feed(&input, "\x1b[200~ab", false);
+    feed(&input, "\x1b[B", false);
+    EXPECT_EQ(describe_all(input.events), "61 | 62 | 5B | 42") << "still pasted";
+    decoder_end_paste();
+    EXPECT_FALSE(decoder_in_paste);
+    feed(&input, "\x1b[B\x03", false);
+    feed(&input, "\x1b", true);
+    EXPECT_EQ(describe_all(input.events), "61 | 62 | 5B | 42 | 00 50 | 03 | 1B") << "keys again";
+    // The end marker that comes late is dropped like any unknown sequence.
+    EXPECT_EQ(decode_whole("\x1b[201~x"), "78");
 }
 
 TEST_F(InputDecoderTest, Utf8CharactersGiveTheirCp437Byte) {

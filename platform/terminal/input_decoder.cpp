@@ -586,9 +586,13 @@ Step decode_step(const uint8_t* data, size_t length, bool flush) {
     return decode_typed(data, length, flush);
 }
 
-// Decodes one step inside a paste: everything is typed text until the end marker.
+// Decodes one step inside a paste: everything is typed text until the end
+// marker. Pasted text is never a command: a control byte other than a line
+// end or a tab (ESC, Ctrl-C, Backspace, NUL ...) is dropped, and what
+// follows an ESC is the text it is.
 Step decode_paste_step(const uint8_t* data, size_t length, bool flush) {
-    if (data[0] == esc) {
+    uint8_t ch = data[0];
+    if (ch == esc) {
         size_t compared = length < sizeof paste_end_marker ? length : sizeof paste_end_marker;
         if (memcmp(data, paste_end_marker, compared) == 0) {
             if (compared == sizeof paste_end_marker) {
@@ -600,6 +604,9 @@ Step decode_paste_step(const uint8_t* data, size_t length, bool flush) {
                 return incomplete();
         }
     }
+    bool text_control = ch == '\r' || ch == '\n' || ch == '\t';
+    if ((ch < 0x20 || ch == 0x7F) && !text_control)
+        return dropped(1, false);
     return decode_typed(data, length, flush);
 }
 
@@ -679,6 +686,10 @@ void decoder_add_sequence(const char* sequence, const uint8_t* pc_bytes, int len
 // Sets whether typed bytes are UTF-8.
 void decoder_set_utf8(bool utf8) {
     decoder_utf8 = utf8;
+}
+
+void decoder_end_paste() {
+    decoder_in_paste = false;
 }
 
 // Forgets the added sequences, the UTF-8 setting and any paste in progress.

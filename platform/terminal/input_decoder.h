@@ -49,7 +49,7 @@ extern AddedSequence decoder_sequences[decoder_sequence_capacity];
 extern int decoder_sequence_count;
 // Typed bytes are UTF-8: multibyte characters are decoded and mapped to CP437.
 extern bool decoder_utf8;
-// Inside a bracketed paste: bytes are keys as typed until the end marker.
+// Inside a bracketed paste: bytes are text as typed until the end marker.
 extern bool decoder_in_paste;
 
 // ---- Decoding ---------------------------------------------------------------
@@ -94,6 +94,11 @@ void decoder_add_sequence(const char* sequence, const uint8_t* pc_bytes, int len
 // characters are decoded and mapped with unicode_to_cp437 (dropped when there
 // is none), else bytes >= 80h pass as they are.
 void decoder_set_utf8(bool utf8);
+
+// Ends a bracketed paste whose end marker did not come (the caller decides
+// when: the terminal backend after a quiet time), so that the keys after it
+// are keys again.
+void decoder_end_paste();
 
 // Forgets the added sequences, the UTF-8 setting and any paste in progress.
 void decoder_reset();

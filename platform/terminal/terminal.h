@@ -29,6 +29,7 @@ constexpr size_t mouse_queue_size = 64;       // mouse reports waiting for a sta
 constexpr size_t pending_input_size = 512;    // terminal bytes read but not yet decoded
 constexpr size_t output_buffer_size = 65536;  // one presentation; a full repaint fits
 constexpr int escape_timeout_ms = 50;         // a lone Esc is told from a sequence after this
+constexpr int paste_quiet_ms = 500;           // a paste without its end marker ends after this quiet
 constexpr int drain_timeout_ms = 200;         // how long the end waits for the cursor report
 
 // ---- Start-up facts ---------------------------------------------------------
@@ -202,7 +203,7 @@ void term_unblock_keys_behind_reports();
 void term_open_trace();
 void term_trace_read(const uint8_t* bytes, size_t length);
 void term_trace_step(const DecodedStep& step);  // a DecodeObserver
-void term_trace_quiet();
+void term_trace_note(const char* note);
 void term_trace_frame(size_t length);
 
 // terminfo_keys.cpp (both need the terminal's entry set up with setupterm)

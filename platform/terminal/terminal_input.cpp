@@ -65,6 +65,17 @@ bool sequence_waiting() {
     return term_pending_length > 0 && input_room() >= static_cast<size_t>(decoder_events_per_sequence);
 }
 
+// A bracketed paste whose end marker never came ends when input comes after
+// paste_quiet_ms of quiet with all of the paste decoded: what comes then is
+// typed, not pasted (a terminal sends a paste in one burst).
+void end_paste_after_quiet(int64_t now) {
+    if (!decoder_in_paste || term_pending_length > 0 || now - term_last_input_time < paste_quiet_ms * 1000)
+        return;
+    if (term_trace_fd >= 0)
+        term_trace_note("paste end");
+    decoder_end_paste();
+}
+
 }  // namespace
 
 // Monotonic time in microseconds.
@@ -156,8 +167,10 @@ bool term_read_input(int timeout_ms) {
             if (got > 0) {
                 if (term_trace_fd >= 0)
                     term_trace_read(term_pending_input + term_pending_length, static_cast<size_t>(got));
+                int64_t now = term_monotonic_us();
+                end_paste_after_quiet(now);
                 term_pending_length += static_cast<size_t>(got);
-                term_last_input_time = term_monotonic_us();
+                term_last_input_time = now;
                 arrived = true;
                 term_decode_pending(false);
             } else if (got == 0 || errno == EIO) {
@@ -168,7 +181,7 @@ bool term_read_input(int timeout_ms) {
     if (sequence_waiting() && term_monotonic_us() - term_last_input_time >= escape_timeout_ms * 1000 &&
         !terminal_has_input()) {
         if (term_trace_fd >= 0)
-            term_trace_quiet();
+            term_trace_note("quiet");
         term_decode_pending(true);
     }
     return arrived;

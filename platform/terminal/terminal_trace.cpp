@@ -8,7 +8,8 @@
 //   mouse press left 9 4        a mouse report decoded: kind, button, and the
 //                               0-based column and row of its cell
 //   drop 1b5b39397e             bytes the decoder took and dropped
-//   paste begin / paste end     the markers of a bracketed paste
+//   paste begin / paste end     the markers of a bracketed paste, or
+//                               its end by a quiet time when no marker came
 //   quiet                       the Esc timeout resolved the bytes pending
 //   frame 1234                  the bytes of one presentation, written
 //
@@ -146,8 +147,9 @@ void term_trace_step(const DecodedStep& step) {
         trace_bytes("drop ", step.bytes, step.length);
 }
 
-void term_trace_quiet() {
-    trace_label("quiet");
+// A line that says something without bytes or numbers ("quiet").
+void term_trace_note(const char* note) {
+    trace_label(note);
 }
 
 void term_trace_frame(size_t length) {
