@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -257,30 +258,54 @@ TEST_F(Lexivant, CtrlCEndsWithStatusZeroAndLastPicture) {
 struct SignalCase {
     const char* name;
     int signal_number;
-    const char* exit_text;  // what the shell prints afterwards
 };
+
+// A case in a failure message: its name.
+void PrintTo(const SignalCase& signal_case, std::ostream* out) {
+    *out << signal_case.name;
+}
 
 class LexivantSignals : public Lexivant, public ::testing::WithParamInterface<SignalCase> {};
 
+// Every signal whose default action ends the process: the terminal is given
+// back (input modes, the main screen, mouse reports, autowrap, the cursor,
+// and bracketed paste off: text pasted into the shell afterwards comes
+// without paste markers), then the signal ends the program, except SIGINT,
+// the DOS break, which ends it with status 0.
 TEST_P(LexivantSignals, GiveTheTerminalBack) {
     const SignalCase& signal_case = GetParam();
     write_file("LINES.TXT", numbered_lines(50));
-    start("LINES.TXT");
+    open_pane("cd " + shell_quote(directory) + " && ulimit -c 0; stty -a > stty_before; " +
+                  product_command("LINES.TXT") + "; echo EXIT=$?; stty -a > stty_after; echo READY; cat -v > typed",
+              80, 25);
     ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
     int pid = program_pid();
     ASSERT_GT(pid, 0);
     kill(pid, signal_case.signal_number);
-    ASSERT_TRUE(wait_for_text(signal_case.exit_text)) << signal_case.name << "\n" << whole_screen();
+    int status = signal_case.signal_number == SIGINT ? 0 : 128 + signal_case.signal_number;
+    ASSERT_TRUE(wait_for_text("EXIT=" + std::to_string(status))) << whole_screen();
     expect_terminal_given_back();
+    ASSERT_TRUE(wait_for_text("READY")) << whole_screen();
+    tmux("set-buffer -b typed P");
+    tmux("paste-buffer -p -d -b typed -t e2e");
+    send_hex("0d");
+    ASSERT_TRUE(wait_for([&] { return !read_file("typed").empty(); }));
+    EXPECT_EQ(read_file("typed"), "P\n") << "pasted without markers";
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, LexivantSignals,
-                         ::testing::Values(SignalCase{"interrupt", SIGINT, "EXIT=0"},
-                                           SignalCase{"terminate", SIGTERM, "EXIT=143"},
-                                           SignalCase{"hang_up", SIGHUP, "EXIT=129"},
-                                           SignalCase{"quit", SIGQUIT, "EXIT=131"},
-                                           SignalCase{"segmentation_fault", SIGSEGV, "EXIT=139"}),
-                         [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    EveryEnd, LexivantSignals,
+    ::testing::Values(SignalCase{"interrupt", SIGINT}, SignalCase{"terminate", SIGTERM}, SignalCase{"hang_up", SIGHUP},
+                      SignalCase{"quit", SIGQUIT}, SignalCase{"user_1", SIGUSR1}, SignalCase{"user_2", SIGUSR2},
+                      SignalCase{"alarm", SIGALRM}, SignalCase{"virtual_alarm", SIGVTALRM},
+                      SignalCase{"profiling", SIGPROF}, SignalCase{"io", SIGIO}, SignalCase{"power", SIGPWR},
+                      SignalCase{"stack_fault", SIGSTKFLT}, SignalCase{"real_time_first", SIGRTMIN},
+                      SignalCase{"real_time_last", SIGRTMAX}, SignalCase{"segmentation_fault", SIGSEGV},
+                      SignalCase{"bus_error", SIGBUS}, SignalCase{"floating_point", SIGFPE},
+                      SignalCase{"illegal_instruction", SIGILL}, SignalCase{"abort", SIGABRT},
+                      SignalCase{"bad_system_call", SIGSYS}, SignalCase{"trap", SIGTRAP},
+                      SignalCase{"processor_time_limit", SIGXCPU}, SignalCase{"file_size_limit", SIGXFSZ}),
+    [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Lexivant, StopLeavesFullScreenAndContinueComesBack) {
     write_file("LINES.TXT", numbered_lines(200));

@@ -145,7 +145,8 @@ extern bool term_press_seen_later;
 // Read end and write end of the self-pipe that wakes the input wait.
 extern int term_signal_pipe_read;
 extern int term_signal_pipe_write;
-// A signal asks the program to end: SIGINT, SIGTERM or SIGHUP; 0 for none.
+// A signal asks the program to end (SIGINT, SIGTERM, SIGHUP or another whose
+// default action ends the process); 0 for none.
 extern volatile sig_atomic_t term_end_signal;
 // SIGTSTP came: leave full-screen mode and stop.
 extern volatile sig_atomic_t term_stop_pending;

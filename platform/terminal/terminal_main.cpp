@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 #include "platform/common/dos_break.h"
 #include "platform/platform.h"
@@ -28,6 +27,17 @@
 #include <term.h>
 
 namespace {
+
+// The signals that ask the process to end, whose default action ends it
+// (SIGQUIT's with a core dump); the real-time signals too, numbered at run
+// time. The program ends at its next platform call, through its usual end.
+constexpr int end_signals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+                               SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+
+// The signals of a fault or a limit, whose default action ends the process
+// with a core dump (SIGXCPU is what "ulimit -t" sends, SIGXFSZ "ulimit -f"):
+// the terminal is given back at once, and the signal ends the process.
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ};
 
 // Terminal names whose terminals report the mouse in xterm's way.
 constexpr const char* mouse_terminals[] = {"xterm",     "screen", "tmux", "rxvt",    "vte",   "gnome",  "konsole",
@@ -70,8 +80,8 @@ void wake_input_wait() {
     errno = saved_errno;
 }
 
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT: the program ends at its next platform call. A
-// second one before that gives the terminal back and ends at once.
+// An end signal: the program ends at its next platform call. A second one
+// before that gives the terminal back and ends at once.
 void on_end_signal(int signal_number) {
     if (term_end_signal) {
         term_restore_terminal_from_signal();
@@ -103,8 +113,8 @@ void on_resize_signal(int) {
     wake_input_wait();
 }
 
-// SEGV, BUS, FPE, ILL, ABRT: the terminal back, then the signal's own end
-// (the handler was reset to the default on entry).
+// A crash signal: the terminal back, then the signal's own end (the handler
+// was reset to the default on entry).
 void on_crash_signal(int signal_number) {
     term_restore_terminal_from_signal();
     raise(signal_number);
@@ -127,14 +137,14 @@ void install_signal_handlers() {
         term_signal_pipe_read = fds[0];
         term_signal_pipe_write = fds[1];
     }
-    handle(SIGINT, on_end_signal, 0);
-    handle(SIGTERM, on_end_signal, 0);
-    handle(SIGHUP, on_end_signal, 0);
-    handle(SIGQUIT, on_end_signal, 0);
+    for (int end : end_signals)
+        handle(end, on_end_signal, 0);
+    for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; real_time++)
+        handle(real_time, on_end_signal, 0);
     handle(SIGTSTP, on_stop_signal, 0);
     handle(SIGCONT, on_continue_signal, 0);
     handle(SIGWINCH, on_resize_signal, 0);
-    for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    for (int crash : crash_signals)
         handle(crash, on_crash_signal, SA_RESETHAND);
     // A printer command that ends early makes writes fail, not the program.
     signal(SIGPIPE, SIG_IGN);
@@ -157,7 +167,7 @@ void suspend() {
 }  // namespace
 
 // Acts on what the signal handlers and the input noted: an end (SIGINT as a
-// normal end with status 0, SIGTERM, SIGHUP and SIGQUIT re-raised), Ctrl-C, a stop,
+// normal end with status 0, every other end signal re-raised), Ctrl-C, a stop,
 // a continue, a new terminal size. An end but SIGQUIT calls the program's
 // break handler first; while it runs, the end waits for it.
 void term_service_signals() {
