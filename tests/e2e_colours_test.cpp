@@ -2,14 +2,9 @@
 // terminal: NO_COLOR (not empty) and terminals of fewer than 8 colours give
 // the monochrome adapter, whose output carries no colour code at all;
 // LEXIVANT_DISPLAY overrides both.
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -22,26 +17,6 @@
 
 namespace {
 
-// Reads what the child writes until the text appears or the time is up.
-bool read_until(int fd, const std::string& text, std::string* output, int milliseconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (output->find(text) == std::string::npos) {
-        int left = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
-        if (left <= 0)
-            return false;
-        struct pollfd ready = {fd, POLLIN, 0};
-        if (poll(&ready, 1, left) <= 0)
-            continue;
-        char buffer[65536];
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got <= 0)
-            return false;
-        output->append(buffer, static_cast<size_t>(got));
-    }
-    return true;
-}
-
 // Runs the product on a small document in an 80x25 pseudo-terminal with the
 // settings (NAME=VALUE) added to a plain environment, pages once and ends
 // it; returns everything it wrote.
@@ -51,46 +26,20 @@ std::string run_in_pty(const std::vector<std::string>& environment) {
         return "";
     std::ofstream(std::string(directory) + "/SMALL.TXT", std::ios::binary) << "A Title\r\n body text\r\n"
                                                                            << e2e::numbered_lines(60);
-
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
-        return "";
-    std::string slave_name = ptsname(master);
-    struct winsize size = {25, 80, 0, 0};
-    pid_t child = fork();
-    if (child == 0) {
-        setsid();
-        int slave = open(slave_name.c_str(), O_RDWR);
-        ioctl(slave, TIOCSCTTY, 0);
-        ioctl(slave, TIOCSWINSZ, &size);
-        dup2(slave, 0);
-        dup2(slave, 1);
-        dup2(slave, 2);
-        close(master);
-        if (chdir(directory) != 0)
-            _exit(127);
-        unsetenv("NO_COLOR");
-        unsetenv("LEXIVANT_DISPLAY");
-        setenv("TERM", "xterm-256color", 1);
-        setenv("LC_ALL", "C.UTF-8", 1);
-        for (const std::string& setting : environment) {
-            size_t equals = setting.find('=');
-            setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
-        }
-        execl(e2e::product.c_str(), "lexivant", "SMALL.TXT", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    e2e::PtyRun run = e2e::start_in_pty(directory, {"SMALL.TXT"}, environment);
     std::string output;
-    read_until(master, "SMALL.TXT", &output, 5000);
-    ssize_t ignored = write(master, "\x1b[6~", 4);
-    read_until(master, "LIN#00023", &output, 3000);
-    (void)ignored;
-    // SIGTERM rather than Esc: the closing box would add a second or two.
-    kill(child, SIGTERM);
-    read_until(master, "\x1b[?1049l", &output, 5000);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(master);
+    if (run.pid > 0) {
+        e2e::read_until(run.master, "SMALL.TXT", &output, 5000);
+        ssize_t ignored = write(run.master, "\x1b[6~", 4);
+        e2e::read_until(run.master, "LIN#00023", &output, 3000);
+        (void)ignored;
+        // SIGTERM rather than Esc: the closing box would add a second or two.
+        kill(run.pid, SIGTERM);
+        e2e::read_until(run.master, "\x1b[?1049l", &output, 5000);
+        int status = 0;
+        waitpid(run.pid, &status, 0);
+    }
+    e2e::close_pty(&run);
     e2e::run_shell("rm -rf " + e2e::shell_quote(directory));
     return output;
 }

@@ -5,7 +5,10 @@
 // runs in a tmux pane of its own server, in a directory of its own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -270,6 +274,75 @@ INSTANTIATE_TEST_SUITE_P(EveryEnd, ReliabilityEnds,
                                            EndCase{"hang_up", SIGHUP, nullptr, "EXIT=129"},
                                            EndCase{"segmentation_fault", SIGSEGV, nullptr, "EXIT=139"}),
                          [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+// ---- a terminal that stops reading ------------------------------------------------------
+
+struct StallCase {
+    const char* name;
+    int signal_number;
+    int times;  // sent this often, a tenth of a second apart
+};
+
+void PrintTo(const StallCase& stall, std::ostream* out) {
+    *out << stall.name;
+}
+
+class StalledTerminal : public ::testing::TestWithParam<StallCase> {};
+
+// The program blocked on a terminal that stopped reading its output still
+// ends on an end signal, within a few seconds, and gives the input modes
+// back (the rest of the terminal's state it cannot be told).
+TEST_P(StalledTerminal, EndSignalStillEndsTheProgram) {
+    const StallCase& stall = GetParam();
+    char directory[] = "/tmp/lexivant-stall-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    std::ofstream(std::string(directory) + "/LINES.TXT", std::ios::binary) << numbered_lines(3000);
+    PtyRun run = start_in_pty(directory, {"LINES.TXT"});
+    ASSERT_GT(run.pid, 0);
+    std::string output;
+    ASSERT_TRUE(read_until(run.master, "LINES.TXT", &output, 5000)) << output;
+    // From here on nothing is read: pages go out until the terminal is full.
+    for (int i = 0; i < 200; i++)
+        ASSERT_EQ(write(run.master, "\x1b[6~", 4), 4);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    int status = 0;
+    ASSERT_EQ(waitpid(run.pid, &status, WNOHANG), 0) << "the program waits for the terminal";
+    int unread = 0;
+    ioctl(run.master, FIONREAD, &unread);
+    EXPECT_GE(unread, 4000) << "the terminal's output is full";
+
+    auto sent = std::chrono::steady_clock::now();
+    for (int i = 0; i < stall.times; i++) {
+        kill(run.pid, stall.signal_number);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    pid_t ended = 0;
+    while (ended == 0 && std::chrono::steady_clock::now() - sent < std::chrono::seconds(5)) {
+        ended = waitpid(run.pid, &status, WNOHANG);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (ended == 0) {
+        kill(run.pid, SIGKILL);
+        waitpid(run.pid, &status, 0);
+    }
+    ASSERT_EQ(ended, run.pid) << "still running 5 s after the signal";
+    if (stall.signal_number == SIGINT) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    } else {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stall.signal_number) << status;
+    }
+    struct termios modes;
+    ASSERT_EQ(tcgetattr(run.slave, &modes), 0);
+    EXPECT_TRUE((modes.c_lflag & ICANON) && (modes.c_lflag & ECHO)) << "line input and echo are back";
+    close_pty(&run);
+    run_shell("rm -rf " + shell_quote(directory));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEnd, StalledTerminal,
+                         ::testing::Values(StallCase{"terminate", SIGTERM, 1}, StallCase{"terminate_twice", SIGTERM, 2},
+                                           StallCase{"hang_up", SIGHUP, 1}, StallCase{"hang_up_twice", SIGHUP, 2},
+                                           StallCase{"interrupt", SIGINT, 1}, StallCase{"interrupt_twice", SIGINT, 2}),
+                         [](const ::testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
 
 struct StopCase {
     const char* name;

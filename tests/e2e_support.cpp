@@ -1,6 +1,9 @@
 // The end-to-end tests' shared helpers and tmux fixture.
 #include "tests/e2e_support.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +78,74 @@ std::vector<std::string> process_stat_fields(int pid) {
     while (rest >> field)
         fields.push_back(field);
     return fields;
+}
+
+PtyRun start_in_pty(const std::string& directory, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment) {
+    PtyRun run;
+    run.master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (run.master < 0 || grantpt(run.master) != 0 || unlockpt(run.master) != 0)
+        return run;
+    std::string slave_name = ptsname(run.master);
+    run.slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+    struct winsize size = {25, 80, 0, 0};
+    ioctl(run.slave, TIOCSWINSZ, &size);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>("lexivant"));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        int slave = open(slave_name.c_str(), O_RDWR);
+        ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, 0);
+        dup2(slave, 1);
+        dup2(slave, 2);
+        if (chdir(directory.c_str()) != 0)
+            _exit(127);
+        unsetenv("NO_COLOR");
+        unsetenv("LEXIVANT_DISPLAY");
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        for (const std::string& setting : environment) {
+            size_t equals = setting.find('=');
+            setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+        }
+        execv(product.c_str(), argv.data());
+        _exit(127);
+    }
+    run.pid = child;
+    return run;
+}
+
+void close_pty(PtyRun* run) {
+    if (run->master >= 0)
+        close(run->master);
+    if (run->slave >= 0)
+        close(run->slave);
+    run->master = -1;
+    run->slave = -1;
+}
+
+bool read_until(int fd, const std::string& text, std::string* output, int milliseconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (output->find(text) == std::string::npos) {
+        int left = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+        if (left <= 0)
+            return false;
+        struct pollfd ready = {fd, POLLIN, 0};
+        if (poll(&ready, 1, left) <= 0)
+            continue;
+        char buffer[65536];
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0)
+            return false;
+        output->append(buffer, static_cast<size_t>(got));
+    }
+    return true;
 }
 
 void apply_sgr(const std::string& parameters, CellLook* look) {

@@ -36,6 +36,29 @@ std::string numbered_lines(int count);
 // letter (field 3) on; empty when the process is gone.
 std::vector<std::string> process_stat_fields(int pid);
 
+// The product run on a pseudo-terminal of the test's own: the master end
+// the test reads and writes as the terminal, the slave end (kept open to
+// read its modes), and the process.
+struct PtyRun {
+    int master = -1;
+    int slave = -1;
+    int pid = -1;
+};
+
+// Starts the product with the arguments in the directory, on a new 80x25
+// pseudo-terminal, with TERM=xterm-256color, a UTF-8 locale, neither
+// NO_COLOR nor LEXIVANT_DISPLAY, and then the settings (NAME=value). pid is
+// -1 when it could not start.
+PtyRun start_in_pty(const std::string& directory, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment = {});
+
+// Closes both ends; the caller waits for the process.
+void close_pty(PtyRun* run);
+
+// Reads what the program writes to the master end until the text appears
+// or the time is up.
+bool read_until(int fd, const std::string& text, std::string* output, int milliseconds);
+
 // The look of one cell as the pane shows it (SGR colour codes: 39 and 49
 // are the terminal's defaults).
 struct CellLook {

@@ -31,6 +31,7 @@ constexpr size_t output_buffer_size = 65536;  // one presentation; a full repain
 constexpr int escape_timeout_ms = 50;         // a lone Esc is told from a sequence after this
 constexpr int paste_quiet_ms = 500;           // a paste without its end marker ends after this quiet
 constexpr int drain_timeout_ms = 200;         // how long the end waits for the cursor report
+constexpr int end_write_ms = 500;             // how long an end on a signal waits for a terminal that does not read
 
 // ---- Start-up facts ---------------------------------------------------------
 
@@ -63,6 +64,12 @@ extern volatile sig_atomic_t term_full_screen;
 extern volatile sig_atomic_t term_alternate_screen;
 // Input is in raw mode (full-screen mode, or waiting for the key of PAUSE).
 extern volatile sig_atomic_t term_raw_input;
+// The descriptor the terminal is drawn through: standard output's terminal
+// opened once more, non-blocking (standard output when that cannot be).
+extern int term_output_fd;
+// An end found the terminal not reading its output for end_write_ms: later
+// writes do not wait for it.
+extern volatile sig_atomic_t term_output_stalled;
 // Terminal size in cells.
 extern int terminal_rows;
 extern int terminal_columns;
@@ -164,8 +171,9 @@ extern int term_trace_fd;
 
 // terminal_tty.cpp
 // Writes all of the bytes, retrying after interruptions and while the
-// descriptor is full; false when it fails.
+// descriptor is full; false when it fails or the end cannot wait for it.
 bool term_write_fd(int fd, const char* data, size_t length);
+void term_open_terminal_output();
 void term_write_all(const char* data, size_t length);  // to the terminal
 void term_write_text(const char* text);
 void term_read_terminal_size();

@@ -225,6 +225,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     term_open_trace();
+    term_open_terminal_output();
     term_utf8_locale = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     decoder_set_utf8(term_utf8_locale);
     read_terminfo();

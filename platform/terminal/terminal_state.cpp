@@ -14,6 +14,8 @@ bool term_start_mode_set_last;
 volatile sig_atomic_t term_full_screen;
 volatile sig_atomic_t term_alternate_screen;
 volatile sig_atomic_t term_raw_input;
+int term_output_fd = 1;
+volatile sig_atomic_t term_output_stalled;
 int terminal_rows = 25;
 int terminal_columns = 80;
 

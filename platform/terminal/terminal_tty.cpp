@@ -1,11 +1,15 @@
 // The terminal device: writing to it, its size, its input modes, taking it
 // into full-screen mode and out again, and the drain that keeps late mouse
 // reports out of the shell. Standard input is the terminal that is read and
-// whose modes are set; standard output is the one drawn on.
+// whose modes are set; standard output is the one drawn on, through a
+// non-blocking description of its own (term_output_fd).
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,10 +19,53 @@
 
 namespace {
 
-// Writes a text with strlen() and write() alone, as a signal handler may.
-void write_from_signal(const char* text) {
-    ssize_t ignored = write(STDOUT_FILENO, text, strlen(text));
-    (void)ignored;
+// Waits until the descriptor takes more output, a signal comes, or the
+// deadline (monotonic microseconds; -1 for none) passes, whichever is
+// first; at most poll_ms, so that a caller looks at the end flag again.
+// Returns false when the deadline has passed.
+constexpr int output_poll_ms = 100;
+bool wait_for_output_room(int fd, int64_t deadline) {
+    int wait_ms = output_poll_ms;
+    if (deadline >= 0) {
+        int64_t left_us = deadline - term_monotonic_us();
+        if (left_us <= 0)
+            return false;
+        wait_ms = std::min<int64_t>(wait_ms, (left_us + 999) / 1000);
+    }
+    pollfd out = {fd, POLLOUT, 0};
+    poll(&out, 1, wait_ms);
+    return true;
+}
+
+// Writes a text to the terminal with write() and poll() alone, as a signal
+// handler may, waiting for a terminal that does not read until the
+// deadline at most (and not at all once the end found it stalled).
+void write_from_signal(const char* text, int64_t deadline) {
+    size_t length = strlen(text);
+    while (length > 0) {
+        ssize_t written = write(term_output_fd, text, length);
+        if (written > 0) {
+            text += written;
+            length -= static_cast<size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else if (written < 0 && errno == EAGAIN && !term_output_stalled &&
+                   wait_for_output_room(term_output_fd, deadline)) {
+            continue;
+        } else {
+            term_output_stalled = errno == EAGAIN;
+            return;
+        }
+    }
+}
+
+// Sets the terminal's input modes once what was written has gone out; at
+// once when the program ends on a signal, since a terminal that stopped
+// reading would hold the end up for ever.
+void set_input_modes(const struct termios* modes) {
+    if (!term_end_signal && tcsetattr(STDIN_FILENO, TCSADRAIN, modes) == 0)
+        return;
+    tcsetattr(STDIN_FILENO, TCSANOW, modes);
 }
 
 // One byte further through a cursor position report (ESC [ n ; m R):
@@ -63,7 +110,7 @@ bool take_cursor_report(uint8_t* data, size_t* length) {
 // read() and clock_gettime(), all async-signal-safe.
 void drop_input_until_cursor_report() {
     size_t request_length = strlen(seq_cursor_report_request);
-    if (write(STDOUT_FILENO, seq_cursor_report_request, request_length) != static_cast<ssize_t>(request_length))
+    if (write(term_output_fd, seq_cursor_report_request, request_length) != static_cast<ssize_t>(request_length))
         return;
     int64_t deadline = term_monotonic_us() + drain_timeout_ms * 1000;
     int state = 0;
@@ -93,28 +140,58 @@ void drop_input_until_cursor_report() {
 
 }  // namespace
 
+// While the program runs, a descriptor that is full is waited for as long
+// as it takes. Once an end signal has come, the wait is end_write_ms at
+// most, a blocking write that the signal interrupted is not tried again,
+// and a terminal found stalled is not waited for again: a reader that
+// stopped reading cannot hold the end up.
 bool term_write_fd(int fd, const char* data, size_t length) {
+    int64_t deadline = -1;
     while (length > 0) {
+        if (term_end_signal && deadline < 0)
+            deadline = term_monotonic_us() + end_write_ms * 1000;
         ssize_t written = write(fd, data, length);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno == EAGAIN) {
-                pollfd out = {fd, POLLOUT, 0};
-                poll(&out, 1, 100);
-                continue;
-            }
+        if (written >= 0) {
+            data += written;
+            length -= static_cast<size_t>(written);
+            continue;
+        }
+        if (errno == EINTR && !term_end_signal)
+            continue;
+        if (errno != EAGAIN)
+            return false;
+        if ((fd == term_output_fd && term_output_stalled) || !wait_for_output_room(fd, deadline)) {
+            if (fd == term_output_fd)
+                term_output_stalled = 1;
             return false;
         }
-        data += written;
-        length -= static_cast<size_t>(written);
     }
     return true;
 }
 
 // A terminal that is gone can show nothing more: its errors are not kept.
 void term_write_all(const char* data, size_t length) {
-    term_write_fd(STDOUT_FILENO, data, length);
+    term_write_fd(term_output_fd, data, length);
+}
+
+// Standard output's terminal opened once more, as a description of the
+// program's own that does not block (the shell's, shared by standard
+// output, keeps its flags): writes that would wait let the end signals
+// through. Standard output itself when that cannot be.
+void term_open_terminal_output() {
+    const char* name = ttyname(STDOUT_FILENO);
+    if (!name)
+        return;
+    int fd = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    struct stat opened;
+    struct stat standard;
+    if (fstat(fd, &opened) != 0 || fstat(STDOUT_FILENO, &standard) != 0 || opened.st_rdev != standard.st_rdev) {
+        close(fd);
+        return;
+    }
+    term_output_fd = fd;
 }
 
 // Writes a NUL-terminated string to the terminal.
@@ -143,13 +220,13 @@ void term_set_raw_input() {
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+    set_input_modes(&raw);
     term_raw_input = 1;
 }
 
 // The input modes the program found at start.
 void term_set_saved_input() {
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &term_saved_termios);
+    set_input_modes(&term_saved_termios);
     term_raw_input = 0;
 }
 
@@ -265,17 +342,18 @@ void term_give_terminal_back(bool keep_picture) {
 void term_restore_terminal_from_signal() {
     int saved_errno = errno;
     bool reports_on = term_full_screen;
+    int64_t deadline = term_monotonic_us() + end_write_ms * 1000;
     if (term_scroll_region_set) {
-        write_from_signal(seq_scroll_region_reset);
+        write_from_signal(seq_scroll_region_reset, deadline);
         term_scroll_region_set = 0;
     }
     // Everything the program turned on, the cursor shown, and on the
     // alternate screen the user's screen back.
     if (term_alternate_screen || term_full_screen || term_raw_input) {
-        write_from_signal(seq_modes_off);
-        write_from_signal(seq_cursor_show);
+        write_from_signal(seq_modes_off, deadline);
+        write_from_signal(seq_cursor_show, deadline);
         if (term_alternate_screen)
-            write_from_signal(seq_alternate_screen_off);
+            write_from_signal(seq_alternate_screen_off, deadline);
     }
     if (term_raw_input) {
         if (reports_on)
