@@ -21,7 +21,8 @@ namespace {
 
 // Waits until the descriptor takes more output, a signal comes, or the
 // deadline (monotonic microseconds; -1 for none) passes, whichever is
-// first; at most poll_ms, so that a caller looks at the end flag again.
+// first; at most output_poll_ms, so that the caller looks at the end flag
+// again.
 // Returns false when the deadline has passed.
 constexpr int output_poll_ms = 100;
 bool wait_for_output_room(int fd, int64_t deadline) {
@@ -53,7 +54,8 @@ void write_from_signal(const char* text, int64_t deadline) {
                    wait_for_output_room(term_output_fd, deadline)) {
             continue;
         } else {
-            term_output_stalled = errno == EAGAIN;
+            if (errno == EAGAIN)
+                term_output_stalled = 1;
             return;
         }
     }
