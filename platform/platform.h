@@ -115,6 +115,9 @@ void bios_get_cursor(uint8_t* row, uint8_t* column, uint8_t* start_line, uint8_t
 // before the next press, also when the terminal sent a burst of clicks at
 // once; and a press is seen by status calls in two different ticks, so a
 // loop that looks at the mouse only when the hundredths change sees it too.
+// On a terminal larger than the screen, a press outside the 80x25 picture
+// is no press: the pointer goes to the nearest edge, as motion there takes
+// it, and no button goes down.
 // Reports wait for a program that asks the mouse; one that waits for a key
 // and does not ask it never waits behind them (when too many have come,
 // they go to the driver at once, and only the last state counts).

@@ -155,6 +155,34 @@ TEST_F(Lexivant, PasteWithoutItsEndLetsTheKeysAfterItWork) {
     expect_terminal_given_back();
 }
 
+TEST_F(Lexivant, ClicksOutsideTheScreenOnALargerTerminalDoNothing) {
+    write_file("LINES.TXT", numbered_lines(200));
+    start("LINES.TXT", "", 200, 60);
+    ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
+    // Left clicks (press and release, SGR, 1-based) right of the page-down
+    // zone, right of the status line's Start and End, below the scroll bar,
+    // and at the far corner.
+    std::string clicks;
+    for (const char* place : {"81;20", "150;20", "81;25", "70;40", "200;60"})
+        clicks += std::string("\x1b[<0;") + place + "M\x1b[<0;" + place + "m";
+    send_bytes(clicks);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(row(0), " Line 0001") << whole_screen();
+    EXPECT_NE(row(24).find("\u2588Start"), std::string::npos) << row(24);
+    // Inside, the page-down zone pages.
+    send_hex("1b 5b 3c 30 3b 38 30 3b 32 30 4d 1b 5b 3c 30 3b 38 30 3b 32 30 6d");
+    EXPECT_TRUE(wait_for_row(0, " Line 0024")) << whole_screen();
+    // A press held on the line-down arrow, dragged out and let go outside:
+    // the lines stop coming.
+    send_bytes("\x1b[<0;80;14M");
+    ASSERT_TRUE(wait_for([&] { return row(0) != " Line 0024"; })) << whole_screen();
+    send_bytes("\x1b[<32;150;14M\x1b[<0;150;14m");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string stopped = row(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(row(0), stopped) << "the button is up";
+}
+
 TEST_F(Lexivant, PointerFollowsTheMouse) {
     std::string body;
     for (int i = 0; i < 30; i++)

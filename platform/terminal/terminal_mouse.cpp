@@ -57,10 +57,18 @@ bool term_press_held_this_tick() {
 }
 
 // Queues a report from the terminal; the decoder made sure there is room.
-// Motion after motion replaces it (only the last position counts).
-void term_queue_mouse_report(const MouseReport& report) {
+// Motion after motion replaces it (only the last position counts). On a
+// terminal larger than the screen, a press outside the 80x25 picture is no
+// click on anything: it only moves the pointer (to the nearest edge, as
+// motion there does). A release there is kept, so that a press made inside
+// and let go outside ends.
+void term_queue_mouse_report(const MouseReport& reported) {
     if (!mouse_driver.installed)
         return;
+    MouseReport report = reported;
+    bool outside = report.col >= screen_columns || report.row >= screen_rows;
+    if (outside && report.kind == MouseReport::Kind::press)
+        report.kind = MouseReport::Kind::motion;
     if (report.kind == MouseReport::Kind::motion && !term_mouse_queue.empty()) {
         MouseReport& last = term_mouse_queue.newest();
         if (last.kind == MouseReport::Kind::motion) {
