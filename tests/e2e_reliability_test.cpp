@@ -493,6 +493,55 @@ TEST_F(Reliability, WithoutTerminalSaysSoAtOnceAndFails) {
     EXPECT_EQ(pane_flag("#{alternate_on} #{mouse_any_flag}"), "0 0");
 }
 
+// A terminal that cannot place its cursor (terminfo has no cup for it) says
+// so and ends at once, before anything is sent to it: such a terminal would
+// print every escape sequence. A terminal that terminfo does not know is
+// taken as an ANSI one, as before.
+TEST(TerminalWithoutFullScreen, SaysSoAndEndsBeforeTouchingIt) {
+    char directory[] = "/tmp/lexivant-dumb-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    std::string dir = directory;
+    std::ofstream(dir + "/DOC.TXT", std::ios::binary) << "Title\r\n body\r\n";
+    std::ofstream(dir + "/nocup.src") << "nocup|a printing terminal,\n\tam, cols#80, bel=^G, cr=\\r, ind=\\n,\n";
+    ASSERT_EQ(run_shell("tic -o " + shell_quote(dir + "/terminfo") + " " + shell_quote(dir + "/nocup.src") +
+                        " 2>&1; printf %s $?"),
+              "0");
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        const char* message;  // on standard error; null: the reader starts
+    } cases[] = {
+        {"dumb", {"TERM=dumb"}, "lexivant: the terminal (TERM=dumb) cannot show a full screen\r\n"},
+        {"an entry without cup",
+         {"TERMINFO=" + dir + "/terminfo", "TERM=nocup"},
+         "lexivant: the terminal (TERM=nocup) cannot show a full screen\r\n"},
+        {"unknown to terminfo", {"TERM=no-such-terminal"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyRun run = start_in_pty(dir, {"DOC.TXT"}, c.environment);
+        ASSERT_GT(run.pid, 0);
+        std::string output;
+        int status = 0;
+        if (c.message) {
+            read_until(run.master, "full screen\r\n", &output, 3000);
+            EXPECT_EQ(output, c.message) << "and nothing else";
+            ASSERT_EQ(waitpid(run.pid, &status, 0), run.pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+            struct termios modes;
+            ASSERT_EQ(tcgetattr(run.slave, &modes), 0);
+            EXPECT_TRUE((modes.c_lflag & ICANON) && (modes.c_lflag & ECHO));
+        } else {
+            EXPECT_TRUE(read_until(run.master, "DOC.TXT", &output, 5000)) << output;
+            EXPECT_NE(output.find("\x1b[?1049h"), std::string::npos);
+            kill(run.pid, SIGTERM);
+            waitpid(run.pid, &status, 0);
+        }
+        close_pty(&run);
+    }
+    run_shell("rm -rf " + shell_quote(dir));
+}
+
 // ---- the preferences file --------------------------------------------------------------------
 
 TEST_F(Reliability, AnyPreferencesFileStartsTheReader) {

@@ -45,11 +45,15 @@ constexpr const char* mouse_terminals[] = {"xterm",     "screen", "tmux", "rxvt"
 
 // Reads from terminfo the colours, the key sequences and what the terminal
 // can do with the mouse, the scroll region and erasing. An unknown terminal
-// is taken as an 8-colour ANSI one.
-void read_terminfo() {
+// is taken as an 8-colour ANSI one. Returns false for a terminal that
+// cannot show a full screen: its entry has no way to place the cursor
+// (cup), as "dumb" and hard-copy terminals have not.
+bool read_terminfo() {
     int error = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &error) != 0)
-        return;
+        return true;
+    if (!term_terminfo_string("cup"))
+        return false;
     int colours = tigetnum("colors");
     terminal_colours = colours > 0 ? colours : 0;
     term_add_terminfo_keys();
@@ -57,6 +61,7 @@ void read_terminfo() {
     term_erase_fills_background = tigetflag("bce") > 0;
     term_repeat_supported = term_terminfo_string("rep") != nullptr;
     mouse_driver.installed = term_terminfo_string("kmous") != nullptr;
+    return true;
 }
 
 // Whether there is a mouse driver: the terminal reports the mouse (its
@@ -224,11 +229,15 @@ int main(int argc, char** argv) {
         fprintf(stderr, "%s: needs a terminal on standard input and output\n", term_program_name);
         return 1;
     }
+    if (!read_terminfo()) {
+        const char* term = getenv("TERM");
+        fprintf(stderr, "%s: the terminal (TERM=%s) cannot show a full screen\n", term_program_name, term ? term : "");
+        return 1;
+    }
     term_open_trace();
     term_open_terminal_output();
     term_utf8_locale = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     decoder_set_utf8(term_utf8_locale);
-    read_terminfo();
     term_choose_adapter();
     choose_mouse();
     term_read_terminal_size();
