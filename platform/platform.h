@@ -122,8 +122,8 @@ void bios_get_cursor(uint8_t* row, uint8_t* column, uint8_t* start_line, uint8_t
 // and does not ask it never waits behind them (when too many have come,
 // they go to the driver at once, and only the last state counts).
 //
-// Ctrl-C (and an end signal) ends the program at its next keyboard, mouse or
-// clock call, through dos_exit's way out.
+// Ctrl-C (and an end signal) ends the program at its next keyboard, mouse,
+// clock, file-read or command call, through dos_exit's way out.
 
 // ---- DOS keyboard (interrupt 21h functions 0Bh and 08h) ---------------------
 
