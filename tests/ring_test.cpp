@@ -12,7 +12,7 @@ namespace {
 TEST(Ring, KeepsOrderAndCountThroughEveryWrap) {
     // A capacity that is no power of two, filled to different depths, so
     // that the head passes the end of the items at every offset.
-    static Ring<int, 7> ring;
+    Ring<int, 7> ring{};
     std::deque<int> expected;
     int next = 0;
     for (int depth : {1, 7, 3, 6, 2, 7, 5, 4}) {
@@ -37,7 +37,7 @@ TEST(Ring, KeepsOrderAndCountThroughEveryWrap) {
 
 TEST(Ring, NewestCanBeChangedInPlaceAcrossTheEnd) {
     // The mouse queue replaces a motion report by the next one this way.
-    static Ring<int, 3> ring;
+    Ring<int, 3> ring{};
     for (int i = 0; i < 3; i++)
         ring.push(i);
     ring.pop();
