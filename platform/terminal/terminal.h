@@ -208,7 +208,7 @@ void term_apply_leading_motions();
 bool term_press_held_this_tick();  // a press is held back for the rest of its tick
 void term_unblock_keys_behind_reports();
 
-// terminal_trace.cpp (each called only while term_trace_fd >= 0)
+// terminal_trace.cpp (the term_trace_ calls only while term_trace_fd >= 0)
 void term_open_trace();
 void term_trace_read(const uint8_t* bytes, size_t length);
 void term_trace_step(const DecodedStep& step);  // a DecodeObserver
