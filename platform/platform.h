@@ -33,8 +33,9 @@ int program_information(int argc, char** argv);
 
 // Function 25h for vector 23h: sets the program's Ctrl-Break handler (null
 // for none). The backend calls it, once, when the program is to end by a
-// break: Ctrl-C typed, or SIGINT, SIGTERM or SIGHUP received (the terminal
-// closed). It runs at the platform call that notices the break, as a
+// break: Ctrl-C typed, or SIGINT, SIGTERM, SIGHUP (the terminal closed) or
+// another signal that asks a process to end (SIGUSR1, SIGALRM, a real-time
+// signal ...) received. It runs at the platform call that notices the break, as a
 // routine of the program and not inside a signal handler, so it may use
 // every service; the calls it makes do not end the program again. When it
 // returns, the program ends as it would have without it (exit status 0,
@@ -123,7 +124,8 @@ void bios_get_cursor(uint8_t* row, uint8_t* column, uint8_t* start_line, uint8_t
 // they go to the driver at once, and only the last state counts).
 //
 // Ctrl-C (and an end signal) ends the program at its next keyboard, mouse,
-// clock, file-read or command call, through dos_exit's way out.
+// clock, file-read or command call, after its Ctrl-Break handler, through
+// dos_exit's way out.
 
 // ---- DOS keyboard (interrupt 21h functions 0Bh and 08h) ---------------------
 
