@@ -13,6 +13,11 @@ void dos_exit(int status) {
     exit(status);
 }
 
+// An empty environment.
+const char* dos_environment(const char*) {
+    return nullptr;
+}
+
 // The colour adapter.
 uint16_t bios_equipment_word() {
     return 0x0020;

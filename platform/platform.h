@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/pc_character_set.h"
+
 // ---- Program entry ---------------------------------------------------------
 
 // Each program defines its entry; the backend's main() prepares the machine
@@ -243,6 +245,12 @@ void dos_write_stdout(const char* text, size_t length);
 // and closed when it ends. Never null: with no printer every write fails.
 FILE* dos_printer_open();
 void dos_printer_close(FILE* printer);
+
+// ---- DOS environment ----------------------------------------------------------
+
+// The value of a variable of the program's environment block (the segment
+// named at offset 2Ch of its PSP), or null when it has none.
+const char* dos_environment(const char* name);
 
 // ---- Command interpreter ----------------------------------------------------
 

@@ -124,6 +124,64 @@ extern uint32_t file_size;               // the document's size in bytes, taken 
 // line_count gives 78 blanks.
 void format_indexed_line(uint16_t row, int32_t top);
 
+// ---- the document's character set --------------------------------------------------
+// A document is PC text (every byte the glyph of its code) or UTF-8, whose
+// characters are shown in the PC character set: a character the set has
+// as the code of its glyph, any other as the substitute, a combining mark
+// joined to the character before it. Control bytes stay what they are.
+
+constexpr uint16_t charset_pc = 0;    // every byte as it is
+constexpr uint16_t charset_utf8 = 1;  // UTF-8, translated
+constexpr uint16_t charset_auto = 2;  // the setting that lets the document decide
+
+// The cell shown for a character the PC set does not have: a small square.
+constexpr uint8_t substitute_character = 0xFE;
+
+extern uint16_t document_charset;  // the shown document's, decided when it is loaded
+
+// LEXIVANT_CHARSET: "cp437", "utf-8" or "auto" (the default, also for
+// anything else).
+uint16_t charset_setting();
+
+// A check, byte by byte, of whether a document is UTF-8.
+struct Utf8Check {
+    uint8_t pending;     // continuation bytes the current sequence still needs
+    uint8_t low, high;   // the bounds of the next continuation byte
+    uint16_t multibyte;  // a sequence of two to four bytes was complete
+    uint16_t invalid;    // a byte broke the form: the document is not UTF-8
+};
+
+// Takes the next bytes of the document into the check.
+void utf8_check(Utf8Check* check, const unsigned char* bytes, size_t length);
+
+// The document's character set after the check has seen all of it: the
+// setting, unless it is charset_auto; then UTF-8 for a document that is
+// UTF-8 throughout (its last sequence complete) and holds one multi-byte
+// sequence at least, PC text for every other (ASCII, PC text, Latin-1,
+// binary).
+uint16_t decide_charset(const Utf8Check& check);
+
+// Translates UTF-8 bytes into PC codes; returns how many codes they give
+// (at most 'length'), of which the first 'room' are stored in out. A
+// sequence that is broken or cut (by the span's ends) shows as substitutes,
+// one for each piece; a mark at the start of the span joins nothing and is
+// dropped, as are byte-order marks and the other zero-width characters.
+size_t translate_utf8(const unsigned char* in, size_t length, unsigned char* out, size_t room);
+
+// A document read one character at a time in its character set.
+struct DocumentReader {
+    FILE* file;
+    uint16_t charset;        // charset_pc, charset_utf8, or charset_auto while undecided
+    uint16_t translated;     // a character of two bytes or more was translated
+    uint16_t broken;         // charset_auto met a broken sequence after translating: read again as PC text
+    unsigned char bytes[8];  // bytes read ahead: the next character and the marks after it
+    size_t held;             // how many
+};
+
+// The next character's PC code, or EOF: a byte as it is for PC text; for
+// UTF-8 one code per character, marks joined to it.
+int document_read_character(DocumentReader* reader);
+
 // ---- the viewer ------------------------------------------------------------------
 
 // What a step repaints (repaint_from): every page row, rows 1-23 (row 0

@@ -8,6 +8,7 @@
 // and a program file only return the scene's command status. Each printout
 // is recorded as one printer job when its stream is closed.
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/common/backend.h"
@@ -94,4 +95,18 @@ int dos_builtin(DosBuiltin command, const char* argument) {
 int dos_exec(const char* program_file) {
     sim_record_line(std::string("exec ") + program_file);
     return sim_command_status;
+}
+
+std::vector<std::string>* sim_environment;
+
+// Only what the scene set: the test machine's own environment never
+// reaches the program.
+const char* dos_environment(const char* name) {
+    if (!sim_environment)
+        return nullptr;
+    size_t length = strlen(name);
+    for (const std::string& entry : *sim_environment)
+        if (entry.size() > length && entry.compare(0, length, name) == 0 && entry[length] == '=')
+            return entry.c_str() + length + 1;
+    return nullptr;
 }

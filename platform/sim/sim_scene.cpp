@@ -1,5 +1,5 @@
 // Reading a scene file: one item per line, "#" starting a comment line. The
-// setup items (program, arg, display, mouse, command_status, printer, and a
+// setup items (program, arg, display, mouse, command_status, printer, env, and a
 // clock before any event) set up the machine; the rest are events, queued in
 // order for the program's input calls. "signal term", "signal hup" and
 // "signal int" end the program as those signals do, "break" as Ctrl-C.
@@ -68,6 +68,10 @@ bool scene_item(const std::string& word, const std::string& rest, std::string* p
         sim_reset_machine(rest == "mono");
     } else if (word == "mouse" && (rest == "on" || rest == "off")) {
         mouse_driver.installed = rest == "on";
+    } else if (word == "env" && rest.find('=') != std::string::npos && rest.find('=') > 0) {
+        if (!sim_environment)
+            sim_environment = new std::vector<std::string>;
+        sim_environment->push_back(rest);
     } else if (word == "printer" && (rest == "on" || rest == "off")) {
         sim_printer_on = rest == "on";
     } else if (word == "command_status") {

@@ -65,6 +65,9 @@ extern int sim_unseen_waits;   // idle ticks spent waiting for a status call to 
 extern int sim_command_status;  // what external commands return
 extern bool sim_printer_on;     // scene "printer off" makes every printer write fail
 
+// ---- environment ------------------------------------------------------------
+extern std::vector<std::string>* sim_environment;  // the scene's "env NAME=value" items, the whole environment
+
 // ---- event queue ------------------------------------------------------------
 extern std::vector<SimEvent>* sim_events;  // the scene's events, in order
 extern size_t sim_next_event;              // index of the head of the queue

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-// Unicode code point of each CP437 byte as shown on screen. 00h and FFh (the
-// no-break space) show as blanks; 01h-1Fh and 7Fh are the PC's glyphs for
-// the control codes (01h U+263A, 18h U+2191, 7Fh U+2302), 80h-FEh the
-// accented letters, box drawing, shades, Greek and mathematical signs.
-extern const uint32_t cp437_to_unicode[256];
+#include "platform/pc_character_set.h"
+
+// Unicode code point of each CP437 byte as shown on screen (the PC's
+// character set of platform.h).
+constexpr const uint32_t* cp437_to_unicode = pc_character_set;
 
 // The nearest ASCII character of each CP437 byte, for terminals whose locale
 // is not UTF-8: box drawing becomes + - |, shades # or :, arrows ^ v < >,

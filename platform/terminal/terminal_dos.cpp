@@ -276,6 +276,11 @@ void dos_printer_close(FILE* printer) {
         fclose(printer);
 }
 
+// The process environment is the program's environment block.
+const char* dos_environment(const char* name) {
+    return getenv(name);
+}
+
 void backend_busy() {
     term_service_signals();
     term_present_while_busy();

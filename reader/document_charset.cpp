@@ -1,0 +1,279 @@
+// The character set of a document: plain PC text (every byte the glyph of
+// its code, as the readers were designed) or UTF-8, whose characters are
+// shown in the PC character set. The check that tells the two apart, the
+// translation of UTF-8 into PC codes, and the reading of a translated
+// document one character at a time.
+#include <strings.h>
+
+#include <cstring>
+
+#include "platform/platform.h"
+#include "reader/reader.h"
+
+uint16_t document_charset;
+
+namespace {
+
+// A letter with one combining mark, and the PC code of the two together.
+struct Composition {
+    uint8_t base;
+    uint16_t mark;
+    uint8_t code;
+};
+
+// The accented letters of the PC character set as a letter and a mark
+// (grave 300h, acute 301h, circumflex 302h, tilde 303h, diaeresis 308h,
+// ring 30Ah, cedilla 327h).
+constexpr Composition compositions[] = {
+    {'C', 0x327, 0x80}, {'u', 0x308, 0x81}, {'e', 0x301, 0x82}, {'a', 0x302, 0x83}, {'a', 0x308, 0x84},
+    {'a', 0x300, 0x85}, {'a', 0x30A, 0x86}, {'c', 0x327, 0x87}, {'e', 0x302, 0x88}, {'e', 0x308, 0x89},
+    {'e', 0x300, 0x8A}, {'i', 0x308, 0x8B}, {'i', 0x302, 0x8C}, {'i', 0x300, 0x8D}, {'A', 0x308, 0x8E},
+    {'A', 0x30A, 0x8F}, {'E', 0x301, 0x90}, {'o', 0x302, 0x93}, {'o', 0x308, 0x94}, {'o', 0x300, 0x95},
+    {'u', 0x302, 0x96}, {'u', 0x300, 0x97}, {'y', 0x308, 0x98}, {'O', 0x308, 0x99}, {'U', 0x308, 0x9A},
+    {'a', 0x301, 0xA0}, {'i', 0x301, 0xA1}, {'o', 0x301, 0xA2}, {'u', 0x301, 0xA3}, {'n', 0x303, 0xA4},
+    {'N', 0x303, 0xA5},
+};
+
+// Characters that take no cell of their own: the combining marks of the
+// scripts most documents use, the zero-width joiners and spaces, the
+// variation selectors and the skin tone and tag modifiers of emoji.
+struct Range {
+    uint32_t first;
+    uint32_t last;
+};
+
+constexpr Range joining_ranges[] = {
+    {0x0300, 0x036F},   {0x0483, 0x0489},   {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2}, {0x05C4, 0x05C5},
+    {0x05C7, 0x05C7},   {0x0610, 0x061A},   {0x064B, 0x065F}, {0x0670, 0x0670}, {0x06D6, 0x06DC}, {0x06DF, 0x06E4},
+    {0x06E7, 0x06E8},   {0x06EA, 0x06ED},   {0x0900, 0x0903}, {0x093A, 0x094F}, {0x0951, 0x0957}, {0x0962, 0x0963},
+    {0x0E31, 0x0E31},   {0x0E34, 0x0E3A},   {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F},
+    {0x2060, 0x2064},   {0x20D0, 0x20FF},   {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0x1F3FB, 0x1F3FF},
+    {0xE0020, 0xE007F}, {0xE0100, 0xE01EF},
+};
+
+bool joins(uint32_t code_point) {
+    if (code_point < 0x0300)
+        return false;
+    for (const Range& range : joining_ranges)
+        if (code_point >= range.first && code_point <= range.last)
+            return true;
+    return false;
+}
+
+// The PC code of a letter with a mark, or 0 when the set has none.
+uint8_t composed(uint8_t base, uint32_t mark) {
+    for (const Composition& composition : compositions)
+        if (composition.base == base && composition.mark == mark)
+            return composition.code;
+    return 0;
+}
+
+// The shortest code point of a sequence of each length, and the bounds of
+// its second byte where they are narrower than 80h-BFh.
+struct SequenceStart {
+    uint8_t length;  // 0 for a byte that starts no sequence
+    uint8_t second_low;
+    uint8_t second_high;
+};
+
+constexpr SequenceStart sequence_start(uint8_t byte) {
+    if (byte < 0x80)
+        return {1, 0, 0};
+    if (byte >= 0xC2 && byte <= 0xDF)
+        return {2, 0x80, 0xBF};
+    if (byte == 0xE0)
+        return {3, 0xA0, 0xBF};
+    if (byte == 0xED)
+        return {3, 0x80, 0x9F};  // no surrogates
+    if (byte >= 0xE1 && byte <= 0xEF)
+        return {3, 0x80, 0xBF};
+    if (byte == 0xF0)
+        return {4, 0x90, 0xBF};
+    if (byte >= 0xF1 && byte <= 0xF3)
+        return {4, 0x80, 0xBF};
+    if (byte == 0xF4)
+        return {4, 0x80, 0x8F};  // nothing above U+10FFFF
+    return {0, 0, 0};
+}
+
+// One character decoded from bytes[0..length): its code point and the bytes
+// it took; a broken or cut sequence takes its valid start (at least one byte)
+// and decodes as not_a_character.
+constexpr uint32_t not_a_character = 0xFFFFFFFF;
+
+struct Decoded {
+    uint32_t code_point;
+    size_t bytes;
+};
+
+Decoded decode(const unsigned char* bytes, size_t length) {
+    SequenceStart start = sequence_start(bytes[0]);
+    if (start.length == 1)
+        return {bytes[0], 1};
+    if (start.length == 0)
+        return {not_a_character, 1};
+    uint32_t code_point = bytes[0] & (0x7F >> start.length);
+    for (size_t i = 1; i < start.length; i++) {
+        uint8_t low = i == 1 ? start.second_low : 0x80;
+        uint8_t high = i == 1 ? start.second_high : 0xBF;
+        if (i >= length || bytes[i] < low || bytes[i] > high)
+            return {not_a_character, i};
+        code_point = (code_point << 6) | (bytes[i] & 0x3F);
+    }
+    return {code_point, start.length};
+}
+
+// The PC code that shows a character: itself for a control byte, its glyph
+// where the set has it, else the substitute.
+uint8_t pc_code(uint32_t code_point) {
+    if (code_point < 0x20 || code_point == 0x7F)
+        return static_cast<uint8_t>(code_point);
+    int code = pc_code_of(code_point);
+    return code < 0 ? substitute_character : static_cast<uint8_t>(code);
+}
+
+}  // namespace
+
+uint16_t charset_setting() {
+    const char* setting = dos_environment("LEXIVANT_CHARSET");
+    if (!setting)
+        return charset_auto;
+    if (strcasecmp(setting, "cp437") == 0)
+        return charset_pc;
+    if (strcasecmp(setting, "utf-8") == 0 || strcasecmp(setting, "utf8") == 0)
+        return charset_utf8;
+    return charset_auto;
+}
+
+void utf8_check(Utf8Check* check, const unsigned char* bytes, size_t length) {
+    for (size_t i = 0; i < length && !check->invalid; i++) {
+        uint8_t byte = bytes[i];
+        if (check->pending == 0) {
+            SequenceStart start = sequence_start(byte);
+            if (start.length == 0) {
+                check->invalid = 1;
+            } else if (start.length > 1) {
+                check->pending = static_cast<uint8_t>(start.length - 1);
+                check->low = start.second_low;
+                check->high = start.second_high;
+            }
+            continue;
+        }
+        if (byte < check->low || byte > check->high) {
+            check->invalid = 1;
+            continue;
+        }
+        check->low = 0x80;
+        check->high = 0xBF;
+        if (--check->pending == 0)
+            check->multibyte = 1;
+    }
+}
+
+uint16_t decide_charset(const Utf8Check& check) {
+    uint16_t setting = charset_setting();
+    if (setting != charset_auto)
+        return setting;
+    return check.multibyte && !check.invalid && check.pending == 0 ? charset_utf8 : charset_pc;
+}
+
+size_t translate_utf8(const unsigned char* in, size_t length, unsigned char* out, size_t room) {
+    size_t produced = 0;
+    size_t i = 0;
+    while (i < length) {
+        Decoded character = decode(in + i, length - i);
+        i += character.bytes;
+        if (character.code_point != not_a_character && joins(character.code_point)) {
+            // A mark joins the character before it: precomposed where the set
+            // has the pair, else dropped. Joiners without a character before
+            // them in the span take no cell either.
+            if (produced > 0 && produced <= room) {
+                uint8_t code = composed(out[produced - 1], character.code_point);
+                if (code)
+                    out[produced - 1] = code;
+            }
+            continue;
+        }
+        uint8_t code = character.code_point == not_a_character ? substitute_character : pc_code(character.code_point);
+        if (produced < room)
+            out[produced] = code;
+        produced++;
+    }
+    return produced;
+}
+
+namespace {
+
+// Takes the next raw byte: one held back from a sequence first.
+int take_raw_byte(DocumentReader* reader) {
+    if (reader->held == 0)
+        return fgetc(reader->file);
+    int byte = reader->bytes[0];
+    memmove(reader->bytes, reader->bytes + 1, --reader->held);
+    return byte;
+}
+
+// Tops up the bytes held from the file, as far as they go.
+void fill(DocumentReader* reader) {
+    while (reader->held < sizeof reader->bytes) {
+        int c = fgetc(reader->file);
+        if (c == EOF)
+            break;
+        reader->bytes[reader->held++] = static_cast<unsigned char>(c);
+    }
+}
+
+// Drops the first 'count' bytes held.
+void consume(DocumentReader* reader, size_t count) {
+    memmove(reader->bytes, reader->bytes + count, reader->held - count);
+    reader->held -= count;
+}
+
+}  // namespace
+
+// In the automatic choice the reader translates while what it has read is
+// UTF-8: ASCII is the same either way, so nothing changes until the first
+// byte of another kind. A broken sequence then makes the rest PC text; when
+// some character had already been translated, 'broken' asks the reader's
+// caller to read the document again as PC text.
+int document_read_character(DocumentReader* reader) {
+    for (;;) {
+        if (reader->charset == charset_pc)
+            return take_raw_byte(reader);
+        fill(reader);
+        if (reader->held == 0)
+            return EOF;
+        Decoded character = decode(reader->bytes, reader->held);
+        if (character.code_point == not_a_character) {
+            if (reader->charset == charset_auto) {
+                reader->broken = reader->translated;
+                reader->charset = charset_pc;
+                continue;
+            }
+            consume(reader, character.bytes);
+            return substitute_character;
+        }
+        consume(reader, character.bytes);
+        if (character.bytes > 1)
+            reader->translated = 1;
+        if (joins(character.code_point))
+            continue;  // a mark with no character before it to join
+        uint8_t code = pc_code(character.code_point);
+        // Marks after the character: the first that composes with it does,
+        // the rest are dropped.
+        for (;;) {
+            fill(reader);
+            if (reader->held == 0)
+                break;
+            Decoded next = decode(reader->bytes, reader->held);
+            if (next.code_point == not_a_character || !joins(next.code_point))
+                break;
+            consume(reader, next.bytes);
+            reader->translated = 1;
+            uint8_t with_mark = composed(code, next.code_point);
+            if (with_mark)
+                code = with_mark;
+        }
+        return code;
+    }
+}

@@ -1,0 +1,196 @@
+// A document's character set: which documents count as UTF-8 (and what the
+// LEXIVANT_CHARSET setting does to that), how each kind of character is
+// shown in the PC character set, and the reading of a document one
+// character at a time that the full reader's loader uses.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/sim/sim_state.h"
+#include "reader/reader.h"
+
+namespace {
+
+// The environment of the program under test is the scene's; these unit
+// tests set it directly.
+void set_charset_setting(const char* value) {
+    if (!sim_environment)
+        sim_environment = new std::vector<std::string>;
+    sim_environment->clear();
+    if (value)
+        sim_environment->push_back(std::string("LEXIVANT_CHARSET=") + value);
+}
+
+uint16_t charset_of(const std::string& bytes) {
+    Utf8Check check{};
+    utf8_check(&check, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return decide_charset(check);
+}
+
+TEST(DocumentCharset, WhichDocumentsAreUtf8) {
+    struct {
+        const char* name;
+        std::string bytes;
+        uint16_t expected;
+    } cases[] = {
+        {"ASCII only", "plain text\r\nand more\r\n", charset_pc},
+        {"UTF-8 with a byte-order mark",
+         "\xEF\xBB\xBF"
+         "caf\xC3\xA9\n",
+         charset_utf8},
+        {"UTF-8 without one", "caf\xC3\xA9 \xE2\x94\x80\xE2\x94\x80\n", charset_utf8},
+        {"a byte-order mark and ASCII",
+         "\xEF\xBB\xBF"
+         "plain\n",
+         charset_utf8},
+        {"four-byte sequence", "smile \xF0\x9F\x98\x80\n", charset_utf8},
+        {"PC box drawing", "\xC9\xCD\xCD\xBB\r\n\xBA  \xBA\r\n\xC8\xCD\xCD\xBC\r\n", charset_pc},
+        {"Latin-1 accents", "caf\xE9 na\xEFve\n", charset_pc},
+        {"overlong form", "\xC0\xAF", charset_pc},
+        {"surrogate", "\xED\xA0\x80", charset_pc},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", charset_pc},
+        {"continuation without a start", "ok \x80 no", charset_pc},
+        {"cut at the end of the document", "caf\xC3\xA9 \xE2\x94", charset_pc},
+        {"valid, then one bad byte far on", "caf\xC3\xA9 " + std::string(5000, 'x') + "\xFF", charset_pc},
+        {"binary junk", std::string("\x00\x01\xFE\xFF\x7F\x80\x90", 7), charset_pc},
+    };
+    set_charset_setting(nullptr);
+    for (const auto& c : cases)
+        EXPECT_EQ(charset_of(c.bytes), c.expected) << c.name;
+}
+
+TEST(DocumentCharset, TheSettingOverridesTheCheck) {
+    struct {
+        const char* setting;
+        std::string bytes;
+        uint16_t expected;
+    } cases[] = {
+        {"cp437", "caf\xC3\xA9\n", charset_pc}, {"utf-8", "caf\xE9\n", charset_utf8},
+        {"UTF-8", "plain\n", charset_utf8},     {"auto", "caf\xC3\xA9\n", charset_utf8},
+        {"auto", "caf\xE9\n", charset_pc},      {"anything else", "caf\xC3\xA9\n", charset_utf8},
+    };
+    for (const auto& c : cases) {
+        set_charset_setting(c.setting);
+        EXPECT_EQ(charset_of(c.bytes), c.expected) << c.setting << " on " << c.bytes;
+    }
+    set_charset_setting(nullptr);
+}
+
+TEST(DocumentCharset, TheCheckTakesTheDocumentInPieces) {
+    // The editions check the bytes as they index them; a sequence may fall
+    // across two reads.
+    const std::string text = "na\xC3\xAFve \xE2\x94\x80 \xF0\x9F\x98\x80 end";
+    for (size_t split = 0; split <= text.size(); split++) {
+        Utf8Check check{};
+        utf8_check(&check, reinterpret_cast<const unsigned char*>(text.data()), split);
+        utf8_check(&check, reinterpret_cast<const unsigned char*>(text.data()) + split, text.size() - split);
+        EXPECT_TRUE(check.multibyte && !check.invalid && check.pending == 0) << "split at " << split;
+    }
+}
+
+std::string translated(const std::string& utf8) {
+    std::string out(utf8.size() + 1, '\0');
+    size_t count = translate_utf8(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(),
+                                  reinterpret_cast<unsigned char*>(&out[0]), out.size());
+    out.resize(count);
+    return out;
+}
+
+TEST(DocumentCharset, EachKindOfCharacterAsShown) {
+    struct {
+        const char* name;
+        std::string utf8;
+        std::string shown;
+    } cases[] = {
+        {"ASCII", "Plain 123", "Plain 123"},
+        {"accented letter", "caf\xC3\xA9", "caf\x82"},
+        {"umlaut and capital", "\xC3\xBC\xC3\x9C", "\x81\x9A"},
+        {"pound and half", "\xC2\xA3\xC2\xBD", "\x9C\xAB"},
+        {"box drawing", "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90", "\xDA\xC4\xBF"},
+        {"block shades", "\xE2\x96\x91\xE2\x96\x92\xE2\x96\x93\xE2\x96\x88", "\xB0\xB1\xB2\xDB"},
+        {"Greek letters", "\xCE\xB1\xCF\x80\xCE\xA3", "\xE0\xE3\xE4"},
+        {"mathematical signs", "\xE2\x88\x9E\xE2\x89\xA4\xC2\xB7", "\xEC\xF3\xFA"},
+        {"no-break space and house sign", "\xC2\xA0\xE2\x8C\x82", "\xFF\x7F"},
+        {"a character the set lacks",
+         "\xE2\x82\xAC"
+         "5",
+         "\xFE"
+         "5"},
+        {"a control code's glyph is no control code", "\xE2\x98\xBA", "\xFE"},
+        {"combining mark, precomposed", "cafe\xCC\x81", "caf\x82"},
+        {"combining mark the set cannot compose", "x\xCC\x81y", "xy"},
+        {"two marks: the first composes", "e\xCC\x81\xCC\x88", "\x82"},
+        {"wide character", "\xE4\xB8\xAD\xE6\x96\x87", "\xFE\xFE"},
+        {"emoji", "\xF0\x9F\x98\x80!", "\xFE!"},
+        {"emoji joined with a zero-width joiner", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9", "\xFE\xFE"},
+        {"emoji with a variation selector", "\xE2\x9D\xA4\xEF\xB8\x8F", "\xFE"},
+        {"control bytes stay", "a\tb\r\n", "a\tb\r\n"},
+        {"byte-order mark takes no cell", "\xEF\xBB\xBFHi", "Hi"},
+        {"sequence cut at the end", "ab\xE2\x94", "ab\xFE"},
+        {"continuation bytes at the start",
+         "\x94\x80"
+         "ab",
+         "\xFE\xFE"
+         "ab"},
+        {"broken sequence", "a\xC3(b", "a\xFE(b"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(translated(c.utf8), c.shown) << c.name;
+}
+
+TEST(DocumentCharset, TranslationStopsStoringAtTheRoomGiven) {
+    const std::string utf8 = "caf\xC3\xA9 au lait";
+    unsigned char out[4] = {};
+    EXPECT_EQ(translate_utf8(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), out, 4), 12u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 4), "caf\x82");
+}
+
+// Everything a reader gives, read from a file of the bytes.
+struct ReadBack {
+    std::string codes;
+    DocumentReader reader;
+};
+
+ReadBack read_all(const std::string& bytes, uint16_t charset) {
+    ReadBack result{};
+    result.reader.file = tmpfile();
+    fwrite(bytes.data(), 1, bytes.size(), result.reader.file);
+    rewind(result.reader.file);
+    result.reader.charset = charset;
+    for (int c; (c = document_read_character(&result.reader)) != EOF;)
+        result.codes += static_cast<char>(c);
+    fclose(result.reader.file);
+    return result;
+}
+
+TEST(DocumentCharset, ReaderGivesWhatTheTranslationShows) {
+    struct {
+        const char* name;
+        std::string bytes;
+        uint16_t charset;
+        std::string codes;
+        uint16_t translated, broken;
+    } cases[] = {
+        {"PC text as it is", "caf\xC3\xA9\n", charset_pc, "caf\xC3\xA9\n", 0, 0},
+        {"UTF-8 translated",
+         "\xEF\xBB\xBF"
+         "cafe\xCC\x81 \xE2\x94\x80\n",
+         charset_utf8, "caf\x82 \xC4\n", 1, 0},
+        {"undecided: ASCII stays", "plain\n", charset_auto, "plain\n", 0, 0},
+        {"undecided: UTF-8 translated", "caf\xC3\xA9\n", charset_auto, "caf\x82\n", 1, 0},
+        {"undecided: Latin-1 stays as it is", "caf\xE9\n", charset_auto, "caf\xE9\n", 0, 0},
+        {"undecided: broken after a translation", "\xC3\xA9 \xE9", charset_auto, "\x82 \xE9", 1, 1},
+        {"UTF-8 with a broken sequence", "a\xE9z", charset_utf8, "a\xFEz", 0, 0},
+        {"a cut sequence at the end", "ab\xE2\x94", charset_utf8, "ab\xFE", 0, 0},
+    };
+    for (const auto& c : cases) {
+        ReadBack result = read_all(c.bytes, c.charset);
+        EXPECT_EQ(result.codes, c.codes) << c.name;
+        EXPECT_EQ(result.reader.translated, c.translated) << c.name;
+        EXPECT_EQ(result.reader.broken, c.broken) << c.name;
+    }
+}
+
+}  // namespace
