@@ -1,16 +1,38 @@
-// The document named on the command line, as every program takes it: its
-// name (or the default document), the extensions a program refuses, and the
-// stream it is read from.
+// What every program's start-up does alike: the mouse and the clock made
+// ready, and the document named on the command line taken: its name (or the
+// default document), the extensions a program refuses, and the stream it is
+// read from.
 #include <cstring>
 
+#include "input/input.h"
 #include "platform/platform.h"
 #include "reader/reader.h"
+#include "screen/screen.h"
 
 namespace {
 
 constexpr char default_document[] = "LEXIVANT.TXT";
 
 }  // namespace
+
+void start_screen() {
+    detect_video();
+    set_cursor(0, 0);
+    hide_cursor();
+}
+
+void start_mouse_and_clock() {
+    mouse_init();
+    mouse_set_position(40, 12);
+    refresh_clock = 1;
+    wait_event();
+}
+
+void clear_for_loading(uint16_t title_end) {
+    hide_cursor();
+    fill_cells(text_body_colour, 0, 2000);
+    put_copy(0, title_end, 24, program_title, 0x17, 0);
+}
 
 char* copy_text(const char* text) {
     char* copy = strdup(text);

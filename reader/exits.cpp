@@ -138,3 +138,11 @@ int write_information(const char* text) {
     bool written = fputs(text, stdout) >= 0;
     return fflush(stdout) == 0 && written ? 0 : 1;
 }
+
+int answer_information(int argc, char** argv, const char* help_text, const char* version_text) {
+    switch (information_request(argc, argv)) {
+    case InformationRequest::help: return write_information(help_text);
+    case InformationRequest::version: return write_information(version_text);
+    default: return -1;
+    }
+}

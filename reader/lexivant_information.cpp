@@ -49,9 +49,5 @@ constexpr char help_text[] =
 }  // namespace
 
 int program_information(int argc, char** argv) {
-    switch (information_request(argc, argv)) {
-    case InformationRequest::help: return write_information(help_text);
-    case InformationRequest::version: return write_information("lexivant " PROGRAM_VERSION "\n");
-    default: return -1;
-    }
+    return answer_information(argc, argv, help_text, "lexivant " PROGRAM_VERSION "\n");
 }

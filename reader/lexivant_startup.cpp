@@ -47,26 +47,19 @@ int closing_sequence() {
 
 int program_main(int argc, char** argv) {
     start_video_mode = read_video_mode();
-    detect_video();
-    set_cursor(0, 0);
-    hide_cursor();
+    start_screen();
     preferences_io(preferences_read);
     // An end by Ctrl-C or a signal shows no closing box, but keeps a colour
     // chosen in this run as the normal end does.
     dos_set_break_handler(write_changed_preferences);
-    mouse_init();
-    mouse_set_position(40, 12);
-    refresh_clock = 1;
-    wait_event();
+    start_mouse_and_clock();
 
     take_document_name(argc, argv);
     open_document(refused_extensions, static_cast<int>(std::size(refused_extensions)));
 
     read_options(argc, argv);
 
-    hide_cursor();
-    fill_cells(text_body_colour, 0, 2000);
-    put_copy(0, 62, 24, program_title, 0x17, 0);
+    clear_for_loading(62);
 
     if (load_document() != 0)
         quit_requested = 1;

@@ -46,19 +46,6 @@ bool line_down() {
     return true;
 }
 
-void page_up() {
-    top_line -= 23;
-    if (top_line < 0)
-        top_line = 0;
-}
-
-// End stops at line 1, not 0, in a document shorter than a page.
-void go_to_end() {
-    top_line = line_count - 24;
-    if (top_line < 1)
-        top_line = 1;
-}
-
 // The word COMMAND (in any case) names the interpreter itself, for which
 // DOS's interpreter starts a second, interactive one; every other command
 // goes to the interpreter as written.
@@ -157,9 +144,7 @@ void handle_click() {
     } else if (column >= 78 && row == 23) {
         go_to_end();
     } else if (row == 24 && column >= 62) {
-        top_line = static_cast<int32_t>(line_count / 16) * (column - 63);
-        if (top_line < 0)
-            top_line = 0;
+        top_line = scroll_bar_line(column);
         if (top_line > line_count - 2)
             top_line = line_count - 2 < 0 ? 0 : line_count - 2;
     } else if (row == 23 && mouse_menu_shown) {

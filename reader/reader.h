@@ -25,6 +25,19 @@ extern uint16_t start_video_mode;        // the video mode found at start, set b
 // left, the cursor shown, exit status 0. Does not return.
 [[noreturn]] void fatal_error(const char* message);
 
+// Start-up's screen: the adapter chosen and its text mode set
+// (detect_video), the cursor at the top left and hidden.
+void start_screen();
+
+// Start-up's mouse and clock: the driver reset, the pointer centred, and one
+// pass of the idle wait that builds the clock text and returns at once.
+void start_mouse_and_clock();
+
+// The screen the loader paints on: the cursor hidden, every cell blank in
+// the text body colour, and program_title on row 24 in 17h, the cells after
+// it up to title_end holding 00h.
+void clear_for_loading(uint16_t title_end);
+
 // A heap copy of a text; no memory for it ends the program with "Can't Load: ".
 char* copy_text(const char* text);
 
@@ -84,6 +97,11 @@ InformationRequest information_request(int argc, char** argv);
 
 // Writes an answer to standard output; 0 when it was written, else 1.
 int write_information(const char* text);
+
+// A program's program_information: its help text or its version line on
+// standard output when the command line asks for one (the exit status), or
+// -1 when it asks neither.
+int answer_information(int argc, char** argv, const char* help_text, const char* version_text);
 
 // ---- the document store ----------------------------------------------------------
 
@@ -230,6 +248,18 @@ struct ViewerRules {
 // 79 characters, in the row's attribute; on row 0 the found text marked
 // with paint_attr) and the status line right of the name.
 void run_viewer_step(int32_t target, const ViewerRules& rules);
+
+// Page up: top_line 23 lines back (one line of the old page stays), not
+// below 0.
+void page_up();
+
+// End: the last page, top_line at line_count - 24, but never below 1.
+void go_to_end();
+
+// The line a click on the scroll bar's column jumps to: a sixteenth of the
+// document per column from column 63, never below 0 (each program keeps it
+// below its own last line).
+int32_t scroll_bar_line(uint16_t column);
 
 // Variant: each program links its own.
 // One step: target >= 0 shows that line at the top; target < 0 waits for an

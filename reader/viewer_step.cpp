@@ -1,6 +1,7 @@
 // The viewer step every program takes: one event awaited and handed to the
 // program's own key and click handling, then the page rows painted by the
-// program's row rule with the mark of the found text, and the status line.
+// program's row rule with the mark of the found text, and the status line;
+// and the moves that every viewer makes alike.
 #include "features/features.h"
 #include "input/input.h"
 #include "reader/reader.h"
@@ -32,6 +33,24 @@ void paint_rows(uint16_t (*row_attribute)(char* line)) {
 }
 
 }  // namespace
+
+void page_up() {
+    top_line -= 23;
+    if (top_line < 0)
+        top_line = 0;
+}
+
+// End stops at line 1, not 0, in a document shorter than a page.
+void go_to_end() {
+    top_line = line_count - 24;
+    if (top_line < 1)
+        top_line = 1;
+}
+
+int32_t scroll_bar_line(uint16_t column) {
+    int32_t line = static_cast<int32_t>(line_count / 16) * (column - 63);
+    return line < 0 ? 0 : line;
+}
 
 void run_viewer_step(int32_t target, const ViewerRules& rules) {
     repaint_from = repaint_all;

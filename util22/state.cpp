@@ -1,0 +1,33 @@
+// The 2.2 edition's state: its document store's flags and counts, the
+// highlight list's title copies, the shell command, the credit line and
+// Find's case copies of the search text.
+#include "util22/util22.h"
+
+uint16_t colon_titles;
+uint16_t long_line_count;
+char* title_texts[max_titles_22];
+uint16_t titles_ready;
+
+const char* shell_command = "COMMAND";
+uint16_t shell_given;
+
+namespace {
+
+// What the closing box says.
+constexpr char credit_words[] = "A free reader for long text files.";
+static_assert(sizeof credit_words == 35, "the credit line is 34 characters");
+
+// The credit line as the program keeps it: every byte offset.
+constexpr CreditText scrambled_credit() {
+    CreditText stored{};
+    for (int i = 0; i < 34; i++)
+        stored.bytes[i] = static_cast<char>(static_cast<uint8_t>(credit_words[i]) + credit_offset);
+    return stored;
+}
+
+}  // namespace
+
+CreditText credit_text = scrambled_credit();
+
+char find_upper[find_text_limit];
+char find_lower[find_text_limit];

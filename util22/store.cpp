@@ -1,0 +1,126 @@
+// The 2.2 edition's document store: the loader that reads the open file once,
+// records where each display line starts (line_offsets) and paints the first
+// 24 as they arrive; the display line read again from the file; and the
+// spaced titles of a document without colon titles. The file stays open
+// while the document is shown.
+#include <climits>
+#include <cstring>
+
+#include "input/input.h"
+#include "reader/reader.h"
+#include "screen/screen.h"
+#include "util22/util22.h"
+
+namespace {
+
+constexpr int first_screen_rows = 24;  // the display lines the loader paints
+
+// Paints screen row n from the 'length' bytes of its display line in
+// line_buffer, from column 1 on (column 0 keeps the cleared screen's blank).
+// A colon title is painted in the title colour with its colon as a blank.
+void paint_loaded_row(uint16_t n, uint16_t length) {
+    line_buffer[length] = 0;
+    bool title = line_buffer[0] == ':';
+    uint16_t attribute = title ? title_colour_22 : text_body_colour;
+    put_text(1, 80, n, line_buffer, attribute, 0);
+    if (title)
+        put_char(1, n, ' ', attribute);
+}
+
+// The file's size, taken by seeking to its end; 0 when it cannot be told.
+uint32_t size_of_document() {
+    if (fseek(document_file, 0, SEEK_END) != 0)
+        return 0;
+    long size = ftell(document_file);
+    if (size <= 0)
+        return 0;
+    return size > static_cast<long>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(size);
+}
+
+}  // namespace
+
+int read_document_byte(DocumentBytes* reader) {
+    if (reader->next == reader->length) {
+        reader->length = fread(reader->bytes, 1, sizeof reader->bytes, document_file);
+        reader->next = 0;
+        if (reader->length == 0)
+            return cut_end_of_file;
+    }
+    reader->position++;
+    return reader->bytes[reader->next++];
+}
+
+// The bytes of the first screen are kept as they are read: control bytes as
+// blanks, the end of the file as FFh (a blank on the screen).
+uint16_t load_document() {
+    if (line_count != 0)
+        memset(line_offsets, 0, sizeof line_offsets[0] * static_cast<size_t>(line_count));
+    line_count = 0;
+
+    mouse_hide();
+    put_copy(39, 80, 24, "Loading...", 0x9F, 0);
+
+    file_size = size_of_document();
+    uint16_t nothing_to_show = file_size == 0;
+    fseek(document_file, 0, SEEK_SET);
+    line_offsets[0] = 0;
+
+    DocumentBytes reader{};
+    LineCut cut{};
+    uint16_t load_done = 0;
+    while (!load_done && !nothing_to_show) {
+        uint16_t n = cut.line;
+        uint16_t column = cut.column;
+        int byte = read_document_byte(&reader);
+        uint16_t step = cut_byte(&cut, byte);
+        if ((step & cut_title) && title_count < max_titles_22)
+            title_index[title_count++] = n;
+        if (step & cut_executable) {
+            nothing_to_show = 1;
+            break;
+        }
+        if (n < first_screen_rows)
+            line_buffer[column] = byte == cut_end_of_file ? '\xFF' : byte > 0x1F ? static_cast<char>(byte) : ' ';
+        if (!(step & cut_line_end))
+            continue;
+
+        if ((step & cut_long_line) && ++long_line_count > max_long_lines)
+            fatal_error("Too many long lines");
+        if (n < first_screen_rows)
+            paint_loaded_row(n, static_cast<uint16_t>(column + 1));
+        line_offsets[n + 1] = static_cast<int32_t>(reader.position);
+        if (byte == cut_end_of_file || reader.position >= file_size)
+            load_done = 1;
+        if (cut.line > max_display_lines_22)
+            load_done = 1;
+    }
+
+    mouse_show();
+    line_count = static_cast<int16_t>(cut.line);
+    if (nothing_to_show) {
+        fclose(document_file);
+        document_file = nullptr;
+        return 1;
+    }
+    // A document that is too long is refused only once its first 9,999
+    // display lines have been read.
+    if (line_count > max_display_lines_22)
+        fatal_error("Can't Load: ");
+    fseek(document_file, line_offsets[23], SEEK_SET);
+    if (title_count > 0)
+        colon_titles = 1;
+    return 0;
+}
+
+void format_line(uint16_t row, int32_t top) {
+    format_indexed_line(row, top);
+}
+
+// Display line 0 is never a spaced title.
+void build_spaced_titles() {
+    auto length = [](int line) { return line_offsets[line + 1] - line_offsets[line]; };
+    for (int i = 1; i < line_count - 5 && title_count < max_titles_22; i++) {
+        if (length(i - 1) < 4 && length(i) > 4 && length(i + 1) < 3)
+            title_index[title_count++] = static_cast<uint16_t>(i);
+    }
+}

@@ -1,0 +1,106 @@
+// The utility 2.2 edition, lexivant-util: the state and the operations only
+// it has. Its document stays on disk, indexed into display lines of at most
+// 81 bytes (line_offsets, reader/reader.h); colon lines are its titles; F2
+// runs a DOS shell or the shell command named on the command line; F6 steps
+// the page colour.
+//
+// Its variants of the shared operations (load_document, format_line,
+// viewer_step, draw_box, paint_attr, wait_event, mouse_poll, screen_saver,
+// find_prompt, print_document, help_about_screens, highlight_menu) are
+// declared with the subsystems that call them and defined in this folder.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- the document store with line offsets ---------------------------------------
+
+constexpr int max_titles_22 = 100;            // title_index holds at most this many titles here
+constexpr int max_long_lines = 100;           // the 101st long line refuses the document
+constexpr int max_display_lines_22 = 9998;    // the most display lines a document may have
+constexpr uint16_t title_colour_22 = 0x30;    // colon title lines, fixed
+constexpr uint16_t page_colour_start = 0x70;  // text_body_colour at start, until F6
+
+extern uint16_t colon_titles;             // 1 when the loader found a colon title
+extern uint16_t long_line_count;          // long lines the loader has seen
+extern char* title_texts[max_titles_22];  // the highlight list's copy of each title's line
+extern uint16_t titles_ready;             // 1 once title_texts have been made
+
+// The cutting rule of display lines, one byte at a time: a display line ends
+// after a line feed, at the end of the file, or after its 81st byte, the
+// line-end bytes belonging to it. Kept between the bytes of one document.
+struct LineCut {
+    uint16_t line;           // the display line being read, from 0
+    uint16_t column;         // bytes read into it so far (the end of the file counts as one)
+    uint16_t in_long_line;   // 1 while a physical line goes on after an 81-byte display line
+    uint16_t exe_suspected;  // the first byte is that of a DOS program
+};
+
+// The end of the file, given to cut_byte in place of a byte.
+constexpr int cut_end_of_file = -1;
+
+// What one byte did, as bits of cut_byte's result.
+constexpr uint16_t cut_title = 1;       // the byte is a colon at the start of a physical line
+constexpr uint16_t cut_line_end = 2;    // the display line is complete with this byte
+constexpr uint16_t cut_long_line = 4;   // ... and it is the first 81-byte piece of its physical line
+constexpr uint16_t cut_executable = 8;  // the file starts like a DOS program: nothing is shown
+
+// Takes one byte of the document (0-255, or cut_end_of_file) into the cut.
+// After cut_executable nothing more is to be given.
+uint16_t cut_byte(LineCut* cut, int byte);
+
+// The open document read from the current position one byte at a time
+// through a buffer of its own; position is the file offset of the next byte.
+struct DocumentBytes {
+    unsigned char bytes[4096];
+    size_t length;
+    size_t next;
+    uint32_t position;
+};
+
+// The next byte, or cut_end_of_file at the end of the file or on a read
+// error. A reader starts zeroed, at a position the caller seeked to.
+int read_document_byte(DocumentBytes* reader);
+
+// Fills title_index with the spaced titles: lines of at least 5 bytes after
+// a line of under 4 bytes and before one of under 3, from display line 1 up
+// to line_count - 6, at most max_titles_22.
+void build_spaced_titles();
+
+// ---- start-up, shell and hue ------------------------------------------------------
+
+// The credit line of the closing box, 34 characters, kept offset by a
+// constant until start-up takes the offset off.
+struct CreditText {
+    char bytes[35];
+};
+
+constexpr uint8_t credit_offset = 0x2B;  // what each byte of credit_text is kept offset by
+
+extern const char* shell_command;  // what F2 runs: "COMMAND", or the command line's shell command
+extern uint16_t shell_given;       // 1 when the command line named a shell command
+extern CreditText credit_text;     // the closing box's credit line
+
+// F2: the DOS shell under its banner on a cleared screen, or the shell
+// command over the page; the page comes back afterwards.
+void run_shell();
+
+// F6: the page colour's next step, 70h, 0Ah, 0Fh, 17h and back to 70h.
+void hue_cycle();
+
+// ---- help and about ----------------------------------------------------------------
+
+// help_about_screens' mode for the help screen over the find prompt.
+constexpr int16_t help_for_find = -1;
+
+// ---- Find ------------------------------------------------------------------------
+
+constexpr int find_text_limit = 45;  // the search text and its NUL
+
+extern char find_upper[find_text_limit];  // the search text with ASCII letters as capitals
+extern char find_lower[find_text_limit];  // ... and as small letters
+
+// The next match of the search text from display line 'start' on: 1 + the
+// display line that holds the match's last byte, with find_column that
+// byte's screen column; line_count + 1 when there is none (find_column 0).
+uint16_t scan_document(int32_t start);
