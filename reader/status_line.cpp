@@ -2,6 +2,8 @@
 // program but for the thumb's rule and the word at the start of the
 // document: the line counter, the scroll bar ground, its thumb and the mark
 // of the document's start or end.
+#include <cstring>
+
 #include "reader/reader.h"
 #include "screen/screen.h"
 
@@ -23,7 +25,7 @@ void paint_status_line(int16_t thumb_threshold, const char* start_mark) {
     put_char(static_cast<uint16_t>(63 + position), 24, 0xB2, 0x0E);
 
     if (top_line == 0) {
-        put_copy(64, 69, 24, start_mark, frame_colour, 0);
+        put_copy(64, static_cast<uint16_t>(64 + strlen(start_mark)), 24, start_mark, frame_colour, 0);
     } else if (top_line >= line_count - 24) {
         put_copy(75, 78, 24, "End", frame_colour, 0);
     }

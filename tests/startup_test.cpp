@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/fatal_path_reading.h"
 #include "tests/harness.h"
 #include "tests/lexivant_reading.h"
 
@@ -22,24 +23,6 @@ const char* const small_document =
     "\r\n"
     "\tindented by a tab\r\n"
     "=== Section ===\r\n";
-
-// Whether a screen shows only the message in 0Eh at the top left, on a
-// screen cleared in 07h.
-void expect_refusal(const SceneResult& result, const std::string& message) {
-    EXPECT_EQ(result.end, "exit 0");
-    const Screen& screen = result.final;
-    int length = static_cast<int>(message.size());
-    EXPECT_EQ(screen.text(0, 0, length), message) << screen.picture();
-    EXPECT_EQ(screen.shown(0, length), "") << screen.picture();
-    for (size_t c = 0; c < message.size(); c++)
-        EXPECT_EQ(screen.attr(static_cast<int>(c), 0), 0x0E);
-    for (int row = 1; row < 25; row++)
-        EXPECT_EQ(screen.shown(row), "") << "row " << row;
-    EXPECT_EQ(screen.attr(40, 12), 0x07);
-    EXPECT_EQ(screen.cursor_row, 23);
-    EXPECT_EQ(screen.cursor_col, 23);
-    EXPECT_EQ(screen.cursor_start & 0x20, 0) << "the cursor is shown";
-}
 
 TEST(Refusal, MessagesOnAClearedScreen) {
     struct {
@@ -58,7 +41,7 @@ TEST(Refusal, MessagesOnAClearedScreen) {
     };
     for (auto& test : cases) {
         SCOPED_TRACE(test.name);
-        expect_refusal(run(test.scene), test.message);
+        expect_fatal_message(run(test.scene), test.message);
     }
 }
 
@@ -67,7 +50,7 @@ TEST(Refusal, FifoIsRefusedWithoutBlocking) {
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string fifo = std::string(dir) + "/PIPE";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    expect_refusal(run(Scene("lexivant").arg(fifo)), "Can't Load: ");
+    expect_fatal_message(run(Scene("lexivant").arg(fifo)), "Can't Load: ");
     unlink(fifo.c_str());
     rmdir(dir);
 }

@@ -17,7 +17,9 @@ bool program_byte(int byte, char letter) {
 
 // An 81-byte display line whose 81st byte is its own line feed counts as
 // long, though nothing of it is cut; the pieces of one physical line count
-// once. The end of the file counts as a byte of the last line.
+// once, and a line feed ends the physical line, so the next one is counted
+// (and can be a title) on its own. The end of the file counts as a byte of
+// the last line.
 uint16_t cut_byte(LineCut* cut, int byte) {
     uint16_t result = 0;
     if (!cut->in_long_line && cut->column == 0 && byte == ':')
@@ -33,13 +35,9 @@ uint16_t cut_byte(LineCut* cut, int byte) {
     if (byte != '\n' && byte != cut_end_of_file && cut->column <= 80)
         return result;
 
-    if (cut->column == 81) {
-        if (!cut->in_long_line)
-            result |= cut_long_line;
-        cut->in_long_line = 1;
-    } else {
-        cut->in_long_line = 0;
-    }
+    if (cut->column == 81 && !cut->in_long_line)
+        result |= cut_long_line;
+    cut->in_long_line = cut->column == 81 && byte != '\n' && byte != cut_end_of_file;
     cut->line++;
     cut->column = 0;
     return result | cut_line_end;
