@@ -42,8 +42,18 @@ std::string run_shell(const std::string& command) {
     return output;
 }
 
+std::string program_path(const std::string& program) {
+    return PRODUCT_DIR "/" + program;
+}
+
+std::string program_command(const std::string& program, const std::string& arguments,
+                            const std::string& environment) {
+    return "env TERM=xterm-256color LC_ALL=C.UTF-8 " + environment + " " + shell_quote(program_path(program)) + " " +
+           arguments;
+}
+
 std::string product_command(const std::string& arguments, const std::string& environment) {
-    return "env TERM=xterm-256color LC_ALL=C.UTF-8 " + environment + " " + shell_quote(product) + " " + arguments;
+    return program_command("lexivant", arguments, environment);
 }
 
 std::string numbered_lines(int count) {

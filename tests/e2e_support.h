@@ -15,6 +15,9 @@ namespace e2e {
 // The terminal build of lexivant.
 extern const std::string product;
 
+// The terminal build of the program of that name (build/<program>).
+std::string program_path(const std::string& program);
+
 // The text quoted for /bin/sh.
 std::string shell_quote(const std::string& text);
 
@@ -25,6 +28,10 @@ std::string run_shell(const std::string& command);
 // terminal: TERM=xterm-256color and a UTF-8 locale, then the settings of
 // `environment` ("NAME=value ...", which may name TERM again).
 std::string product_command(const std::string& arguments, const std::string& environment = "");
+
+// The same for the program of that name.
+std::string program_command(const std::string& program, const std::string& arguments,
+                            const std::string& environment = "");
 
 // The lines of a text, without their line ends.
 std::vector<std::string> lines_of(const std::string& text);

@@ -13,8 +13,8 @@ seconds="${FUZZ_SECONDS:-60}"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 # target and the longest input worth trying (a document must be able to
-# reach the loader's limit of 10,000 lines).
-targets=("input_decoder 4096" "load_document 24000" "preferences 4096" "charset 4096")
+# reach the loaders' limits of 10,000 lines and 9,998 display lines).
+targets=("input_decoder 4096" "load_document 24000" "preferences 4096" "charset 4096" "load_document_22 24000")
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLEXIVANT_FUZZ=ON -DLEXIVANT_TESTS=OFF -DLEXIVANT_SANITIZE=OFF >/dev/null

@@ -1,0 +1,135 @@
+// End-to-end tests of lexivant-util: the real program in a tmux pane, driven
+// with the bytes a terminal sends and read back from the pane: its first
+// page and status line, paging, the closing box left on the screen, the DOS
+// shell and a shell command, a refusal, and printing to a file and to a
+// command.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e_support.h"
+
+namespace {
+
+using namespace e2e;
+
+class LexivantUtil : public TmuxCase {
+protected:
+    LexivantUtil() : TmuxCase("lexivant-util-e2e") {}
+
+    // Starts lexivant-util with the arguments; the shell records the
+    // terminal modes before and after and prints the exit status.
+    void start(const std::string& arguments, const std::string& environment = "") {
+        std::string command = "cd " + shell_quote(directory) + " && stty -a > stty_before; " +
+                              program_command("lexivant-util", arguments, environment) +
+                              "; echo EXIT=$?; stty -a > stty_after; sleep 60";
+        open_pane(command, 80, 25);
+    }
+
+    // Starts on a document and waits for its status line.
+    void start_on(const std::string& document, const std::string& more = "", const std::string& environment = "") {
+        write_file("DOC.TXT", document);
+        start("DOC.TXT" + more, environment);
+        ASSERT_TRUE(wait_for_row(24, "LEXIVANT UTILITY 2.2-9/95 File= DOC.TXT")) << whole_screen();
+    }
+};
+
+constexpr const char* page_down = "1b 5b 36 7e";
+constexpr const char* f2 = "1b 4f 51";
+constexpr const char* f4 = "1b 4f 53";
+constexpr const char* down = "1b 5b 42";
+
+std::string titled_document() {
+    return ":Introduction\r\nThe first body line.\r\n" + numbered_lines(60) + std::string(100, 'w') + "\r\n";
+}
+
+TEST_F(LexivantUtil, FirstPageAndStatusLine) {
+    start_on(titled_document());
+    EXPECT_EQ(row(0), "  Introduction") << "the colon shows as a blank";
+    EXPECT_EQ(row(1), " The first body line.");
+    EXPECT_EQ(row(2), " Line 0001");
+    EXPECT_EQ(pane_flag("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{wrap_flag}"), "1 1 1 0");
+    CellLook title = look_at(5, 0);
+    EXPECT_EQ(title.foreground, 30) << "30h: black on cyan";
+    EXPECT_EQ(title.background, 46);
+    CellLook body = look_at(5, 1);
+    EXPECT_EQ(body.foreground, 30) << "70h: black on light grey";
+    EXPECT_EQ(body.background, 47);
+    CellLook program = look_at(3, 24);
+    EXPECT_EQ(program.foreground, 37) << "17h: light grey on blue";
+    EXPECT_EQ(program.background, 44);
+    CellLook name = look_at(30, 24);
+    EXPECT_EQ(name.foreground, 97) << "1Fh: bright white on blue";
+    EXPECT_EQ(name.background, 44);
+}
+
+TEST_F(LexivantUtil, PagingAndTheSharedCharacters) {
+    start_on(titled_document());
+    send_hex(page_down);
+    ASSERT_TRUE(wait_for_row(0, " Line 0022")) << whole_screen();
+    EXPECT_NE(row(24).find("LIN#00023"), std::string::npos) << row(24);
+    send_hex("49");  // "I" pages up
+    ASSERT_TRUE(wait_for_row(0, "  Introduction")) << whole_screen();
+    send_hex("4f");  // "O" is End: 64 display lines, the last page from line 40
+    ASSERT_TRUE(wait_for_row(0, " Line 0039")) << whole_screen();
+    EXPECT_EQ(row(22), " " + std::string(79, 'w'));
+    EXPECT_EQ(row(23), " " + std::string(19, 'w')) << "a long line goes on in the next display line";
+}
+
+TEST_F(LexivantUtil, EscapeLeavesTheClosingBoxOnTheScreen) {
+    start_on(titled_document());
+    send_hex("1b");
+    ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+    EXPECT_NE(row(6).find("LEXIVANT UTILITY 2.2-9/95"), std::string::npos) << whole_screen();
+    EXPECT_NE(row(11).find("A free reader for long text files."), std::string::npos);
+    EXPECT_EQ(row(14).find("Please Wait"), std::string::npos) << "the wait text is gone";
+    EXPECT_EQ(row(23).substr(0, 29), std::string(23, ' ') + "EXIT=0") << "the prompt comes at row 23, column 23";
+    expect_terminal_given_back();
+}
+
+TEST_F(LexivantUtil, F2OpensTheShellAndThePageComesBack) {
+    write_file("shell.sh",
+               "#!/bin/sh\n"
+               "echo \"shell $#\" >> calls\n"
+               "stty -a > during\n"
+               "read line\n"
+               "echo \"read $line\" >> calls\n");
+    run_shell("chmod +x " + shell_quote(path("shell.sh")));
+    start_on(titled_document(), "", "SHELL=" + shell_quote(path("shell.sh")));
+    send_hex(page_down);
+    ASSERT_TRUE(wait_for_row(0, " Line 0022")) << whole_screen();
+    send_hex(f2);
+    ASSERT_TRUE(wait_for([&] { return read_file("calls") == "shell 0\n"; })) << whole_screen();
+    EXPECT_TRUE(wait_for_row(0, "DOS SHELL - Type EXIT to return to LEXIVANT")) << whole_screen();
+    EXPECT_EQ(read_file("during"), read_file("stty_before")) << "the shell runs with the terminal in its normal mode";
+    send_hex("65 78 69 74 0d");  // "exit" and Enter, which the shell reads
+    ASSERT_TRUE(wait_for([&] { return read_file("calls") == "shell 0\nread exit\n"; })) << whole_screen();
+    ASSERT_TRUE(wait_for_row(0, " Line 0022")) << whole_screen();
+    EXPECT_EQ(pane_flag("#{alternate_on} #{mouse_any_flag} #{cursor_flag}"), "1 1 0");
+    send_hex(down);  // the reader goes on
+    EXPECT_TRUE(wait_for_row(0, " Line 0023")) << whole_screen();
+}
+
+TEST_F(LexivantUtil, AShellCommandRunsThroughTheInterpreter) {
+    write_file("interpreter.sh",
+               "#!/bin/sh\n"
+               "printf '%s|' \"$@\" > called\n");
+    run_shell("chmod +x " + shell_quote(path("interpreter.sh")));
+    start_on(titled_document(), " '/tool --flag'", "COMSPEC=" + shell_quote(path("interpreter.sh")));
+    send_hex(f2);
+    ASSERT_TRUE(wait_for([&] { return read_file("called") == "-c| tool --flag|"; })) << read_file("called");
+    ASSERT_TRUE(wait_for_row(0, "  Introduction")) << whole_screen();
+    send_hex(down);
+    EXPECT_TRUE(wait_for_row(0, " The first body line.")) << whole_screen();
+}
+
+TEST_F(LexivantUtil, RefusedBatchFileLeavesTheMessage) {
+    write_file("run.bat", "echo text\r\n");
+    start("run.bat");
+    ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+    EXPECT_EQ(row(0), "Can't Load:");
+    EXPECT_EQ(row(23).substr(0, 29), std::string(23, ' ') + "EXIT=0") << whole_screen();
+    expect_terminal_given_back();
+}
+
+}  // namespace
