@@ -46,8 +46,7 @@ std::string program_path(const std::string& program) {
     return PRODUCT_DIR "/" + program;
 }
 
-std::string program_command(const std::string& program, const std::string& arguments,
-                            const std::string& environment) {
+std::string program_command(const std::string& program, const std::string& arguments, const std::string& environment) {
     return "env TERM=xterm-256color LC_ALL=C.UTF-8 " + environment + " " + shell_quote(program_path(program)) + " " +
            arguments;
 }

@@ -38,9 +38,8 @@ TEST(UtilShell, F2WithoutAShellCommandOpensTheDosShell) {
         test.open(scene);
         auto result = run(scene.move(40, 10).idle(2).snap("back"));
         ASSERT_EQ(result.end, "waiting") << result.final.picture();
-        ASSERT_EQ(result.commands.size(), 2u);
-        EXPECT_EQ(result.commands[0], "ECHO " + banner);
-        EXPECT_EQ(result.commands[1], "COMMAND");
+        EXPECT_TRUE(result.commands.empty()) << "nothing goes through the interpreter";
+        EXPECT_EQ(result.builtins, (std::vector<std::string>{"ECHO " + banner, "COMMAND"}));
         EXPECT_EQ(result.stdout_text, banner + "\r\n");
         const Screen& page = result.at("page");
         const Screen& back = result.at("back");
@@ -69,6 +68,7 @@ TEST(UtilShell, AShellCommandRunsOverThePage) {
                               .snap("after"));
         ASSERT_EQ(result.commands.size(), 1u);
         EXPECT_EQ(result.commands[0], " tool --flag");
+        EXPECT_TRUE(result.builtins.empty());
         EXPECT_EQ(result.stdout_text, "");
         EXPECT_TRUE(result.at("back").same_rows(result.at("page")));
         EXPECT_NE(result.at("back").cursor_start & 0x20, 0);

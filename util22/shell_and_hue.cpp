@@ -9,11 +9,15 @@
 
 namespace {
 
-constexpr char shell_banner[] = "ECHO DOS SHELL - Type EXIT to return to LEXIVANT";
+// What the interpreter's ECHO writes at the top of the cleared screen.
+constexpr char shell_banner[] = "DOS SHELL - Type EXIT to return to LEXIVANT";
 
 }  // namespace
 
-// Nothing is shown when the shell or the command cannot be run.
+// Without a shell command: the interpreter's own ECHO writes the banner and
+// its COMMAND starts the user's shell, which returns on EXIT. With one: the
+// command goes to the interpreter as written. Nothing is shown when either
+// cannot be run.
 void run_shell() {
     if (shell_given) {
         run_shell_command(shell_command);
@@ -22,8 +26,8 @@ void run_shell() {
     hand_screen_over();
     fill_cells(0x07, 0, 2000);
     set_cursor(0, 0);
-    dos_system(shell_banner);
-    dos_system(shell_command);
+    dos_builtin(DosBuiltin::echo, shell_banner);
+    dos_builtin(DosBuiltin::interactive_shell, nullptr);
     take_screen_back();
 }
 

@@ -8,7 +8,7 @@ uint16_t long_line_count;
 char* title_texts[max_titles_22];
 uint16_t titles_ready;
 
-const char* shell_command = "COMMAND";
+const char* shell_command;
 uint16_t shell_given;
 
 namespace {

@@ -77,7 +77,7 @@ struct CreditText {
 
 constexpr uint8_t credit_offset = 0x2B;  // what each byte of credit_text is kept offset by
 
-extern const char* shell_command;  // what F2 runs: "COMMAND", or the command line's shell command
+extern const char* shell_command;  // the command line's shell command, which F2 runs
 extern uint16_t shell_given;       // 1 when the command line named a shell command
 extern CreditText credit_text;     // the closing box's credit line
 
