@@ -242,7 +242,14 @@ int dos_delete(const char* name);
 void dos_write_stdout(const char* text, size_t length);
 
 // The printer device PRN as a DOS text stream, opened when printing starts
-// and closed when it ends. Never null: with no printer every write fails.
+// and closed when it ends, so one printout is one print job: every line end
+// leaves as CR LF, a form feed as 0Ch. The program writes code page 437; in
+// a UTF-8 locale the device sends bytes 80h-FFh as the UTF-8 form of the
+// glyphs the screen shows, in any other locale every byte as it is. Each
+// write reaches the device when it is made and fails at once with no
+// printer, one that cannot be written, or a print command that could not
+// start or has stopped reading (a printer that is off line); a print
+// command's own output never reaches the screen. Never null.
 FILE* dos_printer_open();
 void dos_printer_close(FILE* printer);
 

@@ -121,7 +121,8 @@ bool read_output(const std::string& output, SceneResult* result) {
         } else if (line.compare(0, 6, "stdout") == 0) {
             result->stdout_text += from_hex(line.substr(std::min<size_t>(7, line.size())));
         } else if (line.compare(0, 11, "printer-job") == 0) {
-            result->printed += from_hex(line.substr(std::min<size_t>(12, line.size())));
+            result->printer_jobs.push_back(from_hex(line.substr(std::min<size_t>(12, line.size()))));
+            result->printed += result->printer_jobs.back();
         }
     }
     return ended;

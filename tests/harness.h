@@ -76,6 +76,7 @@ struct SceneResult {
     std::vector<std::string> builtins;
     std::vector<std::string> executed;
     std::string printed;                       // the bytes of every printer job, in order
+    std::vector<std::string> printer_jobs;     // each printer job's bytes (a printout is one job)
     std::string stdout_text;                   // everything written to standard output
     std::map<std::string, std::string> files;  // every regular file left in the run directory
 

@@ -19,7 +19,9 @@ constexpr int ticks_per_minute = 1092;
 const std::string program_title = "LEXIVANT UTILITY 2.2-9/95";
 
 // A scene of the reader started on the document, made as a file of that
-// name in the run directory and named on the command line.
+// name in the run directory and named on the command line. (A scene that
+// moves the mouse at once gives start-up's one poll an idle tick first, so
+// that the move reaches the viewer, not start-up.)
 inline Scene reading(const std::string& document, const std::string& name = "DOC.TXT") {
     return Scene("lexivant-util").file(name, document).arg(name);
 }

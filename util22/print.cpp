@@ -30,6 +30,15 @@ uint8_t read_answer() {
     return key;
 }
 
+// The waits between pages take clicks, which the mouse poll sees only while
+// the pointer is shown: it is shown for them and hidden again for the next
+// page.
+void wait_with_pointer() {
+    mouse_show();
+    wait_event();
+    mouse_hide();
+}
+
 // The number of the page that line starts, counted from the document's
 // first line, as count_text.
 void page_number_for(int32_t line) {
@@ -87,12 +96,12 @@ void print_document() {
                 // One pass of the idle wait: a key (left for the end) or a
                 // right click stops after this page.
                 refresh_clock = 1;
-                wait_event();
+                wait_with_pointer();
                 if (key_waiting || right_click)
                     stop = 1;
             } else {
                 show(9, "Paused,Hit a key...");
-                wait_event();
+                wait_with_pointer();
                 if (key_waiting || right_click)
                     last_key = read_answer();
             }

@@ -16,13 +16,15 @@
 #include "platform/common/backend.h"
 #include "platform/common/command.h"
 #include "platform/platform.h"
+#include "platform/terminal/cp437.h"
 #include "platform/terminal/terminal.h"
 
 namespace {
 
 struct PrinterStream {
-    int fd;     // where the print stream goes; -1 for no printer
-    pid_t pid;  // the print command, or 0
+    int fd;              // where the print stream goes; -1 for no printer
+    pid_t pid;           // the print command while it runs, or 0
+    bool command_ended;  // the print command ended before the printout did
 };
 
 // Signals a child must get with their default action, whatever the
@@ -147,24 +149,46 @@ bool on_path(const char* name) {
     return false;
 }
 
-// The printer stream's write: every "\n" goes out as CR LF. Returns the
-// bytes taken, or 0 on an error (never a negative value, which the stream
-// layer would take as success).
+// Whether the print command has ended (it is waited for here, once): it
+// can read nothing more, so what is still to be printed is not printed.
+bool print_command_ended(PrinterStream* printer) {
+    if (printer->pid <= 0)
+        return false;
+    int status = 0;
+    if (waitpid(printer->pid, &status, WNOHANG) != printer->pid)
+        return false;
+    printer->pid = 0;
+    return true;
+}
+
+// The printer stream's write: every "\n" goes out as CR LF, and in a UTF-8
+// locale each byte 80h-FFh as the UTF-8 form of the glyph the screen shows
+// for it. Returns the bytes taken, or 0 on an error (never a negative value,
+// which the stream layer would take as success): no printer, a print command
+// that has ended, or a write that fails (a closed pipe among them).
 ssize_t printer_write(void* cookie, const char* buffer, size_t size) {
     PrinterStream* printer = static_cast<PrinterStream*>(cookie);
-    if (printer->fd < 0)
+    if (printer->fd < 0 || printer->command_ended)
         return 0;
+    if (print_command_ended(printer)) {
+        printer->command_ended = true;
+        return 0;
+    }
     char chunk[1024];
     size_t used = 0;
     for (size_t i = 0; i < size; i++) {
-        if (used + 2 > sizeof chunk) {
+        if (used + 3 > sizeof chunk) {
             if (!term_write_fd(printer->fd, chunk, used))
                 return 0;
             used = 0;
         }
-        if (buffer[i] == '\n')
+        uint8_t byte = static_cast<uint8_t>(buffer[i]);
+        if (byte == '\n')
             chunk[used++] = '\r';
-        chunk[used++] = buffer[i];
+        if (byte >= 0x80 && term_utf8_locale)
+            used += static_cast<size_t>(cp437_utf8(byte, chunk + used));
+        else
+            chunk[used++] = static_cast<char>(byte);
     }
     if (!term_write_fd(printer->fd, chunk, used))
         return 0;
@@ -186,8 +210,10 @@ int printer_close(void* cookie) {
     return result;
 }
 
-// Starts the print command with its input from a pipe, its output thrown
-// away (it must not draw over the screen); returns the pipe's write end.
+// Starts the print command with its input from a pipe and its output thrown
+// away, in a session of its own without the terminal, so that nothing of
+// it (not even what it writes to /dev/tty) can draw over the screen;
+// returns the pipe's write end.
 int start_print_command(const char* command, pid_t* pid) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
@@ -195,6 +221,7 @@ int start_print_command(const char* command, pid_t* pid) {
     *pid = fork();
     if (*pid == 0) {
         reset_child_signals();
+        setsid();
         dup2(fds[0], STDIN_FILENO);
         int null_fd = open("/dev/null", O_WRONLY);
         if (null_fd >= 0) {
@@ -242,15 +269,17 @@ int dos_exec(const char* program_file) {
     return in_normal_mode([&] { return run_child(program_file, nullptr); });
 }
 
-// The printer is LEXIVANT_PRINTER: "|command" pipes into the command, any
-// other value is a file appended to; unset, "|lpr" when lpr is on the PATH.
-// With no printer (or one that cannot be opened) every write fails.
+// The printer is LEXIVANT_PRINTER: "|command" pipes into the command (run
+// by /bin/sh: the user's own setting, which running is the job), any other
+// value is a file appended to; unset, "|lpr" when lpr is on the PATH. With
+// no printer (or one that cannot be opened) every write fails.
 FILE* dos_printer_open() {
     PrinterStream* printer = static_cast<PrinterStream*>(malloc(sizeof(PrinterStream)));
     if (!printer)
         return nullptr;
     printer->fd = -1;
     printer->pid = 0;
+    printer->command_ended = false;
     const char* setting = getenv("LEXIVANT_PRINTER");
     if (!setting && on_path("lpr"))
         setting = "|lpr";
@@ -265,9 +294,9 @@ FILE* dos_printer_open() {
         printer_close(printer);
         return nullptr;
     }
-    // No printer: let the very first write fail, not a later flush.
-    if (printer->fd < 0)
-        setvbuf(stream, nullptr, _IONBF, 0);
+    // Unbuffered: a write that fails (no printer, a print command that has
+    // gone) fails when it is made, not at a later flush.
+    setvbuf(stream, nullptr, _IONBF, 0);
     return stream;
 }
 
