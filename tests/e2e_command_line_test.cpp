@@ -1,4 +1,4 @@
-// The information options of the product, run without a terminal: the
+// The information options of the products, run without a terminal: the
 // answer on standard output, nothing on standard error, status 0; any other
 // command line is the reader's own and needs a terminal.
 #include <string>
@@ -7,7 +7,6 @@
 
 namespace {
 
-using e2e::product;
 using e2e::run_shell;
 using e2e::shell_quote;
 
@@ -18,15 +17,16 @@ struct Answer {
     int status = -1;
 };
 
-// Runs the product with the arguments, standard input from /dev/null and
-// both outputs into files, and reads them back.
-Answer ask(const std::string& arguments, const std::string& redirections = "") {
+// Runs the product (or the program named) with the arguments, standard
+// input from /dev/null and both outputs into files, and reads them back.
+Answer ask(const std::string& arguments, const std::string& redirections = "",
+           const std::string& program = "lexivant") {
     std::string directory = run_shell("mktemp -d /tmp/lexivant-info-XXXXXX | tr -d '\\n'");
     std::string out_file = directory + "/out";
     std::string err_file = directory + "/err";
     std::string status =
-        run_shell("cd " + shell_quote(directory) + " && " + shell_quote(product) + " " + arguments + " < /dev/null > " +
-                  out_file + " 2> " + err_file + " " + redirections + "; printf %s $?");
+        run_shell("cd " + shell_quote(directory) + " && " + shell_quote(e2e::program_path(program)) + " " + arguments +
+                  " < /dev/null > " + out_file + " 2> " + err_file + " " + redirections + "; printf %s $?");
     Answer answer;
     answer.out = run_shell("cat " + out_file);
     answer.err = run_shell("cat " + err_file);
@@ -101,6 +101,62 @@ TEST(CommandLine, EveryOtherCommandLineIsTheReadersOwn) {
 TEST(CommandLine, ClosedOutputIsAnError) {
     Answer answer = ask("--version", ">&-");
     EXPECT_EQ(answer.status, 1);
+}
+
+// Every line of a help text fits a line of 80 columns and ends with a line end.
+void expect_lines_fit(const std::string& text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "the help ends with a line end";
+        EXPECT_LE(end - start, 79u) << text.substr(start, end - start);
+        start = end + 1;
+    }
+}
+
+TEST(CommandLineUtil, HelpAndVersionOfLexivantUtil) {
+    Answer version = ask("--version", "", "lexivant-util");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "lexivant-util " PROGRAM_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+    Answer help = ask("--help", "", "lexivant-util");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: lexivant-util [DOCUMENT [/SHELL-COMMAND]]\n", 0), 0u) << help.out;
+    const char* expected[] = {"PgUp",
+                              "PgDn",
+                              "Home",
+                              "End",
+                              "F1",
+                              "F2",
+                              "F4",
+                              "F6",
+                              "F9",
+                              "F10",
+                              "Alt-A",
+                              "Alt-F",
+                              "Esc",
+                              "Mouse",
+                              "mouse menu",
+                              "HILIT",
+                              "QUIT",
+                              "wheel",
+                              "LEXIVANT_PRINTER",
+                              "|command",
+                              "lpr",
+                              "COMSPEC",
+                              "SHELL",
+                              "LEXIVANT_DISPLAY",
+                              "NO_COLOR",
+                              "LEXIVANT_MOUSE",
+                              "TERM",
+                              "exit status"};
+    for (const char* text : expected)
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+    expect_lines_fit(help.out);
+    Answer other = ask("--help DOC.TXT", "", "lexivant-util");
+    EXPECT_EQ(other.status, 1) << "any other command line is the reader's own";
+    EXPECT_NE(other.err.find("needs a terminal"), std::string::npos) << other.err;
 }
 
 }  // namespace

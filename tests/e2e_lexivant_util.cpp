@@ -6,12 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/e2e_support.h"
 
 namespace {
 
 using namespace e2e;
+
+constexpr const char* page_down = "1b 5b 36 7e";
+constexpr const char* f2 = "1b 4f 51";
+constexpr const char* f4 = "1b 4f 53";
+constexpr const char* down = "1b 5b 42";
 
 class LexivantUtil : public TmuxCase {
 protected:
@@ -26,6 +32,15 @@ protected:
         open_pane(command, 80, 25);
     }
 
+    // Prints the whole document, continuously (F4, ENTER, C), and waits for
+    // the viewer's repaint afterwards: a key that came while printing ran
+    // would stop it and be dropped. The first repaint of a run is the first
+    // to show the line counter.
+    void print_all() {
+        send_hex(std::string(f4) + " 0d 43");
+        ASSERT_TRUE(wait_for([&] { return row(24).find("LIN#") != std::string::npos; })) << whole_screen();
+    }
+
     // Starts on a document and waits for its status line.
     void start_on(const std::string& document, const std::string& more = "", const std::string& environment = "") {
         write_file("DOC.TXT", document);
@@ -33,11 +48,6 @@ protected:
         ASSERT_TRUE(wait_for_row(24, "LEXIVANT UTILITY 2.2-9/95 File= DOC.TXT")) << whole_screen();
     }
 };
-
-constexpr const char* page_down = "1b 5b 36 7e";
-constexpr const char* f2 = "1b 4f 51";
-constexpr const char* f4 = "1b 4f 53";
-constexpr const char* down = "1b 5b 42";
 
 std::string titled_document() {
     return ":Introduction\r\nThe first body line.\r\n" + numbered_lines(60) + std::string(100, 'w') + "\r\n";
@@ -130,6 +140,83 @@ TEST_F(LexivantUtil, RefusedBatchFileLeavesTheMessage) {
     EXPECT_EQ(row(0), "Can't Load:");
     EXPECT_EQ(row(23).substr(0, 29), std::string(23, ' ') + "EXIT=0") << whole_screen();
     expect_terminal_given_back();
+}
+
+// ---- printing ------------------------------------------------------------------
+
+// What the printer gets for one page of a document of short lines: each
+// line padded to 78 characters with CR LF, 60 in all, and two form feeds.
+std::string one_page(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (int i = 0; i < 60; i++) {
+        std::string line = i < static_cast<int>(lines.size()) ? lines[i] : "";
+        line.resize(78, ' ');
+        bytes += line + "\r\n";
+    }
+    return bytes + "\f\f";
+}
+
+// The printer's bytes in a UTF-8 locale: the shade B0h as its glyph in UTF-8.
+std::string with_utf8_shades(const std::string& bytes) {
+    std::string converted;
+    for (char c : bytes)
+        converted += c == '\xB0' ? std::string("\xE2\x96\x91") : std::string(1, c);
+    return converted;
+}
+
+const std::string print_document = "\xB0 shaded\r\nsecond line\r\n";
+
+TEST_F(LexivantUtil, PrintsToAFileAppendedTo) {
+    start_on(print_document, "", "LEXIVANT_PRINTER=" + shell_quote(path("out.prn")));
+    // The program pads the display line by its bytes; the device then sends
+    // the shade as three.
+    std::string expected = with_utf8_shades(one_page({"\xB0 shaded", "second line"}));
+    print_all();
+    ASSERT_TRUE(wait_for([&] { return read_file("out.prn") == expected; })) << read_file("out.prn").size();
+    send_hex(std::string(f4) + " 0d 43");
+    EXPECT_TRUE(wait_for([&] { return read_file("out.prn") == expected + expected; })) << "appended";
+    ASSERT_TRUE(wait_for_row(24, "LEXIVANT UTILITY 2.2-9/95 File= DOC.TXT")) << whole_screen();
+}
+
+TEST_F(LexivantUtil, PrintsBytesAsTheyAreOutsideUtf8) {
+    start_on(print_document, "", "LC_ALL=C LEXIVANT_PRINTER=" + shell_quote(path("out.prn")));
+    print_all();
+    std::string expected = one_page({"\xB0 shaded", "second line"});
+    EXPECT_TRUE(wait_for([&] { return read_file("out.prn") == expected; })) << read_file("out.prn").size();
+}
+
+TEST_F(LexivantUtil, PrintsToACommandWhoseOutputNeverShows) {
+    start_on(print_document, "",
+             "LEXIVANT_PRINTER=" + shell_quote("|echo NOISE; echo NOISE >&2; cat > " + shell_quote(path("job.prn"))));
+    print_all();
+    std::string expected = with_utf8_shades(one_page({"\xB0 shaded", "second line"}));
+    ASSERT_TRUE(wait_for([&] { return read_file("job.prn") == expected; })) << read_file("job.prn").size();
+    ASSERT_TRUE(wait_for_row(24, "LEXIVANT UTILITY 2.2-9/95 File= DOC.TXT")) << whole_screen();
+    EXPECT_EQ(whole_screen().find("NOISE"), std::string::npos) << whole_screen();
+}
+
+TEST_F(LexivantUtil, AFailingPrintCommandLeavesTheReaderRunning) {
+    struct {
+        const char* name;
+        std::string command;
+    } cases[] = {
+        {"a command that cannot be found", "|no-such-print-command-here"},
+        {"a command that stops reading at once", "|exit 3"},
+        {"a command that reads a little", "|head -c 100 > " + shell_quote(path("part"))},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        start_on(numbered_lines(400), "", "LEXIVANT_PRINTER=" + shell_quote(test.command));
+        print_all();
+        send_hex(page_down);
+        ASSERT_TRUE(wait_for_row(0, " Line 0024")) << whole_screen();
+        EXPECT_TRUE(wait_for_row(24, "LEXIVANT UTILITY 2.2-9/95 File= DOC.TXT")) << whole_screen();
+        EXPECT_EQ(whole_screen().find("not found"), std::string::npos) << whole_screen();
+        send_hex("1b");
+        EXPECT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+        next_server();
+    }
+    EXPECT_EQ(read_file("part").size(), 100u);
 }
 
 }  // namespace
