@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tests/harness.h"
+#include "tests/lexivant_util_cutting.h"
 #include "tests/lexivant_util_reading.h"
-#include "util22/util22.h"
 
 namespace {
 
@@ -18,24 +18,6 @@ using namespace lexivant_util;
 
 const std::string question_what = "Ready to print? ENTER=print all,H=here on,O=one page";
 const std::string question_how = "C=Continuous? P=Page Pause.";
-
-// The display lines of a document by the edition's cutting rule.
-std::vector<std::string> display_lines(const std::string& document) {
-    std::vector<std::string> lines;
-    LineCut cut{};
-    size_t start = 0;
-    for (size_t i = 0; i <= document.size(); i++) {
-        int byte = i < document.size() ? static_cast<unsigned char>(document[i]) : cut_end_of_file;
-        if (!(cut_byte(&cut, byte) & cut_line_end))
-            continue;
-        size_t end = i < document.size() ? i + 1 : i;
-        lines.push_back(document.substr(start, end - start));
-        start = end;
-        if (end == document.size())
-            break;
-    }
-    return lines;
-}
 
 // What the printer gets for display lines first..end-1, 60 to a page: each
 // line as the screen shows it (control bytes as blanks, at least 78

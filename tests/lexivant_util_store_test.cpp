@@ -9,47 +9,27 @@
 
 #include "tests/fatal_path_reading.h"
 #include "tests/harness.h"
+#include "tests/lexivant_util_cutting.h"
 #include "tests/lexivant_util_reading.h"
-#include "util22/util22.h"
 
 namespace {
 
 using namespace lexivant_util;
 
-// What the cutting rule makes of a whole document, fed to it as the loader
-// does.
+// What the cutting rule makes of a whole document: the lengths of its
+// display lines, its titles and long lines, and whether it is refused as a program.
 struct Cut {
-    std::vector<int> lengths;  // of the display lines, in bytes
-    std::vector<int> titles;   // display lines that start a colon title
+    std::vector<int> lengths;
+    std::vector<int> titles;
     int long_lines = 0;
     bool executable = false;
 };
 
-Cut cut_document(const std::string& bytes) {
-    Cut result;
-    LineCut cut{};
-    int start = 0;
-    for (size_t i = 0; i <= bytes.size(); i++) {
-        uint16_t line = cut.line;
-        int byte = i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : cut_end_of_file;
-        uint16_t step = cut_byte(&cut, byte);
-        if (step & cut_title)
-            result.titles.push_back(line);
-        if (step & cut_executable) {
-            result.executable = true;
-            break;
-        }
-        if (step & cut_long_line)
-            result.long_lines++;
-        if (step & cut_line_end) {
-            int end = static_cast<int>(i < bytes.size() ? i + 1 : i);
-            result.lengths.push_back(end - start);
-            start = end;
-            // As the loader: a line that reaches the file's size is the last.
-            if (byte == cut_end_of_file || end == static_cast<int>(bytes.size()))
-                break;
-        }
-    }
+Cut cut_of(const std::string& document) {
+    CutDocument cut = cut_document(document);
+    Cut result{{}, cut.titles, cut.long_lines, cut.executable};
+    for (size_t i = 0; i + 1 < cut.offsets.size(); i++)
+        result.lengths.push_back(cut.offsets[i + 1] - cut.offsets[i]);
     return result;
 }
 
@@ -85,7 +65,7 @@ TEST(CuttingRule, DisplayLinesOfDocuments) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        Cut cut = cut_document(test.document);
+        Cut cut = cut_of(test.document);
         EXPECT_FALSE(cut.executable);
         EXPECT_EQ(cut.lengths, test.lengths);
         EXPECT_EQ(cut.long_lines, test.long_lines);
@@ -106,7 +86,7 @@ TEST(CuttingRule, ColonTitlesStartAPhysicalLine) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        EXPECT_EQ(cut_document(test.document).titles, test.titles);
+        EXPECT_EQ(cut_of(test.document).titles, test.titles);
     }
 }
 
@@ -131,7 +111,7 @@ TEST(CuttingRule, FilesThatStartLikeAProgram) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        EXPECT_EQ(cut_document(test.document).executable, test.refused);
+        EXPECT_EQ(cut_of(test.document).executable, test.refused);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
+#include "tests/fuzz/fuzz_document.h"
 
 namespace {
 
@@ -22,10 +23,7 @@ char document_path[] = "/tmp/fuzz_load_document-XXXXXX";
 
 // Stops the run with a message when a property fails.
 void check(bool condition, const char* what) {
-    if (!condition) {
-        fprintf(stderr, "fuzz_load_document: %s\n", what);
-        abort();
-    }
+    fuzz_check(condition, "fuzz_load_document", what);
 }
 
 // The store as start-up finds it: empty, nothing painted yet.
@@ -35,14 +33,6 @@ void empty_store() {
     line_count = 0;
     title_count = 0;
     first_page_done = 0;
-}
-
-// Writes the input as the whole document file.
-void write_document(const uint8_t* data, size_t size) {
-    FILE* file = fopen(document_path, "wb");
-    check(file != nullptr, "the document file can be written");
-    check(fwrite(data, 1, size, file) == size, "the document is written whole");
-    fclose(file);
 }
 
 // The stored lines against the file: without a NUL byte in the file, the
@@ -105,15 +95,13 @@ void check_format_line() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    int fd = mkstemp(document_path);
-    check(fd >= 0, "a temporary document file");
-    close(fd);
+    make_document_file(document_path, "fuzz_load_document");
     detect_video();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    write_document(data, size);
+    write_document_file(document_path, data, size, "fuzz_load_document");
     empty_store();
     fill_cells(text_body_colour, 0, 2000);
     document_file = dos_fopen(document_path, "rb");

@@ -12,55 +12,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "platform/platform.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
+#include "tests/fuzz/fuzz_document.h"
+#include "tests/lexivant_util_cutting.h"
 #include "util22/util22.h"
 
 namespace {
 
 char document_path[] = "/tmp/fuzz_load_document_22-XXXXXX";
 
+// Stops the run with a message when a property fails.
 void check(bool condition, const char* what) {
-    if (!condition) {
-        fprintf(stderr, "fuzz_load_document_22: %s\n", what);
-        abort();
-    }
-}
-
-// The display lines' offsets as the cutting rule gives them, fed as the
-// loader feeds it; whether the file starts like a program; the long lines.
-struct Expected {
-    std::vector<int32_t> offsets;  // entry 0 .. entry line count
-    bool executable = false;
-    int long_lines = 0;
-};
-
-Expected cut_whole(const uint8_t* data, size_t size) {
-    Expected expected;
-    expected.offsets.push_back(0);
-    if (size == 0)
-        return expected;
-    LineCut cut{};
-    for (size_t i = 0;; i++) {
-        int byte = i < size ? data[i] : cut_end_of_file;
-        uint16_t step = cut_byte(&cut, byte);
-        if (step & cut_executable) {
-            expected.executable = true;
-            break;
-        }
-        if (step & cut_long_line)
-            expected.long_lines++;
-        if (step & cut_line_end) {
-            int32_t end = static_cast<int32_t>(i < size ? i + 1 : size);
-            expected.offsets.push_back(end);
-            if (byte == cut_end_of_file || static_cast<size_t>(end) >= size || cut.line > max_display_lines_22)
-                break;
-        }
-    }
-    return expected;
+    fuzz_check(condition, "fuzz_load_document_22", what);
 }
 
 // The store as start-up finds it.
@@ -71,14 +37,7 @@ void empty_store() {
     long_line_count = 0;
 }
 
-void write_document(const uint8_t* data, size_t size) {
-    FILE* file = fopen(document_path, "wb");
-    check(file != nullptr, "the document file can be written");
-    check(fwrite(data, 1, size, file) == size, "the document is written whole");
-    fclose(file);
-}
-
-void check_offsets(const Expected& expected) {
+void check_offsets(const lexivant_util::CutDocument& expected) {
     check(line_count == static_cast<int>(expected.offsets.size()) - 1, "one display line per cut");
     for (int i = 0; i <= line_count; i++)
         check(line_offsets[i] == expected.offsets[i], "the offsets are the cutting rule's");
@@ -139,19 +98,17 @@ void check_format_line(const uint8_t* data) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    int fd = mkstemp(document_path);
-    check(fd >= 0, "a temporary document file");
-    close(fd);
+    make_document_file(document_path, "fuzz_load_document_22");
     detect_video();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Expected expected = cut_whole(data, size);
+    lexivant_util::CutDocument expected = lexivant_util::cut_document(data, size);
     if (expected.long_lines > max_long_lines || static_cast<int>(expected.offsets.size()) - 1 > max_display_lines_22)
         return 0;
 
-    write_document(data, size);
+    write_document_file(document_path, data, size, "fuzz_load_document_22");
     empty_store();
     text_body_colour = page_colour_start;
     fill_cells(text_body_colour, 0, 2000);

@@ -1,0 +1,64 @@
+// A whole document through the 2.2 edition's cutting rule, fed to it byte by
+// byte as the loader feeds it (the end of the file as one more byte; the
+// display line that reaches the file's size is the last): what the tests
+// and the fuzz target compare the program with.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "util22/util22.h"
+
+namespace lexivant_util {
+
+struct CutDocument {
+    std::vector<int32_t> offsets;  // where each display line starts, then the end of the last
+    std::vector<int> titles;       // display lines that start a colon title
+    int long_lines = 0;
+    bool executable = false;  // the file starts like a DOS program (nothing is cut)
+};
+
+inline CutDocument cut_document(const unsigned char* bytes, size_t size) {
+    CutDocument cut_result;
+    cut_result.offsets.push_back(0);
+    if (size == 0)
+        return cut_result;
+    LineCut cut{};
+    for (size_t i = 0;; i++) {
+        uint16_t line = cut.line;
+        int byte = i < size ? bytes[i] : cut_end_of_file;
+        uint16_t step = cut_byte(&cut, byte);
+        if (step & cut_title)
+            cut_result.titles.push_back(line);
+        if (step & cut_executable) {
+            cut_result.executable = true;
+            return cut_result;
+        }
+        if (step & cut_long_line)
+            cut_result.long_lines++;
+        if (step & cut_line_end) {
+            size_t end = i < size ? i + 1 : size;
+            cut_result.offsets.push_back(static_cast<int32_t>(end));
+            if (end >= size || cut.line > max_display_lines_22)
+                return cut_result;
+        }
+    }
+}
+
+inline CutDocument cut_document(const std::string& document) {
+    return cut_document(reinterpret_cast<const unsigned char*>(document.data()), document.size());
+}
+
+// The display lines themselves.
+inline std::vector<std::string> display_lines(const std::string& document) {
+    CutDocument cut = cut_document(document);
+    std::vector<std::string> lines;
+    for (size_t i = 0; i + 1 < cut.offsets.size(); i++)
+        lines.push_back(document.substr(static_cast<size_t>(cut.offsets[i]),
+                                        static_cast<size_t>(cut.offsets[i + 1] - cut.offsets[i])));
+    return lines;
+}
+
+}  // namespace lexivant_util
