@@ -151,11 +151,12 @@ TEST(UtilViewerKeys, UnlistedKeysRepaintOnlyTheStatusLine) {
     struct {
         const char* name;
         Key key;
-        bool page_repainted;
+        bool repaints_the_page;
     } cases[] = {
-        {"Enter", plain(key_enter), false},
-        {"a letter", plain('x'), false},
-        {"an unlisted function key", ext(scan_f7), false},
+        {"ENTER", plain(key_enter), false},
+        {"a letter of no key", plain('z'), false},
+        {"F7, a key of the full reader only", ext(scan_f7), false},
+        {"Tab", plain(key_tab), false},
         {"Right", ext(scan_right), false},
         {"Up at the top still repaints the page", ext(scan_up), true},
         {"Home", ext(scan_home), true},
@@ -164,7 +165,7 @@ TEST(UtilViewerKeys, UnlistedKeysRepaintOnlyTheStatusLine) {
         SCOPED_TRACE(test.name);
         auto result = run(reading(":Title\r\nbody\r\n").key(test.key).snap("after"));
         const Screen& after = result.at("after");
-        EXPECT_EQ(after.attr(0, 0), test.page_repainted ? title_colour : page_colour);
+        EXPECT_EQ(after.attr(0, 0), test.repaints_the_page ? title_colour : page_colour);
         EXPECT_EQ(after.text(24, 53, 62), "LIN#00000") << "the status line is repainted";
     }
 }
