@@ -164,7 +164,7 @@ FieldEdit edit_find_field(uint16_t column, uint16_t row, uint16_t width, uint16_
                         find_length--;
                     cursor--;
                 }
-            } else if (key >= key_blank && key <= 0x7F) {
+            } else if (key >= key_blank) {
                 if (showing_previous) {
                     showing_previous = 0;
                     cursor = 0;

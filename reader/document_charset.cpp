@@ -204,29 +204,34 @@ size_t translate_utf8(const unsigned char* in, size_t length, unsigned char* out
 
 namespace {
 
-// Takes the next raw byte: one held back from a sequence first.
-int take_raw_byte(DocumentReader* reader) {
-    if (reader->held == 0)
-        return fgetc(reader->file);
-    int byte = reader->bytes[0];
-    memmove(reader->bytes, reader->bytes + 1, --reader->held);
-    return byte;
-}
-
-// Tops up the bytes held from the file, as far as they go.
-void fill(DocumentReader* reader) {
-    while (reader->held < sizeof reader->bytes) {
-        int c = fgetc(reader->file);
-        if (c == EOF)
-            break;
-        reader->bytes[reader->held++] = static_cast<unsigned char>(c);
+// Makes at least 'count' bytes of the file available in the block, as far
+// as the file goes; returns how many are.
+size_t have(DocumentReader* reader, size_t count) {
+    size_t available = reader->end - reader->start;
+    if (available >= count || reader->at_end)
+        return available;
+    memmove(reader->block, reader->block + reader->start, available);
+    reader->start = 0;
+    reader->end = available;
+    while (reader->end < count && !reader->at_end) {
+        size_t got = fread(reader->block + reader->end, 1, sizeof reader->block - reader->end, reader->file);
+        if (got == 0)
+            reader->at_end = 1;
+        reader->end += got;
     }
+    return reader->end - reader->start;
 }
 
-// Drops the first 'count' bytes held.
-void consume(DocumentReader* reader, size_t count) {
-    memmove(reader->bytes, reader->bytes + count, reader->held - count);
-    reader->held -= count;
+// The character at the block's start, decoded as far as the bytes there go.
+Decoded next_character(DocumentReader* reader) {
+    size_t available = have(reader, 4);
+    return decode(reader->block + reader->start, available);
+}
+
+// Whether the next byte starts a character that may join the one before
+// it (only characters of two bytes or more do).
+bool mark_may_follow(DocumentReader* reader) {
+    return have(reader, 1) > 0 && reader->block[reader->start] >= 0xC0;
 }
 
 }  // namespace
@@ -238,22 +243,21 @@ void consume(DocumentReader* reader, size_t count) {
 // caller to read the document again as PC text.
 int document_read_character(DocumentReader* reader) {
     for (;;) {
-        if (reader->charset == charset_pc)
-            return take_raw_byte(reader);
-        fill(reader);
-        if (reader->held == 0)
+        if (have(reader, 1) == 0)
             return EOF;
-        Decoded character = decode(reader->bytes, reader->held);
+        if (reader->charset == charset_pc)
+            return reader->block[reader->start++];
+        Decoded character = next_character(reader);
         if (character.code_point == not_a_character) {
             if (reader->charset == charset_auto) {
                 reader->broken = reader->translated;
                 reader->charset = charset_pc;
                 continue;
             }
-            consume(reader, character.bytes);
+            reader->start += character.bytes;
             return substitute_character;
         }
-        consume(reader, character.bytes);
+        reader->start += character.bytes;
         if (character.bytes > 1)
             reader->translated = 1;
         if (joins(character.code_point))
@@ -261,14 +265,11 @@ int document_read_character(DocumentReader* reader) {
         uint8_t code = pc_code(character.code_point);
         // Marks after the character: the first that composes with it does,
         // the rest are dropped.
-        for (;;) {
-            fill(reader);
-            if (reader->held == 0)
-                break;
-            Decoded next = decode(reader->bytes, reader->held);
+        while (mark_may_follow(reader)) {
+            Decoded next = next_character(reader);
             if (next.code_point == not_a_character || !joins(next.code_point))
                 break;
-            consume(reader, next.bytes);
+            reader->start += next.bytes;
             reader->translated = 1;
             uint8_t with_mark = composed(code, next.code_point);
             if (with_mark)
@@ -276,4 +277,72 @@ int document_read_character(DocumentReader* reader) {
         }
         return code;
     }
+}
+
+// Runs of plain text are copied as they stand: bytes below 80h that no mark
+// follows, and for PC text everything up to the line feed.
+size_t document_read_line(DocumentReader* reader, char* out, size_t size) {
+    size_t n = 0;
+    while (n + 1 < size) {
+        size_t available = have(reader, 2);
+        if (available == 0)
+            break;
+        const unsigned char* bytes = reader->block + reader->start;
+        size_t room = size - 1 - n;
+        if (reader->charset == charset_pc) {
+            size_t take = available < room ? available : room;
+            const void* line_feed = memchr(bytes, '\n', take);
+            if (line_feed)
+                take = static_cast<size_t>(static_cast<const unsigned char*>(line_feed) - bytes) + 1;
+            memcpy(out + n, bytes, take);
+            n += take;
+            reader->start += take;
+            if (line_feed)
+                break;
+            continue;
+        }
+        size_t run = 0;
+        while (run < room && run + 1 < available && bytes[run] < 0x80 && bytes[run + 1] < 0x80) {
+            run++;
+            if (bytes[run - 1] == '\n')
+                break;
+        }
+        if (run > 0) {
+            memcpy(out + n, bytes, run);
+            n += run;
+            reader->start += run;
+            if (out[n - 1] == '\n')
+                break;
+            continue;
+        }
+        int c = document_read_character(reader);
+        if (c == EOF)
+            break;
+        out[n++] = static_cast<char>(c);
+        if (c == '\n')
+            break;
+    }
+    out[n] = 0;
+    return n;
+}
+
+size_t utf8_of_pc_text(const char* text, size_t length, char* out) {
+    size_t produced = 0;
+    for (size_t i = 0; i < length; i++) {
+        uint8_t code = static_cast<uint8_t>(text[i]);
+        // FFh is the no-break space, which the font draws as a blank.
+        uint32_t code_point = code < 0x80 ? code : code == 0xFF ? 0x00A0 : pc_character_set[code];
+        if (code_point < 0x80) {
+            out[produced++] = static_cast<char>(code_point);
+        } else if (code_point < 0x800) {
+            out[produced++] = static_cast<char>(0xC0 | (code_point >> 6));
+            out[produced++] = static_cast<char>(0x80 | (code_point & 0x3F));
+        } else {
+            out[produced++] = static_cast<char>(0xE0 | (code_point >> 12));
+            out[produced++] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+            out[produced++] = static_cast<char>(0x80 | (code_point & 0x3F));
+        }
+    }
+    out[produced] = 0;
+    return produced;
 }

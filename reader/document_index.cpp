@@ -8,27 +8,52 @@
 int32_t line_offsets[max_lines];
 uint32_t file_size;
 
+namespace {
+
+// Reads the bytes of display line 'line' from 'start' (a file offset) up to
+// 'end' into bytes; returns how many could be read.
+size_t read_line_bytes(int32_t start, int32_t end, unsigned char* bytes) {
+    if (end - start <= 0 || fseek(document_file, start, SEEK_SET) != 0)
+        return 0;
+    size_t length = static_cast<size_t>(end - start);
+    if (length > max_display_line)
+        length = max_display_line;
+    return fread(bytes, 1, length, document_file);
+}
+
+}  // namespace
+
 // Bytes that cannot be read (the file shrank since it was indexed) leave
 // their blanks, so a line is never made of bytes from elsewhere.
-void format_indexed_line(uint16_t row, int32_t top) {
+uint16_t format_indexed_line(uint16_t row, int32_t top) {
     memset(line_buffer, ' ', 78);
     line_buffer[78] = 0;
     int32_t line = top + row;
     if (line < 0 || line >= line_count)
-        return;
+        return 0;
     int32_t length = line_offsets[line + 1] - line_offsets[line];
     if (length <= 0)
-        return;
+        return 0;
     if (length > max_display_line)
         length = max_display_line;
-    if (length > 78) {
-        memset(line_buffer + 78, ' ', static_cast<size_t>(length - 78));
-        line_buffer[length] = 0;
+    unsigned char bytes[max_display_line];
+    size_t got = read_line_bytes(line_offsets[line], line_offsets[line + 1], bytes);
+    size_t shown = static_cast<size_t>(length);
+    if (document_charset == charset_utf8)
+        shown = got = translate_utf8(bytes, got, bytes, got);
+    if (shown > 78) {
+        memset(line_buffer + 78, ' ', shown - 78);
+        line_buffer[shown] = 0;
     }
-    if (fseek(document_file, line_offsets[line], SEEK_SET) != 0)
-        return;
-    size_t got = fread(line_buffer, 1, static_cast<size_t>(length), document_file);
     for (size_t i = 0; i < got; i++)
-        if (static_cast<unsigned char>(line_buffer[i]) < 0x20)
-            line_buffer[i] = ' ';
+        line_buffer[i] = bytes[i] < 0x20 ? ' ' : static_cast<char>(bytes[i]);
+    return static_cast<uint16_t>(shown);
+}
+
+uint16_t shown_columns(int32_t line, int32_t end) {
+    if (document_charset != charset_utf8)
+        return static_cast<uint16_t>(end - line_offsets[line]);
+    unsigned char bytes[max_display_line];
+    size_t got = read_line_bytes(line_offsets[line], end, bytes);
+    return static_cast<uint16_t>(translate_utf8(bytes, got, bytes, 0));
 }

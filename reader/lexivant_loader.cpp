@@ -44,10 +44,21 @@ void paint_loaded_row(uint16_t n) {
     }
 }
 
+// Frees what a load stored, for a load that starts again.
+void empty_store(int16_t lines) {
+    for (int16_t i = 0; i < lines; i++)
+        free(line_table[i]);
+    title_count = 0;
+    first_page_done = 0;
+}
+
 }  // namespace
 
-// A physical line longer than 127 bytes becomes several entries, each judged
-// by the title rule on its own.
+// A physical line longer than 127 characters becomes several entries, each
+// judged by the title rule on its own. The lines are read in the
+// document's character set: a UTF-8 document is translated as it is read,
+// and one that proves not to be UTF-8 after something was translated is
+// read again from the start as it is.
 uint16_t load_document() {
     uint16_t failed = 0;
     int16_t n = 0;
@@ -62,9 +73,21 @@ uint16_t load_document() {
         failed = 1;
     fseek(document_file, 0, SEEK_SET);
 
+    DocumentReader reader{};
+    reader.file = document_file;
+    reader.charset = charset_setting();
     while (!failed && n < max_lines) {
-        if (!fgets(line_buffer, 128, document_file))
+        if (document_read_line(&reader, line_buffer, 128) == 0)
             break;
+        if (reader.broken) {
+            empty_store(n);
+            n = 0;
+            fseek(document_file, 0, SEEK_SET);
+            reader = DocumentReader{};
+            reader.file = document_file;
+            reader.charset = charset_pc;
+            continue;
+        }
         size_t length = strlen(line_buffer);
         char* copy = static_cast<char*>(malloc(length + 1));
         if (!copy) {
@@ -82,6 +105,9 @@ uint16_t load_document() {
         }
         n++;
     }
+    document_charset = reader.charset == charset_utf8 || (reader.charset == charset_auto && reader.translated)
+                           ? charset_utf8
+                           : charset_pc;
 
     mouse_show();
     line_count = n;

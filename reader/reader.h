@@ -136,11 +136,16 @@ constexpr int max_display_line = 81;  // the longest display line of either edit
 extern int32_t line_offsets[max_lines];  // file offset of each display line
 extern uint32_t file_size;               // the document's size in bytes, taken by the loader
 
-// Puts display line top + row into line_buffer, read from the file: its
-// bytes with every control byte as a blank, padded with blanks to 78
-// characters (a longer line keeps all of its up to 81); a line at or past
-// line_count gives 78 blanks.
-void format_indexed_line(uint16_t row, int32_t top);
+// Puts display line top + row into line_buffer, read from the file: the
+// characters its bytes show (a UTF-8 document's translated) with every
+// control byte as a blank, padded with blanks to 78 characters (a longer
+// line keeps all of its up to 81); a line at or past line_count gives 78
+// blanks. Returns how many characters the line itself shows.
+uint16_t format_indexed_line(uint16_t row, int32_t top);
+
+// The cells that display line 'line' shows for its bytes up to the file
+// offset 'end' (the column just past them, counted from 0).
+uint16_t shown_columns(int32_t line, int32_t end);
 
 // ---- the document's character set --------------------------------------------------
 // A document is PC text (every byte the glyph of its code) or UTF-8, whose
@@ -184,21 +189,33 @@ uint16_t decide_charset(const Utf8Check& check);
 // sequence that is broken or cut (by the span's ends) shows as substitutes,
 // one for each piece; a mark at the start of the span joins nothing and is
 // dropped, as are byte-order marks and the other zero-width characters.
+// out may be in itself: no code is stored ahead of the bytes it comes from.
 size_t translate_utf8(const unsigned char* in, size_t length, unsigned char* out, size_t room);
 
-// A document read one character at a time in its character set.
+// The UTF-8 form of a text of PC codes (each code its glyph), NUL-terminated
+// in out, which holds 3 * length + 1 bytes; returns its length in bytes.
+size_t utf8_of_pc_text(const char* text, size_t length, char* out);
+
+// A document read one character at a time in its character set, through a
+// block of its own.
 struct DocumentReader {
     FILE* file;
-    uint16_t charset;        // charset_pc, charset_utf8, or charset_auto while undecided
-    uint16_t translated;     // a character of two bytes or more was translated
-    uint16_t broken;         // charset_auto met a broken sequence after translating: read again as PC text
-    unsigned char bytes[8];  // bytes read ahead: the next character and the marks after it
-    size_t held;             // how many
+    uint16_t charset;     // charset_pc, charset_utf8, or charset_auto while undecided
+    uint16_t translated;  // a character of two bytes or more was translated
+    uint16_t broken;      // charset_auto met a broken sequence after translating: read again as PC text
+    uint16_t at_end;      // the file has given its last byte
+    unsigned char block[4096];
+    size_t start, end;  // the bytes of the block not yet taken
 };
 
 // The next character's PC code, or EOF: a byte as it is for PC text; for
 // UTF-8 one code per character, marks joined to it.
 int document_read_character(DocumentReader* reader);
+
+// Reads one line as the standard line read does, in PC codes: at most
+// size - 1 characters, up to and including a line feed, then a NUL;
+// returns how many (0 at the end of the document).
+size_t document_read_line(DocumentReader* reader, char* out, size_t size);
 
 // ---- the viewer ------------------------------------------------------------------
 

@@ -267,7 +267,9 @@ std::vector<EditCase> edit_cases() {
          {ext(scan_home), ext(scan_delete), ext(scan_delete), ext(scan_delete), ext(scan_delete), ext(scan_delete)},
          "",
          0},
-        {"high_and_control_bytes_are_ignored", {plain(0xE9), plain(key_tab), plain('!')}, "!", 1},
+        // A character typed in the PC character set (an e acute, 82h) is text;
+        // a control byte is ignored.
+        {"pc_characters_are_text_control_bytes_ignored", {plain(0x82), plain(key_tab), plain('!')}, "\x82!", 2},
         {"unlisted_extended_key_keeps_previous", {ext(scan_insert), plain('z')}, "z", 1},
     };
 }

@@ -13,6 +13,13 @@ bool program_byte(int byte, char letter) {
     return byte == letter || byte == cut_end_of_file || byte > 0x80;
 }
 
+// Whether two bytes start a UTF-8 character of two bytes or more (a
+// byte-order mark, an accented capital): a document that may be UTF-8 is
+// not taken for a program by them.
+bool utf8_start(uint8_t first, int second) {
+    return first >= 0xC2 && first <= 0xF4 && second >= 0x80 && second <= 0xBF;
+}
+
 }  // namespace
 
 // An 81-byte display line whose 81st byte is its own line feed counts as
@@ -25,10 +32,14 @@ uint16_t cut_byte(LineCut* cut, int byte) {
     if (!cut->in_long_line && cut->column == 0 && byte == ':')
         result |= cut_title;
     if (cut->line == 0) {
-        if (cut->column == 0 && program_byte(byte, 'M'))
-            cut->exe_suspected = 1;
-        else if (cut->column == 1 && cut->exe_suspected && program_byte(byte, 'Z'))
+        if (cut->column == 0) {
+            cut->first_byte = static_cast<uint8_t>(byte);
+            if (program_byte(byte, 'M'))
+                cut->exe_suspected = 1;
+        } else if (cut->column == 1 && cut->exe_suspected && program_byte(byte, 'Z') &&
+                   !(cut->utf8_text && utf8_start(cut->first_byte, byte))) {
             return result | cut_executable;
+        }
     }
 
     cut->column++;

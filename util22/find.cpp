@@ -22,16 +22,23 @@ void help_in_field() {
     help_about_screens(help_for_find);
 }
 
-// find_upper and find_lower from the text: ASCII letters as capitals and as
-// small letters, every other byte as it is.
+// find_upper and find_lower from the text as the document holds it (its
+// UTF-8 form in a UTF-8 document): ASCII letters as capitals and as small
+// letters, every other byte as it is.
 void make_case_copies(const char* text, uint16_t length) {
-    for (uint16_t i = 0; i < length; i++) {
-        char c = text[i];
+    char bytes[find_bytes_limit];
+    size_t count = length;
+    if (document_charset == charset_utf8)
+        count = utf8_of_pc_text(text, length, bytes);
+    else
+        memcpy(bytes, text, length);
+    for (size_t i = 0; i < count; i++) {
+        char c = bytes[i];
         find_upper[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
         find_lower[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     }
-    find_upper[length] = 0;
-    find_lower[length] = 0;
+    find_upper[count] = 0;
+    find_lower[count] = 0;
 }
 
 // The next match from the start line on, shown at the top; the match shown
@@ -118,7 +125,7 @@ uint16_t scan_document(int32_t start) {
     }
     // kept_after[k]: the longest start of the text that is also an end of
     // its first k + 1 characters, letters alike in either case.
-    uint16_t kept_after[find_text_limit] = {0};
+    uint16_t kept_after[find_bytes_limit] = {0};
     for (uint16_t i = 1, kept = 0; i < length; i++) {
         while (kept > 0 && find_upper[i] != find_upper[kept])
             kept = kept_after[kept - 1];
@@ -145,7 +152,7 @@ uint16_t scan_document(int32_t start) {
             if (matches(byte, k))
                 k++;
             if (k == length) {
-                find_column = static_cast<uint16_t>(offset + 1 - line_offsets[line]);
+                find_column = shown_columns(line, offset + 1);
                 return static_cast<uint16_t>(line + 1);
             }
         }

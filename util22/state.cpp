@@ -29,5 +29,5 @@ constexpr CreditText scrambled_credit() {
 
 CreditText credit_text = scrambled_credit();
 
-char find_upper[find_text_limit];
-char find_lower[find_text_limit];
+char find_upper[find_bytes_limit];
+char find_lower[find_bytes_limit];

@@ -27,6 +27,13 @@ void paint_loaded_row(uint16_t n, uint16_t length) {
         put_char(1, n, ' ', attribute);
 }
 
+// A UTF-8 document's first screen again, its lines translated, once the
+// loader has found what the document is (it painted the bytes as they came).
+void paint_first_screen_translated() {
+    for (int16_t n = 0; n < first_screen_rows && n < line_count; n++)
+        paint_loaded_row(static_cast<uint16_t>(n), format_indexed_line(static_cast<uint16_t>(n), 0));
+}
+
 // The file's size, taken by seeking to its end; 0 when it cannot be told.
 uint32_t size_of_document() {
     if (fseek(document_file, 0, SEEK_END) != 0)
@@ -43,6 +50,8 @@ int read_document_byte(DocumentBytes* reader) {
     if (reader->next == reader->length) {
         reader->length = fread(reader->bytes, 1, sizeof reader->bytes, document_file);
         reader->next = 0;
+        if (reader->check)
+            utf8_check(reader->check, reader->bytes, reader->length);
         if (reader->length == 0)
             return cut_end_of_file;
     }
@@ -65,8 +74,11 @@ uint16_t load_document() {
     fseek(document_file, 0, SEEK_SET);
     line_offsets[0] = 0;
 
+    Utf8Check check{};
     DocumentBytes reader{};
+    reader.check = &check;
     LineCut cut{};
+    cut.utf8_text = charset_setting() != charset_pc;
     uint16_t load_done = 0;
     while (!load_done && !nothing_to_show) {
         uint16_t n = cut.line;
@@ -95,8 +107,11 @@ uint16_t load_document() {
             load_done = 1;
     }
 
-    mouse_show();
     line_count = static_cast<int16_t>(cut.line);
+    document_charset = decide_charset(check);
+    if (document_charset == charset_utf8 && !nothing_to_show)
+        paint_first_screen_translated();
+    mouse_show();
     if (nothing_to_show) {
         fclose(document_file);
         document_file = nullptr;

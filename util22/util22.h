@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct Utf8Check;
+
 // ---- the document store with line offsets ---------------------------------------
 
 constexpr int max_titles_22 = 100;            // title_index holds at most this many titles here
@@ -34,6 +36,8 @@ struct LineCut {
     uint16_t column;         // bytes read into it so far (the end of the file counts as one)
     uint16_t in_long_line;   // 1 while a physical line goes on after an 81-byte display line
     uint16_t exe_suspected;  // the first byte is that of a DOS program
+    uint16_t utf8_text;      // a document that may be UTF-8: its first character may start with two high bytes
+    uint8_t first_byte;      // the document's first byte
 };
 
 // The end of the file, given to cut_byte in place of a byte.
@@ -56,6 +60,7 @@ struct DocumentBytes {
     size_t length;
     size_t next;
     uint32_t position;
+    Utf8Check* check;  // when set, every block read is taken into it
 };
 
 // The next byte, or cut_end_of_file at the end of the file or on a read
@@ -96,9 +101,12 @@ constexpr int16_t help_for_find = -1;
 // ---- Find ------------------------------------------------------------------------
 
 constexpr int find_text_limit = 45;  // the search text and its NUL
+// The search text's bytes as the document holds them: its UTF-8 form in a
+// UTF-8 document, three bytes a character at the most.
+constexpr int find_bytes_limit = 3 * (find_text_limit - 1) + 1;
 
-extern char find_upper[find_text_limit];  // the search text with ASCII letters as capitals
-extern char find_lower[find_text_limit];  // ... and as small letters
+extern char find_upper[find_bytes_limit];  // the search text's bytes with ASCII letters as capitals
+extern char find_lower[find_bytes_limit];  // ... and as small letters
 
 // The next match of the search text from display line 'start' on: 1 + the
 // display line that holds the match's last byte, with find_column that

@@ -1,0 +1,162 @@
+// UTF-8 documents in each reader: shown in the PC character set (accents,
+// box drawing, shades, substitutes for what the set lacks, marks joined),
+// found by Find with a typed accented letter, printed as shown; and every
+// other document (PC text, Latin-1, UTF-8 broken further on, or any document
+// with LEXIVANT_CHARSET=cp437) shown byte for byte as before.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "input/pc_keys.h"
+#include "tests/harness.h"
+
+namespace {
+
+// A UTF-8 document with a byte-order mark, each line ending in CR LF. Line 5
+// holds the word of the second find.
+const std::string utf8_document =
+    "\xEF\xBB\xBF"
+    "Caf\xC3\xA9 menu\r\n"
+    " \xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 box \xE2\x96\x91\r\n"
+    " na\xC3\xAFve \xE2\x82\xAC 5 \xE4\xB8\xAD\r\n"
+    " e\xCC\x81t\xC3\xA9\r\n"
+    " plain ascii\r\n"
+    " the caf\xC3\xA9 is open\r\n";
+
+// The same lines as the PC character set shows them.
+const char* const shown_lines[] = {
+    "Caf\x82 menu", " \xDA\xC4\xBF box \xB0", " na\x8Bve \xFE 5 \xFE",
+    " \x82t\x82",   " plain ascii",           " the caf\x82 is open",
+};
+
+// The keys of a Find for "caf" and an e acute (82h, as a UTF-8 terminal
+// gives it).
+Scene& find_cafe(Scene& scene) {
+    return scene.type("fcaf").key(plain(0x82)).enter();
+}
+
+struct ProgramCase {
+    const char* program;
+    uint8_t mark;  // the attribute of the found-text mark
+};
+
+constexpr ProgramCase programs[] = {{"lexivant", 0x08}, {"lexivant-util", 0x07}};
+
+TEST(Utf8Documents, ShownInThePcCharacterSet) {
+    for (const ProgramCase& program : programs) {
+        SCOPED_TRACE(program.program);
+        Scene scene = Scene(program.program).file("DOC.TXT", utf8_document).arg("DOC.TXT");
+        scene.snap("loaded").key(ext(scan_down)).key(ext(scan_up)).snap("repainted").esc();
+        SceneResult result = run(scene);
+        for (const char* snap : {"loaded", "repainted"}) {
+            const Screen& screen = result.at(snap);
+            for (int row = 0; row < 6; row++)
+                EXPECT_EQ(screen.shown(row, 1), shown_lines[row]) << snap << " row " << row;
+        }
+    }
+}
+
+TEST(Utf8Documents, FindTypedAccentedWord) {
+    for (const ProgramCase& program : programs) {
+        SCOPED_TRACE(program.program);
+        Scene scene = Scene(program.program).file("DOC.TXT", utf8_document).arg("DOC.TXT");
+        find_cafe(scene).snap("first").enter().snap("second").esc();
+        SceneResult result = run(scene);
+        // "Caf\x82" on line 0 in columns 1-4, then " the caf\x82" on line 5 in
+        // columns 6-9: the mark covers the four characters shown.
+        const Screen& first = result.at("first");
+        EXPECT_EQ(first.shown(0, 1), shown_lines[0]);
+        const Screen& second = result.at("second");
+        EXPECT_EQ(second.shown(0, 1), shown_lines[5]);
+        for (int column = 0; column < 12; column++) {
+            bool in_first = column >= 1 && column <= 4;
+            bool in_second = column >= 6 && column <= 9;
+            EXPECT_EQ(first.attr(column, 0) == program.mark, in_first) << "first match, column " << column;
+            EXPECT_EQ(second.attr(column, 0) == program.mark, in_second) << "second match, column " << column;
+        }
+    }
+}
+
+TEST(Utf8Documents, OtherDocumentsShownByteForByte) {
+    struct {
+        const char* name;
+        std::string document;
+        std::string setting;  // an env item, or ""
+        std::string first_row;
+    } cases[] = {
+        // (Two high bytes at its very start would make the editions take it
+        // for a program.)
+        {"PC box drawing", "=\xC9\xCD\xBB caf\x82\r\n", "", "=\xC9\xCD\xBB caf\x82"},
+        {"Latin-1", "caf\xE9 na\xEFve\r\n", "", "caf\xE9 na\xEFve"},
+        {"UTF-8 broken further on", "caf\xC3\xA9\r\n" + std::string(30, 'x') + "\r\nend \xE9\r\n", "", "caf\xC3\xA9"},
+        {"UTF-8 read as PC text by the setting", "caf\xC3\xA9\r\n", "env LEXIVANT_CHARSET=cp437", "caf\xC3\xA9"},
+        {"Latin-1 read as UTF-8 by the setting", "caf\xE9 ok\r\n", "env LEXIVANT_CHARSET=utf-8", "caf\xFE ok"},
+    };
+    for (const ProgramCase& program : programs) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(program.program) + ": " + c.name);
+            Scene scene = Scene(program.program).file("DOC.TXT", c.document).arg("DOC.TXT");
+            if (!c.setting.empty())
+                scene.with(c.setting);
+            scene.key(ext(scan_down)).key(ext(scan_up)).snap("page").esc();
+            SceneResult result = run(scene);
+            EXPECT_EQ(result.at("page").shown(0, 1), c.first_row);
+        }
+    }
+}
+
+TEST(Utf8Documents, EditionCutsBytesAndShowsCutSequencesAsSubstitutes) {
+    // 80 letters and the first byte of an e acute fill an 81-byte display
+    // line; the e acute's second byte starts the next one.
+    std::string document = std::string(80, 'x') + "\xC3\xA9 tail\r\nnext \xC3\xA9\r\n";
+    SceneResult result = run(Scene("lexivant-util").file("DOC.TXT", document).arg("DOC.TXT").snap("loaded").esc());
+    const Screen& screen = result.at("loaded");
+    EXPECT_EQ(screen.shown(0, 1), std::string(79, 'x'));
+    EXPECT_EQ(screen.shown(1, 1), "\xFE tail");
+    EXPECT_EQ(screen.shown(2, 1), "next \x82");
+}
+
+TEST(Utf8Documents, EditionTakesUtf8TextForNoProgram) {
+    // Two high bytes at the start make a file a DOS program to the edition,
+    // unless they start a UTF-8 character of a document that may be UTF-8.
+    struct {
+        const char* name;
+        std::string document;
+        std::string setting;
+        bool shown;
+    } cases[] = {
+        {"capital with umlaut",
+         "\xC3\x9C"
+         "ber\r\n",
+         "", true},
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         "Title\r\n",
+         "", true},
+        {"read as PC text by the setting",
+         "\xC3\x9C"
+         "ber\r\n",
+         "env LEXIVANT_CHARSET=cp437", false},
+        {"two high bytes that start no character", "\xE9\xE9 text\r\n", "", false},
+        {"MZ", "MZ\x90\x00", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene = Scene("lexivant-util").file("DOC.TXT", c.document).arg("DOC.TXT");
+        if (!c.setting.empty())
+            scene.with(c.setting);
+        SceneResult result = run(scene.snap("loaded").esc());
+        EXPECT_EQ(result.snaps.count("loaded") == 1, c.shown);
+    }
+}
+
+TEST(Utf8Documents, EditionPrintsWhatItShows) {
+    Scene scene = Scene("lexivant-util").file("DOC.TXT", utf8_document).arg("DOC.TXT");
+    scene.key(ext(scan_f4)).type("oc").esc();
+    SceneResult result = run(scene);
+    // The printer is given PC codes; the device writes their glyphs.
+    std::string first_line = result.printed.substr(0, result.printed.find("\r\n"));
+    EXPECT_EQ(first_line.substr(0, 9), "Caf\x82 menu");
+}
+
+}  // namespace
