@@ -542,6 +542,41 @@ TEST_P(PresenterTest, OneLineScrollSendsTheNewLine) {
     EXPECT_LT(output.size(), 260u) << kind.name;
 }
 
+// A run of one character goes as one repeat (CSI n b) only for a glyph of
+// one byte; a run of box lines or shades, several UTF-8 bytes each, goes
+// cell by cell, since not every terminal that has the repeat repeats those.
+TEST(PresenterRepeat, OnlyGlyphsOfOneByteAreRepeated) {
+    std::string output;
+    written_output = &output;
+    term_colour_adapter = true;
+    term_utf8_locale = true;
+    term_repeat_supported = true;
+    terminal_colours = 256;
+    terminal_rows = 25;
+    terminal_columns = 80;
+    term_full_screen = 1;
+    term_repaint_needed = true;
+    term_shown_style = -1;
+    term_shown_cursor_row = -1;
+    term_shown_cursor_column = -1;
+    video_adapter.cursor_start_line = 0x20;
+    mouse_driver = MouseDriverState{};
+    for (int cell = 0; cell < screen_cells; cell++)
+        video_adapter.cells[cell] = 0x7020;
+    for (int column = 10; column < 50; column++) {
+        video_adapter.cells[2 * screen_columns + column] = 0x70C4;  // a box line
+        video_adapter.cells[4 * screen_columns + column] = 0x703D;  // equal signs
+    }
+    term_present();
+    term_repeat_supported = false;
+    EXPECT_NE(output.find("=\x1b[39b"), std::string::npos) << "the equal signs as one repeat";
+    EXPECT_EQ(output.find("\xe2\x94\x80\x1b["), std::string::npos) << "no repeat of the box line";
+    std::string line;
+    for (int i = 0; i < 40; i++)
+        line += "\xe2\x94\x80";
+    EXPECT_NE(output.find(line), std::string::npos) << "the box line cell by cell";
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, PresenterTest, ::testing::ValuesIn(terminal_kinds),
                          [](const ::testing::TestParamInfo<TerminalKind>& info) { return info.param.id; });
 

@@ -259,11 +259,14 @@ int glyph_bytes(uint8_t character) {
 
 // After the cell at 'column' was sent: sends the changed cells that follow
 // it with the same character and attribute as one repeat of it (CSI n b),
-// where the terminal has it and that takes fewer bytes. Returns how many
-// cells the repeat wrote.
+// where the terminal has it and that takes fewer bytes. Only a glyph of one
+// byte is repeated: terminals that have the repeat do not all repeat a
+// character sent as several UTF-8 bytes (tmux repeats nothing then), so a
+// run of box lines or shades goes cell by cell. Returns how many cells the
+// repeat wrote.
 template <typename Changed>
 int repeat_run(const uint16_t* want, int column, int end, const Changed& changed) {
-    if (!term_repeat_supported)
+    if (!term_repeat_supported || glyph_bytes(static_cast<uint8_t>(want[column])) > 1)
         return 0;
     int count = 0;
     while (column + 1 + count < end && want[column + 1 + count] == want[column] && changed(column + 1 + count))
