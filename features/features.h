@@ -78,12 +78,13 @@ struct SearchPass {
 };
 
 // The passes of one search. The text (length characters) becomes find_text;
-// then each pass shows it blinking on row 24, columns 6-51, 'next_match'
-// gives the line to show at the top (-1: no further match, the search
-// ends), viewer_step shows it with its mark, and 'answer' waits for the
-// reader's answer: 1 to search on, 0 to end.
-void run_search_passes(const char* text, uint16_t length, SearchPass* pass, int32_t (*next_match)(SearchPass*),
-                       uint16_t (*answer)(SearchPass*));
+// then each pass shows it blinking on row 24 from column 6 to the column
+// before text_end (the full reader's field: 52), 'next_match' gives the
+// line to show at the top (-1: no further match, the search ends),
+// viewer_step shows it with its mark, and 'answer' waits for the reader's
+// answer: 1 to search on, 0 to end.
+void run_search_passes(const char* text, uint16_t length, uint16_t text_end, SearchPass* pass,
+                       int32_t (*next_match)(SearchPass*), uint16_t (*answer)(SearchPass*));
 
 // Waits for one event after a shown match: returns the key read (for an
 // extended key its scan code, with *extended set), or for a click the last
@@ -181,10 +182,11 @@ constexpr int text_screen_rows = 20;
 void draw_text_screen(const TextScreen& screen);
 
 // Waits on a text screen until a key is waiting or a button goes down,
-// keeping the clock on the bottom frame (columns 69-73) current in
-// clock_attribute. With take_key, a waiting key (not a click) is read
-// whole and dropped; otherwise it is left for the caller.
-void wait_on_text_screen(uint16_t clock_attribute, uint16_t take_key);
+// keeping the clock on its frame current: clock_text over the five columns
+// from clock_column of clock_row, in clock_attribute (the help and about
+// screens: columns 69-73 of row 23). With take_key, a waiting key (not a
+// click) is read whole and dropped; otherwise it is left for the caller.
+void wait_on_text_screen(uint16_t clock_column, uint16_t clock_row, uint16_t clock_attribute, uint16_t take_key);
 
 // Variant: each program links its own.
 // Shows the help and about screens; 'mode' says which, by the program's own

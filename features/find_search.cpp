@@ -33,8 +33,8 @@ void run_find_prompt(uint16_t column, uint16_t row, uint16_t width, const char* 
 }
 
 // No memory for the new text: no search, the previous text stays.
-void run_search_passes(const char* text, uint16_t length, SearchPass* pass, int32_t (*next_match)(SearchPass*),
-                       uint16_t (*answer)(SearchPass*)) {
+void run_search_passes(const char* text, uint16_t length, uint16_t text_end, SearchPass* pass,
+                       int32_t (*next_match)(SearchPass*), uint16_t (*answer)(SearchPass*)) {
     char* copy = static_cast<char*>(malloc(length + 1u));
     if (!copy)
         return;
@@ -45,7 +45,7 @@ void run_search_passes(const char* text, uint16_t length, SearchPass* pass, int3
     find_length = length;
 
     for (;;) {
-        put_copy(6, 52, prompt_row, find_text, searching_attribute, 0);
+        put_copy(6, text_end, prompt_row, find_text, searching_attribute, 0);
         int32_t line = next_match(pass);
         if (line < 0)
             return;

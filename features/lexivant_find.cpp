@@ -106,7 +106,7 @@ void search_from_field(uint16_t column, uint16_t row, uint16_t width, const Fiel
     // line; each continuation from the line after (or before) the one shown.
     pass.start = edit.from_top_line ? top_line : -1;
     pass.direction = 1;
-    run_search_passes(result.text, result.length, &pass, next_match, answer);
+    run_search_passes(result.text, result.length, 52, &pass, next_match, answer);
 }
 
 }  // namespace

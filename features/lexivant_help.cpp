@@ -77,7 +77,7 @@ void help_about_screens(int16_t mode) {
     left_click = 0;
     for (int16_t screen = mode; screen < 2; screen++) {
         draw_text_screen(text_screen(screen));
-        wait_on_text_screen(frame_colour, 1);
+        wait_on_text_screen(69, 23, frame_colour, 1);
     }
     mouse_menu_shown = 0;
     mouse_menu_armed = 1;

@@ -24,13 +24,13 @@ void draw_text_screen(const TextScreen& screen) {
 
 // The first pass draws the clock; later passes draw it again when its
 // minute has changed.
-void wait_on_text_screen(uint16_t clock_attribute, uint16_t take_key) {
+void wait_on_text_screen(uint16_t clock_column, uint16_t clock_row, uint16_t clock_attribute, uint16_t take_key) {
     uint16_t shown_minute = 0xFFFF;
     do {
         refresh_clock = 1;
         wait_event();
         if (clock_reading.minute != shown_minute) {
-            put_copy(69, 74, 23, clock_text, clock_attribute, 0);
+            put_copy(clock_column, static_cast<uint16_t>(clock_column + 5), clock_row, clock_text, clock_attribute, 0);
             shown_minute = clock_reading.minute;
         }
     } while (!key_waiting && !left_click && !right_click);

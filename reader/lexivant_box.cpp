@@ -14,5 +14,5 @@ void draw_box(uint16_t top, uint16_t height, uint16_t left, uint16_t right, cons
               uint16_t interior_attribute) {
     if (interior_attribute == 0)
         interior_attribute = text_body_colour;
-    draw_framed_box(top, height, left, right, title, interior_attribute, shadow_colour);
+    draw_framed_box(top, height, left, right, title, interior_attribute, shadow_colour, 4);
 }

@@ -37,7 +37,7 @@ void read_options(int argc, char** argv) {
 // Shows the closing box for one to two seconds, gives the screen back and
 // saves the preferences.
 int closing_sequence() {
-    show_closing_box({text_body_colour, nullptr, 0, 0xF1, closing_delay_rounds});
+    show_closing_box({text_body_colour, nullptr, 0, 0xF1, closing_delay_rounds, nullptr, 0});
     set_video_mode(start_video_mode);
     preferences_io(preferences_write);
     return 0;

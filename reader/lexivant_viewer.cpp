@@ -29,14 +29,6 @@ void page_down() {
     put_char(0, 0, ' ', attribute);
 }
 
-// One line up; whether the page moved.
-bool line_up() {
-    if (top_line <= 0)
-        return false;
-    top_line--;
-    return true;
-}
-
 // One line down; whether the page moved. Down stops at line_count - 2, by
 // design.
 bool line_down() {
@@ -158,7 +150,7 @@ uint16_t row_attribute(char* line) {
     return (!colouring_off && line[0] != ' ') ? highlight_colour : text_body_colour;
 }
 
-constexpr ViewerRules viewer_rules = {handle_key, handle_click, row_attribute, 50, "Start"};
+constexpr ViewerRules viewer_rules = {handle_key, handle_click, row_attribute, 50, "Start", 0};
 
 }  // namespace
 

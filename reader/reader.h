@@ -56,14 +56,16 @@ struct ClosingBox {
     uint16_t interior_attribute;  // draw_box's
     const char* credit;           // a line on row 11 from column 21, or null
     uint16_t credit_attribute;
-    uint16_t wait_attribute;  // "...Please Wait" on row 14
+    uint16_t wait_attribute;  // "...Please Wait" on row 14; 0: no wait
     uint16_t delay_rounds;    // empty rounds between two readings of the clock
+    const char* maker;        // a line over the bottom edge, columns 51-67, or null ...
+    uint16_t maker_writes;    // ... written this many times over, in the frame colour
 };
 
 // The closing box: a screen cleared in 07h, the box of rows 7-15, columns
 // 10-69 titled with program_title, "...Please Wait" until the clock's
-// seconds have changed twice (one to two seconds), then the cursor shown at
-// row 23, column 23. The box stays on the screen.
+// seconds have changed twice (one to two seconds) when the box waits, then
+// the cursor shown at row 23, column 23. The box stays on the screen.
 void show_closing_box(const ClosingBox& box);
 
 // 1 when the last three characters of the name, in upper case, are the
@@ -254,8 +256,9 @@ struct ViewerRules {
     // The attribute of a page row from its display line in line_buffer,
     // which the rule may change (a mark character shown as a blank).
     uint16_t (*row_attribute)(char* line);
-    int16_t thumb_threshold;  // paint_status_line's
-    const char* start_mark;   // paint_status_line's
+    int16_t thumb_threshold;     // paint_status_line's
+    const char* start_mark;      // paint_status_line's
+    uint16_t mark_first_column;  // the found text's mark is never left of this column
 };
 
 // One viewer step by the program's rules: target >= 0 shows that line at
@@ -263,12 +266,16 @@ struct ViewerRules {
 // menu counts as closed; else a click). Then rows repaint_from..23 are
 // painted from format_line (column 0 a blank, columns 1-79 the line's first
 // 79 characters, in the row's attribute; on row 0 the found text marked
-// with paint_attr) and the status line right of the name.
+// with paint_attr, from mark_first_column at the leftmost) and the status
+// line right of the name.
 void run_viewer_step(int32_t target, const ViewerRules& rules);
 
 // Page up: top_line 23 lines back (one line of the old page stays), not
 // below 0.
 void page_up();
+
+// One line up, not above line 0; true when the page moved.
+bool line_up();
 
 // End: the last page, top_line at line_count - 24, but never below 1.
 void go_to_end();

@@ -24,6 +24,7 @@ void paint_status_line(int16_t thumb_threshold, const char* start_mark) {
         position = 16;
     put_char(static_cast<uint16_t>(63 + position), 24, 0xB2, 0x0E);
 
+    // The start mark covers its own cells only: the track shows on after it.
     if (top_line == 0) {
         put_copy(64, static_cast<uint16_t>(64 + strlen(start_mark)), 24, start_mark, frame_colour, 0);
     } else if (top_line >= line_count - 24) {

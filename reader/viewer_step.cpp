@@ -10,12 +10,12 @@
 namespace {
 
 // Paints rows repaint_from..23. The mark of the found text is kept within
-// row 0: its cells left of column 0 (a match that began on the line before)
-// and right of column 79 are not painted.
-void paint_rows(uint16_t (*row_attribute)(char* line)) {
+// row 0: its cells left of the rules' first column (a match that began on
+// the line before) and right of column 79 are not painted.
+void paint_rows(const ViewerRules& rules) {
     for (uint16_t row = repaint_from; row < 24; row++) {
         format_line(row, top_line);
-        uint16_t attribute = row_attribute(line_buffer);
+        uint16_t attribute = rules.row_attribute(line_buffer);
         uint16_t high = static_cast<uint16_t>(attribute << 8);
         uint16_t* cells = video_base + row * 80;
         cells[0] = static_cast<uint16_t>(high | ' ');
@@ -24,8 +24,8 @@ void paint_rows(uint16_t (*row_attribute)(char* line)) {
         if (row == 0 && find_column != 0) {
             int first = find_column - find_length + 1;
             int last = find_column > 79 ? 79 : find_column;
-            if (first < 0)
-                first = 0;
+            if (first < rules.mark_first_column)
+                first = rules.mark_first_column;
             if (last >= first)
                 paint_attr(static_cast<uint16_t>(first), static_cast<uint16_t>(last - first + 1), 0, 0);
         }
@@ -38,6 +38,13 @@ void page_up() {
     top_line -= 23;
     if (top_line < 0)
         top_line = 0;
+}
+
+bool line_up() {
+    if (top_line <= 0)
+        return false;
+    top_line--;
+    return true;
 }
 
 // End stops at line 1, not 0, in a document shorter than a page.
@@ -67,7 +74,7 @@ void run_viewer_step(int32_t target, const ViewerRules& rules) {
         }
     }
     mouse_hide();
-    paint_rows(rules.row_attribute);
+    paint_rows(rules);
     paint_status_line(rules.thumb_threshold, rules.start_mark);
     mouse_show();
 }

@@ -123,8 +123,8 @@ void restore_screen() {
 // The shadows change attributes only, so the page under them stays
 // readable; the bottom shadow never reaches the status line.
 void draw_framed_box(uint16_t top, uint16_t height, uint16_t left, uint16_t right, const char* title,
-                     uint16_t interior_attribute, uint16_t shadow_attribute) {
-    uint16_t shadow_limit = right + 4 > 79 ? 79 : static_cast<uint16_t>(right + 4);
+                     uint16_t interior_attribute, uint16_t shadow_attribute, uint16_t shadow_width) {
+    uint16_t shadow_limit = right + shadow_width > 79 ? 79 : static_cast<uint16_t>(right + shadow_width);
     uint16_t right_shadow = static_cast<uint16_t>(shadow_limit - right);
     with_pointer_hidden([&] {
         put_copy(left, right, static_cast<uint16_t>(top - 1), title ? title : "", frame_colour, 0xC4);

@@ -83,14 +83,16 @@ void save_screen();
 // Copies the save buffer back; callers hide the pointer first.
 void restore_screen();
 
-// The framed box every program draws (its draw_box gives the colours):
-// the title on the top edge, the interior rows top..top+height-1, columns
-// left..right-1 blank in the interior attribute, a right shadow of up to
-// four columns and a bottom shadow (never on the status line) in the
-// shadow attribute, laid over the cells' characters. Leaves the pointer as
-// it found it.
+// The framed box every program draws (its draw_box gives the colours and
+// the shadow's width): the title on the top edge, the interior rows
+// top..top+height-1, columns left..right-1 blank in the interior attribute,
+// a right shadow of shadow_width columns (never past column 79) beside the
+// interior rows and the bottom edge, and a bottom shadow from column
+// left+1 to the right shadow's last column (never on the status line), in
+// the shadow attribute laid over the cells' characters. Leaves the pointer
+// as it found it.
 void draw_framed_box(uint16_t top, uint16_t height, uint16_t left, uint16_t right, const char* title,
-                     uint16_t interior_attribute, uint16_t shadow_attribute);
+                     uint16_t interior_attribute, uint16_t shadow_attribute, uint16_t shadow_width);
 
 // Variant: each program links its own.
 // Recolours 'count' cells of the row from the column on, keeping their

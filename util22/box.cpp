@@ -11,5 +11,5 @@ void paint_attr(uint16_t column, uint16_t count, uint16_t row, uint16_t) {
 }
 
 void draw_box(uint16_t top, uint16_t height, uint16_t left, uint16_t right, const char* title, uint16_t) {
-    draw_framed_box(top, height, left, right, title, box_interior, shadow_and_mark);
+    draw_framed_box(top, height, left, right, title, box_interior, shadow_and_mark, 4);
 }

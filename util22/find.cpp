@@ -88,7 +88,7 @@ void search_from_field(uint16_t column, uint16_t row, uint16_t width, const Fiel
     pass.direction = 1;
     pass.shown_line = -1;
     pass.earlier_line = -1;
-    run_search_passes(text, length, &pass, next_match, answer);
+    run_search_passes(text, length, 52, &pass, next_match, answer);
 }
 
 // Whether a document byte matches character k of the search text: the

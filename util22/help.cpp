@@ -70,7 +70,7 @@ void help_about_screens(int16_t mode) {
     bool about = mode == 1;
     draw_text_screen({about ? "ABOUT LEXIVANT:" : "LEXIVANT HELP:", about ? about_rows : help_rows, 0x70, plain_rows,
                       heading_rows, " Lines"});
-    wait_on_text_screen(clock_attribute, mode != help_for_find);
+    wait_on_text_screen(69, 23, clock_attribute, mode != help_for_find);
     if (mode == help_for_find) {
         mouse_hide();
         restore_screen();

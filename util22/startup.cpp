@@ -49,7 +49,7 @@ void unscramble_credit_text() {
 // The closing box with the credit line, "...Please Wait" for one to two
 // seconds, the clock read in a tight loop; the box stays on the screen.
 int closing_sequence() {
-    show_closing_box({0x70, credit_text.bytes, 0x70, 0x71, 0});
+    show_closing_box({0x70, credit_text.bytes, 0x70, 0x71, 0, nullptr, 0});
     return 0;
 }
 

@@ -140,7 +140,7 @@ uint16_t row_attribute(char* line) {
     return title_colour_22;
 }
 
-constexpr ViewerRules viewer_rules = {handle_key, handle_click, row_attribute, 50, "Home"};
+constexpr ViewerRules viewer_rules = {handle_key, handle_click, row_attribute, 50, "Home", 0};
 
 }  // namespace
 
