@@ -5,46 +5,21 @@
 // on the screen.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "tests/harness.h"
 #include "tests/lexivant_util_reading.h"
+#include "tests/viewer_reading.h"
 
 namespace {
 
 using namespace lexivant_util;
 
-// The status line right of the name, cell by cell: the line counter, the
-// scroll bar's ground, the thumb at thumb_column in 0Eh, and the mark
-// ("Home", "End" or none) written over it.
+// The status line for 'top' in the frame colour.
 void expect_status(const Screen& screen, int top, int thumb_column, const std::string& mark) {
-    uint16_t expected[80] = {};
-    char counter[16];
-    snprintf(counter, sizeof counter, "LIN#%05d", top);
-    for (int c = 0; c < 9; c++)
-        expected[53 + c] = static_cast<uint16_t>(frame << 8 | static_cast<uint8_t>(counter[c]));
-    const char ground[] = " \xDB\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xDB";
-    for (int c = 62; c < 79; c++)
-        expected[c] = static_cast<uint16_t>(frame << 8 | static_cast<uint8_t>(ground[c - 62]));
-    expected[79] = static_cast<uint16_t>(frame << 8);
-    expected[thumb_column] = static_cast<uint16_t>(0x0E << 8 | 0xB2);
-    int mark_column = mark == "Home" ? 64 : 75;
-    for (size_t c = 0; c < mark.size(); c++)
-        expected[mark_column + c] = static_cast<uint16_t>(frame << 8 | static_cast<uint8_t>(mark[c]));
-    for (int c = 53; c < 80; c++)
-        EXPECT_EQ(screen.cells[24 * 80 + c], expected[c]) << "column " << c << "\n" << screen.text(24);
-}
-
-// The page of a numbered document of 'lines' lines from 'top'.
-void expect_page(const Screen& screen, int lines, int top) {
-    for (int row = 0; row < 24; row++) {
-        int line = top + row;
-        std::string expected = line < lines ? "Line " + std::to_string(line + 1) : "";
-        EXPECT_EQ(row_text(screen, row), expected) << "row " << row << "\n" << screen.picture();
-    }
+    expect_status_line(screen, top, thumb_column, mark, frame);
 }
 
 // The keys, then 'times' more of one.
@@ -101,7 +76,7 @@ TEST(UtilViewerKeys, MovesOfTheKeyTable) {
         auto result = run(reading(numbered_lines(test.lines)).keys(test.before).key(test.key).snap("after"));
         ASSERT_EQ(result.end, "waiting") << result.final.picture();
         const Screen& after = result.at("after");
-        expect_page(after, test.lines, test.top);
+        expect_numbered_page(after, test.lines, test.top);
         expect_status(after, test.top, test.thumb, test.mark);
     }
 }

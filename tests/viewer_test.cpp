@@ -13,12 +13,11 @@
 #include "tests/harness.h"
 #include "tests/lexivant_reading.h"
 #include "tests/menu_reading.h"
+#include "tests/viewer_reading.h"
 
 namespace {
 
 using namespace lexivant;
-
-constexpr uint8_t thumb_attribute = 0x0E;
 
 std::string label_for(int top) {
     char text[16];
@@ -26,37 +25,9 @@ std::string label_for(int top) {
     return text;
 }
 
-// Compares columns 53-79 of the status line cell by cell with the line
-// counter for 'top', the ground of the scroll bar, the thumb at
-// 'thumb_column' and the mark ("Start", "End" or none) written over it.
+// The status line for 'top' in the full reader's frame colour.
 void expect_status(const Screen& screen, int top, int thumb_column, const std::string& mark) {
-    uint16_t expected[80] = {};
-    std::string counter = label_for(top);
-    for (int c = 0; c < 9; c++)
-        expected[53 + c] = static_cast<uint16_t>(default_frame << 8 | static_cast<uint8_t>(counter[c]));
-    const char ground[] = " \xDB\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xDB";
-    for (int c = 62; c < 79; c++)
-        expected[c] = static_cast<uint16_t>(default_frame << 8 | static_cast<uint8_t>(ground[c - 62]));
-    expected[79] = static_cast<uint16_t>(default_frame << 8);
-    expected[thumb_column] = static_cast<uint16_t>(thumb_attribute << 8 | 0xB2);
-    int mark_column = mark == "Start" ? 64 : 75;
-    for (size_t c = 0; c < mark.size(); c++)
-        expected[mark_column + c] = static_cast<uint16_t>(default_frame << 8 | static_cast<uint8_t>(mark[c]));
-    for (int c = 53; c < 80; c++) {
-        char cells[48];
-        snprintf(cells, sizeof cells, "column %d: %04X, expected %04X", c, screen.cells[24 * 80 + c], expected[c]);
-        EXPECT_EQ(screen.cells[24 * 80 + c], expected[c]) << cells << "\n" << screen.text(24);
-    }
-}
-
-// Page rows 0-23 show document lines top.. of a numbered document of
-// 'lines' lines, and blank rows past its end.
-void expect_page(const Screen& screen, int lines, int top) {
-    for (int row = 0; row < 24; row++) {
-        int line = top + row;
-        std::string expected = line < lines ? " Line " + std::to_string(line + 1) : "";
-        EXPECT_EQ(screen.shown(row), expected) << "row " << row << "\n" << screen.picture();
-    }
+    expect_status_line(screen, top, thumb_column, mark, default_frame);
 }
 
 // The keys, then 'times' more of one.
@@ -166,7 +137,7 @@ TEST(ViewerKeys, EveryKeyOfTheTable) {
         const Screen& after = result.at("after");
         EXPECT_EQ(line_counter(after), label_for(test.top));
         expect_status(after, test.top, test.thumb, test.mark);
-        expect_page(after, test.lines, test.top);
+        expect_numbered_page(after, test.lines, test.top);
         EXPECT_TRUE(result.commands.empty());
     }
 }
@@ -363,7 +334,7 @@ TEST(ViewerClicks, ZonesInTheirOrder) {
         ASSERT_EQ(result.end, "waiting");
         const Screen& clicked = result.at("clicked");
         EXPECT_EQ(line_counter(clicked), label_for(test.top));
-        expect_page(clicked, 1000, test.top);
+        expect_numbered_page(clicked, 1000, test.top);
     }
 }
 
@@ -387,7 +358,7 @@ TEST(ViewerClicks, ScrollBarClampsInShortDocuments) {
                               .idle(2)
                               .snap("clicked"));
         EXPECT_EQ(line_counter(result.at("clicked")), label_for(test.top));
-        expect_page(result.at("clicked"), test.lines, test.top);
+        expect_numbered_page(result.at("clicked"), test.lines, test.top);
     }
 }
 
@@ -475,7 +446,7 @@ TEST(ViewerClicks, HeldArrowsStopAtTheEnds) {
     const Screen& held = down_result.at("held");
     EXPECT_EQ(line_counter(held), "LIN#00038");
     expect_status(held, 38, 78, "End");
-    expect_page(held, 40, 38);
+    expect_numbered_page(held, 40, 38);
 
     auto up_result = run(
         reading(numbered_lines(40)).key(ext(scan_end)).move(78, 12).idle(2).press().idle(200).snap("held").release());
