@@ -1,0 +1,89 @@
+// The file picker's directory list: read from the current directory
+// through DOS find-first and find-next, at most 254 entries, and put in
+// the picker's order by the first two characters of each name.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "reader/reader.h"
+#include "util14/util14.h"
+
+namespace {
+
+// Empties every slot below the count: names released, flags 0.
+void empty_list() {
+    for (int i = 0; i < dir_count; i++) {
+        free(dir_names[i]);
+        dir_names[i] = nullptr;
+        dir_is_directory[i] = 0;
+    }
+    dir_count = 0;
+}
+
+// Stores an entry in the next slot; false when no copy of its name can be
+// made.
+bool store_entry(const DosFindData& found) {
+    char* name = strdup(found.name);
+    if (!name)
+        return false;
+    dir_names[dir_count] = name;
+    dir_is_directory[dir_count] = (found.attribute & dos_attribute_directory) ? 1 : 0;
+    dir_count++;
+    return true;
+}
+
+// A byte of a name as the order compares it: signed, so that 80h-FFh come
+// before all others.
+int order_byte(const char* name, int position) {
+    return static_cast<signed char>(name[position]);
+}
+
+void exchange(int i, int j) {
+    char* name = dir_names[i];
+    dir_names[i] = dir_names[j];
+    dir_names[j] = name;
+    uint16_t flag = dir_is_directory[i];
+    dir_is_directory[i] = dir_is_directory[j];
+    dir_is_directory[j] = flag;
+}
+
+}  // namespace
+
+// Names are kept whole, as the file system has them: every entry opens,
+// changes into or runs by its own name.
+void list_directory(const char* pattern, uint8_t mask) {
+    empty_list();
+    DosFindData found;
+    bool more = dos_find_first(pattern, mask, &found) == 0 && store_entry(found);
+    while (more && dos_find_next(&found) == 0 && store_entry(found)) {
+        // The 255th entry is taken back and the search ends: a larger
+        // directory shows its first 254 entries.
+        if (dir_count == dir_slots) {
+            dir_count--;
+            free(dir_names[dir_count]);
+            dir_names[dir_count] = nullptr;
+            dir_is_directory[dir_count] = 0;
+            break;
+        }
+    }
+    if (dir_count == 0)
+        fatal_error((std::string("No Files: ") + pattern).c_str());
+    sort_dir_list();
+}
+
+// Only the first two characters count ("." sorts before "..", both before
+// digits and letters): names that agree in both keep the order the
+// exchanges leave them in, as designed.
+void sort_dir_list() {
+    for (int i = 0; i < dir_count; i++) {
+        for (int j = i; j < dir_count; j++) {
+            if (i == j || !dir_names[i] || !dir_names[i][0] || !dir_names[j] || !dir_names[j][0])
+                continue;
+            int first_i = order_byte(dir_names[i], 0);
+            int first_j = order_byte(dir_names[j], 0);
+            if (first_j < first_i || (first_j == first_i && order_byte(dir_names[j], 1) < order_byte(dir_names[i], 1)))
+                exchange(i, j);
+        }
+    }
+}

@@ -1,0 +1,96 @@
+// The 1.4 edition's document index: load_document reads the open document
+// once, cutting it into word-wrapped display lines (the wrap rule,
+// wrap_rule.cpp) whose offsets go into line_offsets, and paints the first
+// 24 of them as it finds them; format_line reads one display line again
+// from the file.
+#include <cstdio>
+#include <cstring>
+
+#include "input/input.h"
+#include "reader/reader.h"
+#include "screen/screen.h"
+#include "util14/util14.h"
+
+namespace {
+
+constexpr size_t read_size = 16384;  // bytes read from the file at a time
+
+// Paints a display line found while indexing on its row: its shown bytes,
+// control bytes as blanks, from column 1; column 0 keeps the cleared
+// screen's blank.
+void paint_found_line(uint16_t row, const unsigned char* bytes, uint16_t shown) {
+    for (uint16_t i = 0; i < shown; i++)
+        line_buffer[i] = bytes[i] < 0x20 ? ' ' : static_cast<char>(bytes[i]);
+    line_buffer[shown] = 0;
+    put_text(1, 80, row, line_buffer, text_body_colour, 0);
+}
+
+}  // namespace
+
+// The text after the file's last line feed is the last display line, ending
+// at file_size: no byte of the document is left out of the index.
+uint16_t load_document() {
+    if (line_count != 0)
+        memset(line_offsets, 0, sizeof line_offsets[0] * static_cast<size_t>(line_count));
+    line_count = 0;
+
+    mouse_hide();
+    put_copy(39, 80, 24, "Loading...", 0x9F, 0);
+
+    fseek(document_file, 0, SEEK_END);
+    long size = ftell(document_file);
+    file_size = size > 0 ? static_cast<uint32_t>(size) : 0;
+    bool nothing_to_show = size <= 0;
+    fseek(document_file, 0, SEEK_SET);
+    line_offsets[0] = 0;
+
+    // window[at] is the first byte of the display line to cut next, at file
+    // offset window_offset + at; the window always holds a whole display
+    // line's worth of bytes from there, or the rest of the file.
+    unsigned char window[read_size + wrap_width];
+    size_t held = 0;
+    size_t at = 0;
+    int32_t window_offset = 0;
+    bool file_ended = false;
+    int16_t n = 0;
+    while (!nothing_to_show) {
+        if (held - at < wrap_width && !file_ended) {
+            memmove(window, window + at, held - at);
+            window_offset += static_cast<int32_t>(at);
+            held -= at;
+            at = 0;
+            size_t got = fread(window + held, 1, read_size, document_file);
+            file_ended = got == 0;
+            held += got;
+            if (n == 0 && window_offset == 0 && starts_like_program(window, held))
+                nothing_to_show = true;
+            continue;
+        }
+        if (held == at || n > max_display_lines)
+            break;
+        DisplayLineCut cut = cut_display_line(window + at, held - at);
+        if (n < 24)
+            paint_found_line(static_cast<uint16_t>(n), window + at, cut.shown);
+        at += cut.length;
+        n++;
+        line_offsets[n] = window_offset + static_cast<int32_t>(at);
+        if (!cut.complete)
+            break;
+    }
+
+    mouse_show();
+    line_count = n;
+    if (nothing_to_show) {
+        fclose(document_file);
+        document_file = nullptr;
+        file_is_open = 0;
+        return 1;
+    }
+    if (line_count > max_display_lines)
+        fatal_error("Can't Load: ");
+    return 0;
+}
+
+void format_line(uint16_t row, int32_t top) {
+    format_indexed_line(row, top);
+}

@@ -1,0 +1,206 @@
+// The 1.4 edition's file picker: a box over the current directory's list,
+// titled with the directory, whose top row is always the selected entry
+// and the others following it round the list. Enter goes into a
+// directory, runs a listed program file or opens the document; Esc leaves.
+// It draws over whatever is on the screen and leaves the repaint to its
+// caller.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "input/input.h"
+#include "input/pc_keys.h"
+#include "platform/platform.h"
+#include "reader/reader.h"
+#include "screen/screen.h"
+#include "util14/util14.h"
+
+namespace {
+
+constexpr uint16_t box_left = 32;
+constexpr uint16_t box_right = 48;
+constexpr uint16_t name_first = 33;  // a name's columns, 33-46
+constexpr uint16_t name_end = 47;
+constexpr uint16_t selected_attribute = 0x0F;
+constexpr uint16_t list_attribute = 0x70;
+
+// One run of the picker.
+struct Picker {
+    int16_t selected;    // the entry on the top row
+    int16_t drawn;       // the entry that was selected when the list was last drawn; -1 none
+    uint16_t rows;       // list rows shown: the smaller of dir_count and 21
+    uint16_t box_drawn;  // 0 asks for the box to be drawn (again)
+    uint16_t chosen;     // a document was chosen: the picker ends
+    uint16_t cancelled;  // Esc: the picker ends
+};
+
+// The box titled with the current directory, the pointer held on the list
+// rows (on the top row at first), and the keys' hint on the row under them.
+void draw_picker_box(Picker* picker) {
+    picker->rows = static_cast<uint16_t>(dir_count < 21 ? dir_count : 21);
+    char directory[1024];
+    if (dos_current_directory(directory, sizeof directory) != 0)
+        directory[0] = 0;
+    draw_box(1, static_cast<uint16_t>(picker->rows + 1), box_left, box_right, directory, 0);
+    mouse_set_range(box_left, box_right, 1, static_cast<uint16_t>(picker->rows + 1));
+    mouse_set_position(34, 1);
+    put_copy(box_left, box_right, static_cast<uint16_t>(picker->rows + 1), "Arw,Ltr,Entr,Esc", 0x1F, 0);
+    picker->box_drawn = 1;
+    picker->drawn = -1;
+}
+
+// The selected entry on row 1, then the entries after it round the list. A
+// name is shown cut to its row; it is never changed.
+void draw_list(const Picker& picker) {
+    with_pointer_hidden([&] {
+        int16_t entry = picker.selected;
+        for (uint16_t row = 1; row <= picker.rows; row++) {
+            put_copy(name_first, name_end, row, dir_names[entry], row == 1 ? selected_attribute : list_attribute, 0);
+            entry = static_cast<int16_t>(entry + 1 == dir_count ? 0 : entry + 1);
+        }
+    });
+}
+
+// The next entry after the selected one, round the list, whose name starts
+// with the character, letters alike in either case. The selected entry
+// itself is never the match; nothing changes when there is none.
+void jump_to_letter(Picker* picker, uint8_t character) {
+    auto lower = [](uint8_t c) { return static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); };
+    int16_t entry = picker->selected;
+    int wraps = 0;
+    for (;;) {
+        entry++;
+        if (entry >= dir_count) {
+            entry = 0;
+            if (++wraps > 1)
+                return;
+        }
+        if (entry == picker->selected || !dir_names[entry] || !dir_names[entry][0])
+            return;
+        if (lower(static_cast<uint8_t>(dir_names[entry][0])) == lower(character)) {
+            picker->selected = entry;
+            return;
+        }
+    }
+}
+
+// The chosen file becomes the document, starting at its first line. From
+// start-up only the name is taken: start-up opens it with its own
+// refusals. From the viewer it is opened and indexed here.
+void open_chosen(const char* name) {
+    top_line = 0;
+    if (file_is_open) {
+        fclose(document_file);
+        document_file = nullptr;
+        file_is_open = 0;
+        if (document_name[0])
+            free(document_name);
+    }
+    document_name = strdup(name);
+    if (!document_name)
+        fatal_error("Can't Load: ");
+    if (document_opened) {
+        if (!has_extension("CMO", document_name))
+            document_file = dos_fopen(document_name, "rb");
+        if (!document_file)
+            fatal_error((std::string("Can't Load: ") + document_name).c_str());
+        file_is_open = 1;
+        load_document();
+        put_copy(39, 53, 24, document_name, frame_colour, 0);
+        put_copy(63, 80, 24, "  Home", frame_colour, 0);
+    }
+    repaint_from = repaint_all;
+}
+
+// Enter on the selected entry. A directory is entered by its exact name, in
+// the program, and listed anew from its first entry; the old box is drawn
+// over, not erased first.
+void act_on_selected(Picker* picker) {
+    const char* name = dir_names[picker->selected];
+    if (dir_is_directory[picker->selected]) {
+        set_cursor(0, 0);
+        dos_builtin(DosBuiltin::change_directory, name);
+        list_directory(list_pattern, dos_attribute_directory);
+        picker->selected = 0;
+        picker->box_drawn = 0;
+    } else if (has_extension("COM", name) || has_extension("EXE", name) || has_extension("BAT", name)) {
+        run_listed_program(name);
+    } else {
+        open_chosen(name);
+        picker->chosen = 1;
+    }
+}
+
+// A click on the top row opens its entry; a click on another row brings
+// the entry shown there to the top row.
+void handle_click(Picker* picker) {
+    uint16_t row = click_row;
+    if (row == 1) {
+        act_on_selected(picker);
+        return;
+    }
+    int entry = picker->selected + row - 1;
+    if (entry >= dir_count)
+        entry -= dir_count;
+    if (entry < 0)
+        entry = 0;
+    picker->selected = static_cast<int16_t>(entry);
+    mouse_set_position(34, 1);
+}
+
+void handle_key(Picker* picker) {
+    uint8_t key = read_key_byte();
+    if (key == key_extended) {
+        uint8_t scan = read_key_byte();
+        if (scan == scan_down)
+            picker->selected = static_cast<int16_t>(picker->selected + 1 == dir_count ? 0 : picker->selected + 1);
+        else if (scan == scan_up)
+            picker->selected = static_cast<int16_t>(picker->selected == 0 ? dir_count - 1 : picker->selected - 1);
+    } else if (key == key_escape) {
+        if (!document_opened)
+            quit_requested = 1;
+        picker_cancelled = 1;
+        picker->cancelled = 1;
+    } else if (key == key_enter) {
+        act_on_selected(picker);
+    } else if (key >= 0x21 && key <= 0x7F) {
+        jump_to_letter(picker, key);
+    }
+}
+
+}  // namespace
+
+// A click that comes while a key is waiting is dropped; the key is taken on
+// the next pass.
+void run_file_picker() {
+    if (dir_count == 0)
+        return;
+    mouse_menu_armed = 0;
+    mouse_hide();
+    Picker picker = {0, -1, 0, 0, 0, 0};
+    while (!picker.chosen && !picker.cancelled) {
+        if (!picker.box_drawn)
+            draw_picker_box(&picker);
+        if (picker.selected != picker.drawn)
+            draw_list(picker);
+        mouse_show();
+        picker.drawn = picker.selected;
+        wait_event();
+        if (!key_waiting && left_click)
+            handle_click(&picker);
+        else if (key_waiting && !left_click)
+            handle_key(&picker);
+    }
+    mouse_set_range(0, 80, 0, 25);
+    mouse_menu_armed = 1;
+}
+
+// The program runs on a cleared screen with the cursor shown; PAUSE keeps
+// what it wrote there until a key.
+void run_listed_program(const char* name) {
+    hand_screen_over();
+    fill_cells(0x07, 0, 2000);
+    dos_exec(name);
+    dos_builtin(DosBuiltin::pause, nullptr);
+    take_screen_back();
+}

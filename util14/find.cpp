@@ -1,0 +1,194 @@
+// The 1.4 edition's Find: a 12-character field on row 24 that is typed
+// into through DOS standard output, then the search passes from the top of
+// the document, each match shown on row 0 and marked, until Esc, the last
+// display line or no further match. The search reads the file from the
+// index on as one stream of bytes.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "features/features.h"
+#include "input/input.h"
+#include "input/pc_keys.h"
+#include "platform/platform.h"
+#include "reader/reader.h"
+#include "screen/screen.h"
+#include "util14/util14.h"
+
+namespace {
+
+constexpr uint16_t field_attribute = 0x0F;
+constexpr size_t read_size = 16384;  // bytes read from the file at a time
+
+// A letter in lower case; every other byte as it is.
+uint8_t fold(uint8_t c) {
+    return static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+}
+
+// The edit loop, one key per pass, until Enter (or a left click that the
+// pass saw) or Esc. The field lives in the screen cells: a character is
+// shown by writing it to standard output at the cursor, and it overwrites
+// what was there. Returns the cursor's position in the field when Enter
+// ended the loop, -1 for Esc.
+int edit_field(uint16_t column, uint16_t row, uint16_t width, uint16_t position, bool offered) {
+    for (;;) {
+        left_click = 0;
+        mouse_menu_shown = 0;
+        refresh_clock = 1;
+        wait_event();
+        uint8_t key = !key_waiting && left_click ? key_enter : read_key_byte();
+        if (key == key_extended) {
+            uint8_t scan = read_key_byte();
+            if (scan == scan_right && position < width)
+                position++;
+            else if (scan == scan_left && position > 0)
+                position--;
+            else if (scan == scan_home)
+                position = 0;
+            else if (scan == scan_end)
+                position = find_length;
+            set_cursor(static_cast<uint16_t>(column + position), row);
+            offered = false;
+        } else if (key >= 0x21 && key <= 0x7F) {
+            if (offered) {
+                position = 0;
+                offered = false;
+                put_copy(column, static_cast<uint16_t>(column + width), row, " ", field_attribute, 0);
+                set_cursor(column, row);
+            }
+            if (position < width) {
+                char character = static_cast<char>(key);
+                dos_write_stdout(&character, 1);
+                position++;
+            }
+        } else if (key == key_backspace && position > 0) {
+            offered = false;
+            dos_write_stdout("\b \b", 3);
+            position--;
+        } else if (key == key_enter) {
+            return position;
+        } else if (key == key_escape) {
+            return -1;
+        }
+    }
+}
+
+// The next match after the last one shown, from the line after it (from
+// the top at first): the display line to show at the top, -1 for none.
+int32_t next_match(SearchPass* pass) {
+    uint16_t found = search_lines(pass->start);
+    if (found > line_count)
+        return -1;
+    pass->start = found;
+    return found - 1;
+}
+
+// Any key (or a click) asks for the next match, Esc ends the search; a
+// match on the last display line ends it at once. A click keeps the last
+// key read.
+uint16_t answer(SearchPass* pass) {
+    if (pass->start >= line_count)
+        return 0;
+    uint16_t extended = 0;
+    return await_answer(pass, 0, &extended) != key_escape;
+}
+
+}  // namespace
+
+// Every Find starts at the top of the document, whatever page is shown.
+// No message when nothing (more) is found: the status text comes back on
+// row 24 and the page stays where it was.
+void find_prompt(uint16_t column, uint16_t row, uint16_t width, const char* previous) {
+    put_copy(0, 32, row, "Find:             ", field_attribute, 0xB0);
+    uint16_t position = 0;
+    bool offered = false;
+    if (find_length > 0 && previous && previous[0]) {
+        put_copy(column, static_cast<uint16_t>(column + width), row, previous, field_attribute, 0);
+        position = find_length;
+        offered = true;
+    }
+    show_cursor();
+    set_cursor(static_cast<uint16_t>(column + position), row);
+
+    int entered = edit_field(column, row, width, position, offered);
+    hide_cursor();
+    if (entered > 0) {
+        // The text is what the field shows left of the cursor, blanks that
+        // the cursor was moved over included.
+        char text[81];
+        uint16_t length = static_cast<uint16_t>(entered < 80 ? entered : 80);
+        read_field_text(column, row, length, text);
+        SearchPass pass{};
+        run_search_passes(text, length, static_cast<uint16_t>(column + width), &pass, next_match, answer);
+        // A search that showed a match leaves the page as its last step
+        // painted it, the mark included: the step that called Find paints
+        // no page row.
+        if (pass.start > 0)
+            repaint_from = repaint_status_only;
+    } else if (entered == 0) {
+        find_length = 0;
+    }
+    put_text(0, 34, row, status_text, frame_colour, 0);
+    find_column = 0;
+}
+
+// Letters match in either case, every other byte only itself; a byte 00h or
+// FFh matches nothing. A match may run on from one display line into the
+// next. After a mismatch the search goes on from the longest start of the
+// text that the bytes just read still match, so no occurrence is missed:
+// "ab" is found in "aab".
+uint16_t search_lines(int32_t start_line) {
+    uint16_t no_match = static_cast<uint16_t>(line_count + 1);
+    find_column = 0;
+    size_t length = find_text ? strlen(find_text) : 0;
+    if (start_line < 0 || start_line >= line_count || length == 0 || !document_file)
+        return no_match;
+
+    std::vector<uint8_t> text(length);
+    for (size_t i = 0; i < length; i++)
+        text[i] = fold(static_cast<uint8_t>(find_text[i]));
+    // fallback[k]: how much of the text is still matched after a mismatch
+    // once k + 1 characters were.
+    std::vector<size_t> fallback(length, 0);
+    for (size_t i = 1, k = 0; i < length; i++) {
+        while (k > 0 && text[i] != text[k])
+            k = fallback[k - 1];
+        if (text[i] == text[k])
+            k++;
+        fallback[i] = k;
+    }
+
+    int32_t offset = line_offsets[start_line];
+    int32_t end = line_offsets[line_count];
+    if (fseek(document_file, offset, SEEK_SET) != 0)
+        return no_match;
+    int32_t line = start_line;
+    size_t matched = 0;
+    unsigned char buffer[read_size];
+    while (offset < end) {
+        size_t wanted = static_cast<size_t>(end - offset) < read_size ? static_cast<size_t>(end - offset) : read_size;
+        size_t got = fread(buffer, 1, wanted, document_file);
+        if (got == 0)
+            return no_match;
+        for (size_t i = 0; i < got; i++, offset++) {
+            while (line + 1 < line_count && offset >= line_offsets[line + 1])
+                line++;
+            uint8_t b = buffer[i];
+            if (b == 0x00 || b == 0xFF) {
+                matched = 0;
+                continue;
+            }
+            b = fold(b);
+            while (matched > 0 && b != text[matched])
+                matched = fallback[matched - 1];
+            if (b == text[matched])
+                matched++;
+            if (matched == length) {
+                find_column = static_cast<uint16_t>(offset - line_offsets[line] + 1);
+                return static_cast<uint16_t>(line + 1);
+            }
+        }
+    }
+    return no_match;
+}

@@ -1,0 +1,92 @@
+// The 1.4 edition's entry and exit: start-up in its fixed order, the
+// command line (or the file picker when no document is named), the viewer
+// loop, and the closing screen, which stays on the screen under the shell's
+// prompt: this edition does not set the video mode back.
+#include <cstring>
+
+#include "input/input.h"
+#include "platform/platform.h"
+#include "reader/reader.h"
+#include "screen/screen.h"
+#include "util14/util14.h"
+
+const char* const program_title = "\xC4 TOMELY UTILITY 1.4";
+
+namespace {
+
+// Names refused as documents, tested in this order.
+constexpr const char* refused_extensions[] = {"COM", "EXE", "BAT", "CMO"};
+
+// The second argument, with its first character replaced by a blank: a
+// leading switch character such as "/" is dropped and the rest is the
+// command. An empty argument stays empty.
+void read_shell_program(int argc, char** argv) {
+    if (argc < 3)
+        return;
+    shell_program = copy_text(argv[2]);
+    if (shell_program[0])
+        shell_program[0] = ' ';
+    shell_program_given = 1;
+}
+
+// The left part of the status line: the program's text, "File=" and the
+// document name, which Find and printing write over.
+void put_status_left() {
+    put_text(0, 35, 24, status_text, frame_colour, 0);
+    put_copy(34, 40, 24, "File=", frame_colour, 0);
+    put_copy(40, 53, 24, document_name, frame_colour, 0);
+}
+
+// The box titled with the edition and the closing text, the maker's line
+// written over its bottom edge 200 times: the only pause before the end.
+int closing_screen() {
+    show_closing_box({0x70, closing_text, 0x70, 0, 0, "TOMELY developers", 200});
+    return 0;
+}
+
+}  // namespace
+
+int program_main(int argc, char** argv) {
+    memset(line_offsets, 0, sizeof line_offsets);
+    start_screen();
+    start_mouse_and_clock();
+    unscramble_texts();
+
+    if (argc < 2) {
+        put_copy(0, 20, 0, "Select a File", 0x0F, 0);
+        list_directory("*.*", dos_attribute_directory);
+        run_file_picker();
+    } else {
+        document_name = copy_text(argv[1]);
+    }
+    if (picker_cancelled)
+        return closing_screen();
+
+    document_opened = 1;
+    open_document(refused_extensions, 4);
+    file_is_open = 1;
+    read_shell_program(argc, argv);
+
+    hide_cursor();
+    fill_cells(text_body_colour, 0, 2000);
+    put_text(0, 80, 24, status_text, frame_colour, 0);
+    if (load_document() != 0)
+        quit_requested = 1;
+    put_copy(34, 40, 24, "File=", frame_colour, 0);
+    put_copy(40, 53, 24, document_name, frame_colour, 0);
+    put_copy(62, 80, 24,
+             " \xDB"
+             "Home\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xDB",
+             frame_colour, 0);
+
+    while (!quit_requested) {
+        viewer_step(wait_for_event);
+        put_status_left();
+    }
+    if (file_is_open) {
+        fclose(document_file);
+        document_file = nullptr;
+        file_is_open = 0;
+    }
+    return closing_screen();
+}

@@ -1,0 +1,109 @@
+// The utility 1.4 edition, tomely-util: its state and the routines only it
+// has. The document stays on disk, indexed into word-wrapped display lines
+// of at most 79 bytes (line_offsets, reader.h); a file picker chooses the
+// document when none is named and is reached again from the viewer; boxes
+// have fixed colours; and F2, F4, F6 and Find are this edition's own.
+//
+// The operations every program varies (load_document, format_line,
+// viewer_step, draw_box, paint_attr, wait_event, mouse_poll, find_prompt,
+// print_document) are declared in their subsystems' headers and defined for
+// this edition in util14/; hue_cycle, which only the editions' viewers
+// call, is declared here as the 2.2 edition declares its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- start-up and the document ------------------------------------------------------
+
+extern uint16_t file_is_open;      // 1 while document_file is open
+extern uint16_t document_opened;   // 1 once start-up has chosen the document; the picker then opens them itself
+extern uint16_t picker_cancelled;  // set by Esc in the file picker
+
+constexpr int text_length = 34;  // characters of status_text and of closing_text
+
+// The two texts of the program, kept offset in the program file and made
+// plain once, in place, by unscramble_texts() at start.
+extern char (&status_text)[text_length + 1];   // left of the status line, columns 0-33
+extern char (&closing_text)[text_length + 1];  // in the closing box, row 11
+
+// Turns status_text and closing_text into plain text; start-up calls it once.
+void unscramble_texts();
+
+// ---- the word-wrap rule of the document index ------------------------------------------
+
+constexpr uint16_t wrap_width = 79;          // the most bytes of one display line
+constexpr int16_t max_display_lines = 9998;  // the most display lines a document may have
+
+// How one display line is cut from the bytes where it starts.
+struct DisplayLineCut {
+    uint16_t length;  // its bytes in the file, line feed or break blank included
+    uint16_t shown;   // the bytes the first page shows: up to its line feed or break blank
+    bool complete;    // false when the bytes ended first: the text after the file's last line feed
+};
+
+// The wrap rule: a display line ends with its line feed when one comes
+// within 79 bytes; else after the last blank among the first 79 bytes (a
+// blank in the very first position does not count); else after the 79th
+// byte. A carriage return is a byte like any other. Looks at no more than
+// 79 of the 'available' bytes.
+DisplayLineCut cut_display_line(const unsigned char* bytes, size_t available);
+
+// Whether a file that starts with these bytes looks like a DOS program: its
+// first byte the letter M or above 80h, its second the letter Z or above 80h.
+bool starts_like_program(const unsigned char* bytes, size_t available);
+
+// ---- the directory list -------------------------------------------------------------
+
+constexpr int dir_slots = 255;        // slots of dir_names; at most 254 are ever valid
+constexpr int max_dir_entries = 254;  // the most entries a list holds
+
+extern char* dir_names[dir_slots];            // each a heap copy of a whole name; null marks an empty slot
+extern uint16_t dir_is_directory[dir_slots];  // 1 for a directory, 0 for a file, alike indexed
+extern int16_t dir_count;                     // valid entries, always the first ones
+extern const char list_pattern[];             // "*.***", the pattern of every list but the first
+
+// Rebuilds the list from the current directory: the entries matching the
+// pattern, with subdirectories when the mask holds 10h, at most 254, then
+// sorted. Nothing found ends the program with "No Files: " and the pattern.
+void list_directory(const char* pattern, uint8_t mask);
+
+// Orders the list by the first two characters of each name, compared as
+// signed bytes (an exchange sort: names that agree in both keep the order
+// the exchanges leave them in).
+void sort_dir_list();
+
+// ---- the file picker ----------------------------------------------------------------
+
+// The picker over the current list: returns when a document was chosen
+// (from the viewer: opened and indexed) or on Esc. Leaves the repaint to
+// its caller.
+void run_file_picker();
+
+// Runs a listed program file on a cleared screen, then PAUSE, over the
+// saved screen.
+void run_listed_program(const char* name);
+
+// ---- viewer and help ------------------------------------------------------------------
+
+// The help box: the keys in brief, the line count and the clock, until a
+// key (read and dropped) or a click. The caller repaints.
+void help_box();
+
+// ---- shell, Find and the mouse menu -----------------------------------------------------
+
+// Runs the shell program named on the command line over the saved screen.
+void run_shell_program();
+
+// F6: the page colour's next step, 70h, 0Ah, 0Fh and back to 70h.
+void hue_cycle();
+
+// The search from display line 'start_line' on, over the file as one
+// stream: the matching display line + 1 with find_column set, or
+// line_count + 1 with find_column 0 when there is no match.
+uint16_t search_lines(int32_t start_line);
+
+extern const char mouse_menu_text[];  // the mouse menu's item bar, row 23
+
+// Opens the mouse menu on rows 22-23 and holds the pointer on its bar.
+void open_mouse_menu();

@@ -1,0 +1,173 @@
+// The 1.4 edition's viewer: one step waits for a key or a left click, moves
+// through the document or hands the event to a feature, and repaints the
+// page rows that changed and the status line right of the document name.
+//
+// One key table serves plain and extended keys alike, so the plain
+// characters whose codes are scan codes of the table act as those keys:
+// "I" is PgUp, "Q" PgDn, "H" Up, "P" Down, "G" Home, "O" End, "@" F6, ";"
+// F1, "<" F2, "=" F3 and ">" F4; Ctrl-F9 (66h) is "f".
+#include "features/features.h"
+#include "input/input.h"
+#include "input/pc_keys.h"
+#include "platform/platform.h"
+#include "reader/reader.h"
+#include "screen/screen.h"
+#include "util14/util14.h"
+
+namespace {
+
+// The line on row 23 becomes the new row 0, written at once, so only rows
+// 1-23 are repainted. Page down goes on to line_count, an empty page.
+void page_down() {
+    format_line(23, top_line);
+    top_line += 23;
+    if (top_line > line_count)
+        top_line = line_count;
+    repaint_from = repaint_below_top;
+    put_text(1, 80, 0, line_buffer, text_body_colour, 0);
+}
+
+// Down goes on to line_count, an empty page, by design.
+void line_down() {
+    if (top_line < line_count)
+        top_line++;
+}
+
+void go_home() {
+    top_line = 0;
+}
+
+void quit() {
+    quit_requested = 1;
+    repaint_from = repaint_status_only;
+}
+
+// The picker over the current directory: files only, or with its
+// subdirectories.
+void open_picker(uint8_t mask) {
+    list_directory(list_pattern, mask);
+    run_file_picker();
+}
+
+// F2: the shell program; without one, the picker for files.
+void shell_or_files() {
+    if (shell_program_given)
+        run_shell_program();
+    else
+        open_picker(0);
+}
+
+void files_and_directories() {
+    open_picker(dos_attribute_directory);
+}
+
+void find() {
+    find_prompt(6, 24, 12, find_text);
+}
+
+void print() {
+    mouse_hide();
+    print_document();
+    mouse_show();
+}
+
+// The item of the open mouse menu under a click at the column; then the
+// pointer is free again. The items' columns do not quite follow the words
+// of the bar (column 22, the second L of SHELL, is DIREC), as designed;
+// SHELL without a shell program only closes the menu.
+void mouse_menu_item(uint16_t column) {
+    if (column >= 31 && column <= 39) {
+        quit_requested = 1;
+    } else if (column <= 6) {
+        help_box();
+    } else if (column <= 12) {
+        find();
+    } else if (column <= 17) {
+        print();
+    } else if (column <= 21) {
+        if (shell_program_given)
+            run_shell_program();
+    } else if (column <= 30) {
+        files_and_directories();
+        repaint_from = repaint_all;
+    }
+    mouse_set_range(0, 80, 0, 25);
+    mouse_set_position(40, 12);
+    mouse_menu_shown = 0;
+}
+
+struct KeyEntry {
+    uint8_t code;  // a plain character or the scan code of an extended key
+    void (*action)();
+};
+
+// Searched in this order.
+constexpr KeyEntry key_table[] = {
+    {scan_page_up, page_up},
+    {scan_page_down, page_down},
+    {scan_up, [] { line_up(); }},
+    {scan_down, line_down},
+    {scan_home, go_home},
+    {scan_end, go_to_end},
+    {key_escape, quit},
+    {scan_f6, hue_cycle},
+    {scan_f1, help_box},
+    {scan_f2, shell_or_files},
+    {scan_f3, files_and_directories},
+    {'f', find},
+    {'F', find},
+    {scan_f4, print},
+};
+
+// A key whose code is not in the table repaints only the status line.
+void handle_key() {
+    uint8_t code = read_key_byte();
+    if (code == key_extended)
+        code = read_key_byte();
+    for (const KeyEntry& entry : key_table) {
+        if (entry.code == code) {
+            entry.action();
+            return;
+        }
+    }
+    repaint_from = repaint_status_only;
+}
+
+// The right edge pages up on rows 1-12 and down on rows 13-22, row 0 is
+// Home and row 23 End; the scroll bar jumps; with the mouse menu open, a
+// click is one of its items. Every zone acts once per press.
+void handle_click() {
+    uint16_t column = click_col;
+    uint16_t row = click_row;
+    if (column >= 78 && row >= 1 && row <= 22) {
+        mouse_menu_shown = 0;
+        if (row >= 13)
+            page_down();
+        else
+            page_up();
+    } else if (column >= 78 && row == 0) {
+        go_home();
+    } else if (column >= 78 && row == 23) {
+        go_to_end();
+    } else if (row == 24 && column >= 62) {
+        top_line = scroll_bar_line(column);
+        if (top_line > line_count)
+            top_line = line_count;
+    } else if (mouse_menu_shown) {
+        mouse_menu_item(column);
+    }
+}
+
+// All lines in one colour: this edition has no title lines.
+uint16_t row_attribute(char*) {
+    return text_body_colour;
+}
+
+// The mark of the found text is never left of column 1.
+constexpr ViewerRules viewer_rules = {handle_key, handle_click, row_attribute, 100, "Home", 1};
+
+}  // namespace
+
+void viewer_step(int32_t target) {
+    run_viewer_step(target, viewer_rules);
+}
