@@ -62,6 +62,10 @@ extern bool term_start_mode_set_last;
 extern volatile sig_atomic_t term_full_screen;
 // The terminal shows its alternate screen (entered by the first mode set).
 extern volatile sig_atomic_t term_alternate_screen;
+// Full-screen mode waits to come back: a program file has run, and what it
+// wrote stays on the screen until the program next asks for input, presents
+// or runs a command (PAUSE shows its prompt under it).
+extern bool term_full_screen_deferred;
 // Input is in raw mode (full-screen mode, or waiting for the key of PAUSE).
 extern volatile sig_atomic_t term_raw_input;
 // The descriptor the terminal is drawn through: standard output's terminal

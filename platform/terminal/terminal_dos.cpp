@@ -108,18 +108,28 @@ void wait_for_any_key() {
 }
 
 // Runs 'body' with the terminal in its normal mode and the program's
-// picture on the screen; full-screen mode comes back afterwards. Returns
+// picture on the screen; full-screen mode comes back afterwards, or with
+// 'defer_return' only at the program's next input, presentation or command,
+// so that what the body left on the screen stays there until then. Returns
 // what the body returns.
 template <typename Body>
-int in_normal_mode(Body body) {
+int in_normal_mode(Body body, bool defer_return = false) {
+    // Still in normal mode after a program file: the screen shows its
+    // output, which the next command (PAUSE) keeps.
+    bool deferred = term_full_screen_deferred;
+    term_full_screen_deferred = false;
     term_service_signals();
     term_present();
-    bool was_full_screen = term_full_screen;
-    if (was_full_screen)
+    bool was_full_screen = term_full_screen || deferred;
+    if (term_full_screen)
         term_leave_full_screen(false);
     int status = body();
-    if (was_full_screen)
-        term_enter_full_screen();
+    if (was_full_screen) {
+        if (defer_return)
+            term_full_screen_deferred = true;
+        else
+            term_enter_full_screen();
+    }
     return status;
 }
 
@@ -265,8 +275,13 @@ int dos_builtin(DosBuiltin command, const char* argument) {
     return 1;
 }
 
+// What the program wrote stays on the screen for what the caller runs next
+// (PAUSE after a program listed in the file picker). A name without a
+// directory is run as ./name: a name that starts with "-" is then never
+// read as an option by the interpreter of a script.
 int dos_exec(const char* program_file) {
-    return in_normal_mode([&] { return run_child(program_file, nullptr); });
+    std::string path = strchr(program_file, '/') ? program_file : std::string("./") + program_file;
+    return in_normal_mode([&] { return run_child(path.c_str(), nullptr); }, true);
 }
 
 // The printer is LEXIVANT_PRINTER: "|command" pipes into the command (run

@@ -174,7 +174,8 @@ void suspend() {
 // Acts on what the signal handlers and the input noted: an end (SIGINT as a
 // normal end with status 0, every other end signal re-raised), Ctrl-C, a stop,
 // a continue, a new terminal size. An end but SIGQUIT calls the program's
-// break handler first; while it runs, the end waits for it.
+// break handler first; while it runs, the end waits for it. Full-screen
+// mode that waits to come back comes back here.
 void term_service_signals() {
     if ((term_end_signal || term_break_requested) && !dos_break_running) {
         int signal_number = term_end_signal;
@@ -195,6 +196,10 @@ void term_service_signals() {
         term_resize_pending = 0;
         term_read_terminal_size();
         term_repaint_needed = true;
+    }
+    if (term_full_screen_deferred) {
+        term_full_screen_deferred = false;
+        term_enter_full_screen();
     }
 }
 

@@ -13,6 +13,7 @@ bool term_start_mode_set_last;
 
 volatile sig_atomic_t term_full_screen;
 volatile sig_atomic_t term_alternate_screen;
+bool term_full_screen_deferred;
 volatile sig_atomic_t term_raw_input;
 int term_output_fd = 1;
 volatile sig_atomic_t term_output_stalled;
