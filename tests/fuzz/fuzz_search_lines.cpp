@@ -1,0 +1,113 @@
+// Fuzz target for the 1.4 edition's search: the first input byte gives the
+// length of the search text (1 to 12), the next bytes the text (as the
+// prompt's cells can hold it: 21h-7Fh or a blank), and the rest is the
+// document, indexed as start-up does. From every display line, search_lines
+// must give what a plain search of the file's bytes gives: the display line
+// of the first match's last byte and its column, letters alike in either
+// case, bytes 00h and FFh matching nothing.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "features/features.h"
+#include "platform/platform.h"
+#include "reader/reader.h"
+#include "screen/screen.h"
+#include "tests/fuzz/fuzz_document.h"
+#include "util14/util14.h"
+
+namespace {
+
+char document_path[] = "/tmp/fuzz_search_lines-XXXXXX";
+
+void check(bool condition, const char* what) {
+    fuzz_check(condition, "fuzz_search_lines", what);
+}
+
+uint8_t fold(uint8_t c) {
+    return static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+}
+
+// The display line that holds the byte at the offset.
+int line_of(int32_t offset) {
+    int line = 0;
+    while (line + 1 < line_count && offset >= line_offsets[line + 1])
+        line++;
+    return line;
+}
+
+// The plain search from the start of display line 'start': the offset just
+// after the first match, or -1.
+int32_t plain_search(const uint8_t* document, const std::string& text, int start) {
+    int32_t end = line_offsets[line_count];
+    for (int32_t at = line_offsets[start]; at + static_cast<int32_t>(text.size()) <= end; at++) {
+        size_t i = 0;
+        while (i < text.size() && document[at + i] != 0x00 && document[at + i] != 0xFF &&
+               fold(document[at + i]) == fold(static_cast<uint8_t>(text[i])))
+            i++;
+        if (i == text.size())
+            return at + static_cast<int32_t>(text.size());
+    }
+    return -1;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    make_document_file(document_path, "fuzz_search_lines");
+    detect_video();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2)
+        return 0;
+    size_t length = 1 + data[0] % 12;
+    if (size < 1 + length)
+        return 0;
+    std::string text;
+    for (size_t i = 0; i < length; i++) {
+        uint8_t c = data[1 + i];
+        text += c >= 0x21 && c <= 0x7F ? static_cast<char>(c) : ' ';
+    }
+    const uint8_t* document = data + 1 + length;
+    size_t document_size = size - 1 - length;
+    int lines = 0;
+    for (size_t at = 0; at < document_size && lines <= max_display_lines; lines++)
+        at += cut_display_line(document + at, document_size - at).length;
+    if (lines > max_display_lines)
+        return 0;
+
+    write_document_file(document_path, document, document_size, "fuzz_search_lines");
+    document_file = dos_fopen(document_path, "rb");
+    check(document_file != nullptr, "the document opens");
+    file_is_open = 1;
+    if (load_document() != 0)
+        return 0;
+
+    free(find_text);
+    find_text = strdup(text.c_str());
+    find_length = static_cast<uint16_t>(text.size());
+    // Every start line, up to a bound that keeps a run quick.
+    int starts = line_count < 200 ? line_count : 200;
+    for (int start = 0; start <= starts; start++) {
+        uint16_t found = search_lines(start);
+        int32_t expected = start < line_count ? plain_search(document, text, start) : -1;
+        if (expected < 0) {
+            check(found == line_count + 1, "no match gives line_count + 1");
+            check(find_column == 0, "no match leaves no mark");
+        } else {
+            int line = line_of(expected - 1);
+            check(found == line + 1, "the match's line is that of its last byte");
+            check(find_column == expected - line_offsets[line], "the mark ends behind the match's last byte");
+        }
+    }
+    fclose(document_file);
+    document_file = nullptr;
+    file_is_open = 0;
+    return 0;
+}
