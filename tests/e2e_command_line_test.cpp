@@ -2,6 +2,7 @@
 // answer on standard output, nothing on standard error, status 0; any other
 // command line is the reader's own and needs a terminal.
 #include <string>
+#include <vector>
 
 #include "tests/e2e_support.h"
 
@@ -114,49 +115,88 @@ void expect_lines_fit(const std::string& text) {
     }
 }
 
-TEST(CommandLineUtil, HelpAndVersionOfLexivantUtil) {
-    Answer version = ask("--version", "", "lexivant-util");
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "lexivant-util " PROGRAM_VERSION "\n");
-    EXPECT_EQ(version.err, "");
-    Answer help = ask("--help", "", "lexivant-util");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Usage: lexivant-util [DOCUMENT [/SHELL-COMMAND]]\n", 0), 0u) << help.out;
-    const char* expected[] = {"PgUp",
-                              "PgDn",
-                              "Home",
-                              "End",
-                              "F1",
-                              "F2",
-                              "F4",
-                              "F6",
-                              "F9",
-                              "F10",
-                              "Alt-A",
-                              "Alt-F",
-                              "Esc",
-                              "Mouse",
-                              "mouse menu",
-                              "HILIT",
-                              "QUIT",
-                              "wheel",
-                              "LEXIVANT_PRINTER",
-                              "|command",
-                              "lpr",
-                              "COMSPEC",
-                              "SHELL",
-                              "LEXIVANT_DISPLAY",
-                              "NO_COLOR",
-                              "LEXIVANT_MOUSE",
-                              "TERM",
-                              "exit status"};
-    for (const char* text : expected)
-        EXPECT_NE(help.out.find(text), std::string::npos) << text;
-    expect_lines_fit(help.out);
-    Answer other = ask("--help DOC.TXT", "", "lexivant-util");
-    EXPECT_EQ(other.status, 1) << "any other command line is the reader's own";
-    EXPECT_NE(other.err.find("needs a terminal"), std::string::npos) << other.err;
+TEST(CommandLineUtil, HelpAndVersionOfTheEditions) {
+    struct Case {
+        const char* program;
+        const char* usage;
+        std::vector<const char*> named;  // what the help must name
+    };
+    const Case cases[] = {
+        {"lexivant-util",
+         "Usage: lexivant-util [DOCUMENT [/SHELL-COMMAND]]\n",
+         {"PgUp",
+          "PgDn",
+          "Home",
+          "End",
+          "F1",
+          "F2",
+          "F4",
+          "F6",
+          "F9",
+          "F10",
+          "Alt-A",
+          "Alt-F",
+          "Esc",
+          "Mouse",
+          "mouse menu",
+          "HILIT",
+          "QUIT",
+          "wheel",
+          "LEXIVANT_PRINTER",
+          "|command",
+          "lpr",
+          "COMSPEC",
+          "SHELL",
+          "LEXIVANT_DISPLAY",
+          "NO_COLOR",
+          "LEXIVANT_MOUSE",
+          "TERM",
+          "exit status"}},
+        {"tomely-util",
+         "Usage: tomely-util [DOCUMENT [/SHELL-PROGRAM]]\n",
+         {"PgUp",
+          "PgDn",
+          "Home",
+          "End",
+          "F1",
+          "F2",
+          "F3",
+          "F4",
+          "F6",
+          "Esc",
+          "I Q H P G O",
+          "picker",
+          "Enter",
+          "Mouse",
+          "mouse menu",
+          "HELP, FIND, PRINT, SHELL, DIREC, QUIT",
+          "LEXIVANT_PRINTER",
+          "|command",
+          "lpr",
+          "COMSPEC",
+          "LEXIVANT_DISPLAY",
+          "NO_COLOR",
+          "LEXIVANT_MOUSE",
+          "TERM",
+          "exit status"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        Answer version = ask("--version", "", c.program);
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, std::string(c.program) + " " PROGRAM_VERSION "\n");
+        EXPECT_EQ(version.err, "");
+        Answer help = ask("--help", "", c.program);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.err, "");
+        EXPECT_EQ(help.out.rfind(c.usage, 0), 0u) << help.out;
+        for (const char* text : c.named)
+            EXPECT_NE(help.out.find(text), std::string::npos) << text;
+        expect_lines_fit(help.out);
+        Answer other = ask("--help DOC.TXT", "", c.program);
+        EXPECT_EQ(other.status, 1) << "any other command line is the reader's own";
+        EXPECT_NE(other.err.find("needs a terminal"), std::string::npos) << other.err;
+    }
 }
 
 }  // namespace

@@ -33,9 +33,10 @@ protected:
     // Starts tomely-util with the arguments; the shell records the terminal
     // modes before and after, and prints the exit status.
     void start(const std::string& arguments, const std::string& environment = "") {
-        std::string command = "cd " + shell_quote(directory) + " && stty -a > stty_before; " +
-                              program_command("tomely-util", arguments, std::string(tmux_terminal) + " " + environment) +
-                              "; echo EXIT=$?; stty -a > stty_after; sleep 60";
+        std::string command =
+            "cd " + shell_quote(directory) + " && stty -a > stty_before; " +
+            program_command("tomely-util", arguments, std::string(tmux_terminal) + " " + environment) +
+            "; echo EXIT=$?; stty -a > stty_after; sleep 60";
         open_pane(command, 80, 25);
     }
 };
