@@ -1,9 +1,12 @@
 // The document index of the utility editions: the file offset of every
 // display line of a document that stays on disk, and the reading of one
 // display line again from the open file.
+#include <climits>
 #include <cstring>
 
+#include "input/input.h"
 #include "reader/reader.h"
+#include "screen/screen.h"
 
 int32_t line_offsets[max_lines];
 uint32_t file_size;
@@ -21,7 +24,28 @@ size_t read_line_bytes(int32_t start, int32_t end, unsigned char* bytes) {
     return fread(bytes, 1, length, document_file);
 }
 
+// The file's size, taken by seeking to its end; 0 when it cannot be told.
+uint32_t size_of_document() {
+    if (fseek(document_file, 0, SEEK_END) != 0)
+        return 0;
+    long size = ftell(document_file);
+    if (size <= 0)
+        return 0;
+    return size > static_cast<long>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(size);
+}
+
 }  // namespace
+
+void begin_index() {
+    if (line_count != 0)
+        memset(line_offsets, 0, sizeof line_offsets[0] * static_cast<size_t>(line_count));
+    line_count = 0;
+    mouse_hide();
+    put_copy(39, 80, 24, "Loading...", 0x9F, 0);
+    file_size = size_of_document();
+    fseek(document_file, 0, SEEK_SET);
+    line_offsets[0] = 0;
+}
 
 // Bytes that cannot be read (the file shrank since it was indexed) leave
 // their blanks, so a line is never made of bytes from elsewhere.

@@ -145,6 +145,13 @@ extern uint32_t file_size;               // the document's size in bytes, taken 
 // blanks. Returns how many characters the line itself shows.
 uint16_t format_indexed_line(uint16_t row, int32_t top);
 
+// How an edition's loader starts its index: the old one emptied (the
+// entries of its lines 0, line_count 0), the pointer hidden, "Loading..."
+// on row 24 from column 39 in blinking white on blue, file_size taken from
+// the open document (0 when it cannot be told), which is then read again
+// from its start, and entry 0 set to 0.
+void begin_index();
+
 // The cells that display line 'line' shows for its bytes up to the file
 // offset 'end' (the column just past them, counted from 0).
 uint16_t shown_columns(int32_t line, int32_t end);

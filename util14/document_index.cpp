@@ -30,19 +30,8 @@ void paint_found_line(uint16_t row, const unsigned char* bytes, uint16_t shown) 
 // The text after the file's last line feed is the last display line, ending
 // at file_size: no byte of the document is left out of the index.
 uint16_t load_document() {
-    if (line_count != 0)
-        memset(line_offsets, 0, sizeof line_offsets[0] * static_cast<size_t>(line_count));
-    line_count = 0;
-
-    mouse_hide();
-    put_copy(39, 80, 24, "Loading...", 0x9F, 0);
-
-    fseek(document_file, 0, SEEK_END);
-    long size = ftell(document_file);
-    file_size = size > 0 ? static_cast<uint32_t>(size) : 0;
-    bool nothing_to_show = size <= 0;
-    fseek(document_file, 0, SEEK_SET);
-    line_offsets[0] = 0;
+    begin_index();
+    bool nothing_to_show = file_size == 0;
 
     // window[at] is the first byte of the display line to cut next, at file
     // offset window_offset + at; the window always holds a whole display

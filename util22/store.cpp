@@ -3,7 +3,6 @@
 // 24 as they arrive; the display line read again from the file; and the
 // spaced titles of a document without colon titles. The file stays open
 // while the document is shown.
-#include <climits>
 #include <cstring>
 
 #include "input/input.h"
@@ -34,16 +33,6 @@ void paint_first_screen_translated() {
         paint_loaded_row(static_cast<uint16_t>(n), format_indexed_line(static_cast<uint16_t>(n), 0));
 }
 
-// The file's size, taken by seeking to its end; 0 when it cannot be told.
-uint32_t size_of_document() {
-    if (fseek(document_file, 0, SEEK_END) != 0)
-        return 0;
-    long size = ftell(document_file);
-    if (size <= 0)
-        return 0;
-    return size > static_cast<long>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(size);
-}
-
 }  // namespace
 
 int read_document_byte(DocumentBytes* reader) {
@@ -62,17 +51,8 @@ int read_document_byte(DocumentBytes* reader) {
 // The bytes of the first screen are kept as they are read: control bytes as
 // blanks, the end of the file as FFh (a blank on the screen).
 uint16_t load_document() {
-    if (line_count != 0)
-        memset(line_offsets, 0, sizeof line_offsets[0] * static_cast<size_t>(line_count));
-    line_count = 0;
-
-    mouse_hide();
-    put_copy(39, 80, 24, "Loading...", 0x9F, 0);
-
-    file_size = size_of_document();
+    begin_index();
     uint16_t nothing_to_show = file_size == 0;
-    fseek(document_file, 0, SEEK_SET);
-    line_offsets[0] = 0;
 
     Utf8Check check{};
     DocumentBytes reader{};
