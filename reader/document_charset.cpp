@@ -145,6 +145,10 @@ uint16_t charset_setting() {
     return charset_auto;
 }
 
+bool starts_utf8_character(uint8_t first, int second) {
+    return first >= 0xC2 && first <= 0xF4 && second >= 0x80 && second <= 0xBF;
+}
+
 void utf8_check(Utf8Check* check, const unsigned char* bytes, size_t length) {
     for (size_t i = 0; i < length && !check->invalid; i++) {
         uint8_t byte = bytes[i];

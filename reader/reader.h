@@ -175,6 +175,11 @@ extern uint16_t document_charset;  // the shown document's, decided when it is l
 // anything else).
 uint16_t charset_setting();
 
+// Whether two bytes start a UTF-8 character of two bytes or more (a
+// byte-order mark, an accented capital): the editions do not take a
+// document that may be UTF-8 for a DOS program by them.
+bool starts_utf8_character(uint8_t first, int second);
+
 // A check, byte by byte, of whether a document is UTF-8.
 struct Utf8Check {
     uint8_t pending;     // continuation bytes the current sequence still needs

@@ -56,17 +56,24 @@ TEST(WrapRule, CutsOneDisplayLine) {
 }
 
 TEST(WrapRule, ProgramFileTest) {
+    // 'utf8' is whether the document may be UTF-8: then two bytes that
+    // start a UTF-8 character (a byte-order mark, an accented capital)
+    // are no program.
     struct {
         const char* bytes;
+        bool utf8;
         bool program;
     } cases[] = {
-        {"MZ\x90", true}, {"M\x81", true}, {"\x81Z", true}, {"\xFF\xFF", true}, {"\x80Z", false}, {"M\x80", false},
-        {"MA", false},    {"ZM", false},   {"mz", false},   {"M", false},       {"M\nZ", false},
+        {"MZ\x90", false, true}, {"M\x81", false, true},  {"\x81Z", false, true}, {"\xFF\xFF", false, true},
+        {"\x80Z", false, false}, {"M\x80", false, false}, {"MA", false, false},   {"ZM", false, false},
+        {"mz", false, false},    {"M", false, false},     {"M\nZ", false, false}, {"MZ", true, true},
+        {"\xEF\xBB", false, true}, {"\xEF\xBB", true, false}, {"\xC3\x9C", true, false}, {"\xE9\xE9", true, true},
     };
     for (const auto& test : cases) {
         std::string bytes = test.bytes;
-        EXPECT_EQ(starts_like_program(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), test.program)
-            << "bytes: " << bytes;
+        EXPECT_EQ(starts_like_program(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), test.utf8),
+                  test.program)
+            << "bytes: " << bytes << (test.utf8 ? " (may be UTF-8)" : "");
     }
 }
 

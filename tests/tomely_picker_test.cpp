@@ -256,14 +256,17 @@ TEST(Picker, DirectoriesEnteredByTheirExactNames) {
 
 TEST(Picker, NamesAreKeptWhole) {
     // A long name shows cut to its row and opens by its whole name; a
-    // control byte cuts what its row shows, never what is opened.
+    // control byte cuts what its row shows, never what is opened. Each
+    // document's text names its file: "text of " and the name (which the
+    // page shows with control bytes as blanks, and UTF-8 in the PC set).
     struct {
         const char* name;
         const char* shown;
+        const char* page;
     } cases[] = {
-        {"A_VERY_LONG_DOCUMENT_NAME_INDEED.TXT", "A_VERY_LONG_DO"},
-        {"BAD\x01NAME.TXT", "BAD"},
-        {"caf\xC3\xA9 notes.txt", "caf\xC3\xA9 notes.tx"},
+        {"A_VERY_LONG_DOCUMENT_NAME_INDEED.TXT", "A_VERY_LONG_DO", "text of A_VERY_LONG_DOCUMENT_NAME_INDEED.TXT"},
+        {"BAD\x01NAME.TXT", "BAD", "text of BAD NAME.TXT"},
+        {"caf\xC3\xA9 notes.txt", "caf\xC3\xA9 notes.tx", "text of caf\x82 notes.txt"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.shown);
@@ -271,12 +274,7 @@ TEST(Picker, NamesAreKeptWhole) {
         scene.key(ext(scan_down)).key(ext(scan_down)).snap("picker").enter().snap("opened").esc();
         SceneResult result = run(scene);
         EXPECT_EQ(result.at("picker").shown(1, 33, 47), test.shown);
-        // The page shows the document's text, its control bytes as blanks.
-        std::string text = std::string("text of ") + test.name;
-        for (char& c : text)
-            if (static_cast<unsigned char>(c) < 0x20)
-                c = ' ';
-        EXPECT_EQ(page_row(result.at("opened"), 0), text);
+        EXPECT_EQ(page_row(result.at("opened"), 0), test.page);
     }
 }
 

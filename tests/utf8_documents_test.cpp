@@ -1,6 +1,7 @@
 // UTF-8 documents in each reader: shown in the PC character set (accents,
 // box drawing, shades, substitutes for what the set lacks, marks joined),
-// found by Find with a typed accented letter, printed as shown; and every
+// found by Find with a typed accented letter (tomely-util: ASCII text,
+// marked where it shows), printed as shown; and every
 // other document (PC text, Latin-1, UTF-8 broken further on, or any document
 // with LEXIVANT_CHARSET=cp437) shown byte for byte as before.
 #include <gtest/gtest.h>
@@ -42,10 +43,17 @@ struct ProgramCase {
 
 constexpr ProgramCase programs[] = {{"lexivant", 0x08}, {"lexivant-util", 0x07}};
 
+// Every reader shows documents so, tomely-util too (its Find takes ASCII
+// characters only).
+constexpr const char* readers[] = {"lexivant", "lexivant-util", "tomely-util"};
+
+// The editions, which keep the document on disk.
+constexpr const char* editions[] = {"lexivant-util", "tomely-util"};
+
 TEST(Utf8Documents, ShownInThePcCharacterSet) {
-    for (const ProgramCase& program : programs) {
-        SCOPED_TRACE(program.program);
-        Scene scene = Scene(program.program).file("DOC.TXT", utf8_document).arg("DOC.TXT");
+    for (const char* program : readers) {
+        SCOPED_TRACE(program);
+        Scene scene = Scene(program).file("DOC.TXT", utf8_document).arg("DOC.TXT");
         scene.snap("loaded").key(ext(scan_down)).key(ext(scan_up)).snap("repainted").esc();
         SceneResult result = run(scene);
         for (const char* snap : {"loaded", "repainted"}) {
@@ -92,10 +100,10 @@ TEST(Utf8Documents, OtherDocumentsShownByteForByte) {
         {"UTF-8 read as PC text by the setting", "caf\xC3\xA9\r\n", "env LEXIVANT_CHARSET=cp437", "caf\xC3\xA9"},
         {"Latin-1 read as UTF-8 by the setting", "caf\xE9 ok\r\n", "env LEXIVANT_CHARSET=utf-8", "caf\xFE ok"},
     };
-    for (const ProgramCase& program : programs) {
+    for (const char* program : readers) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(program.program) + ": " + c.name);
-            Scene scene = Scene(program.program).file("DOC.TXT", c.document).arg("DOC.TXT");
+            SCOPED_TRACE(std::string(program) + ": " + c.name);
+            Scene scene = Scene(program).file("DOC.TXT", c.document).arg("DOC.TXT");
             if (!c.setting.empty())
                 scene.with(c.setting);
             scene.key(ext(scan_down)).key(ext(scan_up)).snap("page").esc();
@@ -103,6 +111,19 @@ TEST(Utf8Documents, OtherDocumentsShownByteForByte) {
             EXPECT_EQ(result.at("page").shown(0, 1), c.first_row);
         }
     }
+}
+
+TEST(Utf8Documents, FoundAsciiTextIsMarkedWhereItShows) {
+    // tomely-util's Find takes ASCII characters (a blank as Right moves over
+    // it): the mark of "is open" stands where the line shows it, behind the
+    // translated e acute.
+    Scene scene = Scene("tomely-util").file("DOC.TXT", utf8_document).arg("DOC.TXT");
+    scene.type("fis").key(ext(scan_right)).type("open").enter().snap("found").esc().esc();
+    SceneResult result = run(scene);
+    const Screen& found = result.at("found");
+    EXPECT_EQ(found.shown(0, 1), shown_lines[5]);
+    for (int column = 0; column < 20; column++)
+        EXPECT_EQ(found.attr(column, 0) == 0x07, column >= 11 && column <= 17) << "column " << column;
 }
 
 TEST(Utf8Documents, EditionCutsBytesAndShowsCutSequencesAsSubstitutes) {
@@ -140,23 +161,33 @@ TEST(Utf8Documents, EditionTakesUtf8TextForNoProgram) {
         {"two high bytes that start no character", "\xE9\xE9 text\r\n", "", false},
         {"MZ", "MZ\x90\x00", "", false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Scene scene = Scene("lexivant-util").file("DOC.TXT", c.document).arg("DOC.TXT");
-        if (!c.setting.empty())
-            scene.with(c.setting);
-        SceneResult result = run(scene.snap("loaded").esc());
-        EXPECT_EQ(result.snaps.count("loaded") == 1, c.shown);
+    for (const char* program : editions) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(program) + ": " + c.name);
+            Scene scene = Scene(program).file("DOC.TXT", c.document).arg("DOC.TXT");
+            if (!c.setting.empty())
+                scene.with(c.setting);
+            SceneResult result = run(scene.snap("loaded").esc());
+            EXPECT_EQ(result.snaps.count("loaded") == 1, c.shown);
+        }
     }
 }
 
 TEST(Utf8Documents, EditionPrintsWhatItShows) {
-    Scene scene = Scene("lexivant-util").file("DOC.TXT", utf8_document).arg("DOC.TXT");
-    scene.key(ext(scan_f4)).type("oc").esc();
-    SceneResult result = run(scene);
-    // The printer is given PC codes; the device writes their glyphs.
-    std::string first_line = result.printed.substr(0, result.printed.find("\r\n"));
-    EXPECT_EQ(first_line.substr(0, 9), "Caf\x82 menu");
+    // lexivant-util asks what and how to print; tomely-util prints at once.
+    struct {
+        const char* program;
+        const char* answers;
+    } cases[] = {{"lexivant-util", "oc"}, {"tomely-util", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        Scene scene = Scene(c.program).file("DOC.TXT", utf8_document).arg("DOC.TXT");
+        scene.key(ext(scan_f4)).type(c.answers).esc();
+        SceneResult result = run(scene);
+        // The printer is given PC codes; the device writes their glyphs.
+        std::string first_line = result.printed.substr(0, result.printed.find("\r\n"));
+        EXPECT_EQ(first_line.substr(0, 9), "Caf\x82 menu");
+    }
 }
 
 }  // namespace

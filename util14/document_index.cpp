@@ -2,7 +2,8 @@
 // once, cutting it into word-wrapped display lines (the wrap rule,
 // wrap_rule.cpp) whose offsets go into line_offsets, and paints the first
 // 24 of them as it finds them; format_line reads one display line again
-// from the file.
+// from the file. The lines are cut by bytes; a UTF-8 document is shown in
+// the PC character set.
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +26,15 @@ void paint_found_line(uint16_t row, const unsigned char* bytes, uint16_t shown) 
     put_text(1, 80, row, line_buffer, text_body_colour, 0);
 }
 
+// A UTF-8 document's first screen again, its lines translated, once the
+// loader has found what the document is (it painted the bytes as they came).
+void paint_first_screen_translated() {
+    for (int16_t n = 0; n < 24 && n < line_count; n++) {
+        format_line(0, n);
+        put_text(1, 80, static_cast<uint16_t>(n), line_buffer, text_body_colour, 0);
+    }
+}
+
 }  // namespace
 
 // The text after the file's last line feed is the last display line, ending
@@ -32,6 +42,8 @@ void paint_found_line(uint16_t row, const unsigned char* bytes, uint16_t shown) 
 uint16_t load_document() {
     begin_index();
     bool nothing_to_show = file_size == 0;
+    uint16_t setting = charset_setting();
+    Utf8Check check{};
 
     // window[at] is the first byte of the display line to cut next, at file
     // offset window_offset + at; the window always holds a whole display
@@ -50,8 +62,9 @@ uint16_t load_document() {
             at = 0;
             size_t got = fread(window + held, 1, read_size, document_file);
             file_ended = got == 0;
+            utf8_check(&check, window + held, got);
             held += got;
-            if (n == 0 && window_offset == 0 && starts_like_program(window, held))
+            if (n == 0 && window_offset == 0 && starts_like_program(window, held, setting != charset_pc))
                 nothing_to_show = true;
             continue;
         }
@@ -67,8 +80,11 @@ uint16_t load_document() {
             break;
     }
 
-    mouse_show();
     line_count = n;
+    document_charset = decide_charset(check);
+    if (document_charset == charset_utf8 && !nothing_to_show)
+        paint_first_screen_translated();
+    mouse_show();
     if (nothing_to_show) {
         fclose(document_file);
         document_file = nullptr;

@@ -185,7 +185,8 @@ uint16_t search_lines(int32_t start_line) {
             if (b == text[matched])
                 matched++;
             if (matched == length) {
-                find_column = static_cast<uint16_t>(offset - line_offsets[line] + 1);
+                find_column = document_charset == charset_utf8 ? shown_columns(line, offset + 1)
+                                                               : static_cast<uint16_t>(offset - line_offsets[line] + 1);
                 return static_cast<uint16_t>(line + 1);
             }
         }

@@ -50,8 +50,10 @@ struct DisplayLineCut {
 DisplayLineCut cut_display_line(const unsigned char* bytes, size_t available);
 
 // Whether a file that starts with these bytes looks like a DOS program: its
-// first byte the letter M or above 80h, its second the letter Z or above 80h.
-bool starts_like_program(const unsigned char* bytes, size_t available);
+// first byte the letter M or above 80h, its second the letter Z or above
+// 80h; with may_be_utf8, two bytes that start a UTF-8 character do not
+// count (a byte-order mark, an accented capital).
+bool starts_like_program(const unsigned char* bytes, size_t available, bool may_be_utf8);
 
 // ---- the directory list -------------------------------------------------------------
 

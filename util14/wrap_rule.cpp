@@ -1,6 +1,7 @@
 // The rule that cuts a document into the 1.4 edition's display lines, and
 // the test for a file that starts like a DOS program: pure steps over the
 // file's bytes, which the loader applies as it reads.
+#include "reader/reader.h"
 #include "util14/util14.h"
 
 // The break is noted at every blank and at the line feed, and at the 79th
@@ -23,6 +24,8 @@ DisplayLineCut cut_display_line(const unsigned char* bytes, size_t available) {
     return {taken, taken, false};
 }
 
-bool starts_like_program(const unsigned char* bytes, size_t available) {
-    return available >= 2 && (bytes[0] == 'M' || bytes[0] > 0x80) && (bytes[1] == 'Z' || bytes[1] > 0x80);
+bool starts_like_program(const unsigned char* bytes, size_t available, bool may_be_utf8) {
+    if (available < 2 || (may_be_utf8 && starts_utf8_character(bytes[0], bytes[1])))
+        return false;
+    return (bytes[0] == 'M' || bytes[0] > 0x80) && (bytes[1] == 'Z' || bytes[1] > 0x80);
 }

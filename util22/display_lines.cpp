@@ -3,6 +3,7 @@
 // titles and long lines, and whether the file starts like a DOS program.
 // The loader feeds it the file; the tests and the fuzz target feed it
 // documents of their own.
+#include "reader/reader.h"
 #include "util22/util22.h"
 
 namespace {
@@ -11,13 +12,6 @@ namespace {
 // the start of one too.
 bool program_byte(int byte, char letter) {
     return byte == letter || byte == cut_end_of_file || byte > 0x80;
-}
-
-// Whether two bytes start a UTF-8 character of two bytes or more (a
-// byte-order mark, an accented capital): a document that may be UTF-8 is
-// not taken for a program by them.
-bool utf8_start(uint8_t first, int second) {
-    return first >= 0xC2 && first <= 0xF4 && second >= 0x80 && second <= 0xBF;
 }
 
 }  // namespace
@@ -37,7 +31,7 @@ uint16_t cut_byte(LineCut* cut, int byte) {
             if (program_byte(byte, 'M'))
                 cut->exe_suspected = 1;
         } else if (cut->column == 1 && cut->exe_suspected && program_byte(byte, 'Z') &&
-                   !(cut->utf8_text && utf8_start(cut->first_byte, byte))) {
+                   !(cut->utf8_text && starts_utf8_character(cut->first_byte, byte))) {
             return result | cut_executable;
         }
     }

@@ -3,8 +3,9 @@
 // prompt's cells can hold it: 21h-7Fh or a blank), and the rest is the
 // document, indexed as start-up does. From every display line, search_lines
 // must give what a plain search of the file's bytes gives: the display line
-// of the first match's last byte and its column, letters alike in either
-// case, bytes 00h and FFh matching nothing.
+// of the first match's last byte and its column (in a UTF-8 document the
+// cells the line shows up to there), letters alike in either case, bytes
+// 00h and FFh matching nothing.
 #include <unistd.h>
 
 #include <cstdint>
@@ -103,7 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else {
             int line = line_of(expected - 1);
             check(found == line + 1, "the match's line is that of its last byte");
-            check(find_column == expected - line_offsets[line], "the mark ends behind the match's last byte");
+            // In a UTF-8 document the mark counts the cells the line shows.
+            uint16_t column = document_charset == charset_utf8 ? shown_columns(line, expected)
+                                                               : static_cast<uint16_t>(expected - line_offsets[line]);
+            check(find_column == column, "the mark ends behind the match's last byte");
         }
     }
     fclose(document_file);

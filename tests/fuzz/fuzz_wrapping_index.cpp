@@ -3,7 +3,8 @@
 // the display lines are the wrap rule applied one after another, that they
 // cover every byte of the file (the text after the last line feed too),
 // that the first page shows what the rule says, and that format_line reads
-// each line back as 78 or 79 characters without a control byte. Documents
+// each line back as 78 or 79 characters without a control byte (for a PC
+// document its bytes; a UTF-8 one is shown translated). Documents
 // of more than 9,998 display lines end the program by design; they are
 // counted by the rule and not loaded.
 #include <unistd.h>
@@ -45,7 +46,7 @@ void check_index(const uint8_t* data, size_t size) {
         check(line_offsets[i + 1] - line_offsets[i] == cut.length, "each line is the rule's cut");
         check(cut.length >= 1 && cut.length <= wrap_width, "a line holds 1 to 79 bytes");
         check(cut.complete || i == line_count - 1, "only the last line may end without a line feed or break");
-        if (i < 24) {
+        if (i < 24 && document_charset == charset_pc) {
             const uint16_t* cells = video_base + i * 80;
             for (uint16_t c = 0; c < cut.shown; c++) {
                 uint8_t b = data[at + c];
@@ -62,6 +63,12 @@ void check_format_line(const uint8_t* data) {
         format_line(0, line);
         size_t length = strlen(line_buffer);
         int32_t bytes = line < line_count ? line_offsets[line + 1] - line_offsets[line] : 0;
+        if (document_charset == charset_utf8) {
+            check(length == 78 || length == 79, "a translated display line reads back as 78 or 79 characters");
+            for (size_t i = 0; i < length; i++)
+                check(static_cast<uint8_t>(line_buffer[i]) >= 0x20, "no control byte in a translated line");
+            continue;
+        }
         check(length == (bytes == 79 ? 79u : 78u), "a display line reads back as 78 or 79 characters");
         for (int32_t i = 0; i < bytes; i++) {
             uint8_t b = data[line_offsets[line] + i];
@@ -87,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(document_file != nullptr, "the document opens");
     file_is_open = 1;
     uint16_t nothing = load_document();
-    bool program = starts_like_program(data, size);
+    bool program = starts_like_program(data, size, charset_setting() != charset_pc);
     check((nothing != 0) == (size == 0 || program), "nothing to show: an empty file or a program file");
     if (nothing) {
         check(document_file == nullptr && !file_is_open, "a refused document is closed");
