@@ -14,10 +14,6 @@ namespace {
 
 using namespace e2e;
 
-// Within tmux the terminal is a tmux one: its terminfo entry has no
-// repeat, which tmux 3.3 does for plain characters only.
-constexpr char tmux_terminal[] = "TERM=tmux-256color";
-
 // The keys as the terminal sends them.
 constexpr char key_down[] = "1b 5b 42";
 constexpr char key_page_down[] = "1b 5b 36 7e";
@@ -33,10 +29,9 @@ protected:
     // Starts tomely-util with the arguments; the shell records the terminal
     // modes before and after, and prints the exit status.
     void start(const std::string& arguments, const std::string& environment = "") {
-        std::string command =
-            "cd " + shell_quote(directory) + " && stty -a > stty_before; " +
-            program_command("tomely-util", arguments, std::string(tmux_terminal) + " " + environment) +
-            "; echo EXIT=$?; stty -a > stty_after; sleep 60";
+        std::string command = "cd " + shell_quote(directory) + " && stty -a > stty_before; " +
+                              program_command("tomely-util", arguments, environment) +
+                              "; echo EXIT=$?; stty -a > stty_after; sleep 60";
         open_pane(command, 80, 25);
     }
 };
