@@ -47,6 +47,18 @@ void begin_index() {
     line_offsets[0] = 0;
 }
 
+uint16_t end_index(const Utf8Check& check, uint16_t nothing_to_show, void (*paint_first_screen)()) {
+    document_charset = decide_charset(check);
+    if (document_charset == charset_utf8 && !nothing_to_show)
+        paint_first_screen();
+    mouse_show();
+    if (nothing_to_show) {
+        fclose(document_file);
+        document_file = nullptr;
+    }
+    return nothing_to_show;
+}
+
 // Bytes that cannot be read (the file shrank since it was indexed) leave
 // their blanks, so a line is never made of bytes from elsewhere.
 uint16_t format_indexed_line(uint16_t row, int32_t top) {

@@ -198,6 +198,13 @@ void utf8_check(Utf8Check* check, const unsigned char* bytes, size_t length);
 // binary).
 uint16_t decide_charset(const Utf8Check& check);
 
+// How an edition's loader ends its index (begin_index starts it): the
+// document's character set decided from the check of its bytes, a UTF-8
+// document's first screen painted again by paint_first_screen (the loader
+// painted the bytes as they came), the pointer shown; a document with
+// nothing to show is closed (document_file null). Returns nothing_to_show.
+uint16_t end_index(const Utf8Check& check, uint16_t nothing_to_show, void (*paint_first_screen)());
+
 // Translates UTF-8 bytes into PC codes; returns how many codes they give
 // (at most 'length'), of which the first 'room' are stored in out. A
 // sequence that is broken or cut (by the span's ends) shows as substitutes,

@@ -81,13 +81,7 @@ uint16_t load_document() {
     }
 
     line_count = n;
-    document_charset = decide_charset(check);
-    if (document_charset == charset_utf8 && !nothing_to_show)
-        paint_first_screen_translated();
-    mouse_show();
-    if (nothing_to_show) {
-        fclose(document_file);
-        document_file = nullptr;
+    if (end_index(check, nothing_to_show, paint_first_screen_translated)) {
         file_is_open = 0;
         return 1;
     }

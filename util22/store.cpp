@@ -88,15 +88,8 @@ uint16_t load_document() {
     }
 
     line_count = static_cast<int16_t>(cut.line);
-    document_charset = decide_charset(check);
-    if (document_charset == charset_utf8 && !nothing_to_show)
-        paint_first_screen_translated();
-    mouse_show();
-    if (nothing_to_show) {
-        fclose(document_file);
-        document_file = nullptr;
+    if (end_index(check, nothing_to_show, paint_first_screen_translated))
         return 1;
-    }
     // A document that is too long is refused only once its first 9,999
     // display lines have been read.
     if (line_count > max_display_lines_22)
