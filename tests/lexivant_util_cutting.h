@@ -26,6 +26,7 @@ inline CutDocument cut_document(const unsigned char* bytes, size_t size) {
     if (size == 0)
         return cut_result;
     LineCut cut{};
+    cut.utf8_text = 1;  // as the loader cuts when LEXIVANT_CHARSET is not cp437
     for (size_t i = 0;; i++) {
         uint16_t line = cut.line;
         int byte = i < size ? bytes[i] : cut_end_of_file;

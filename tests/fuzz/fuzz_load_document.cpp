@@ -50,10 +50,17 @@ void check_lines(const uint8_t* data, size_t size) {
     }
     if (has_nul)
         return;
-    check(joined.size() <= size && memcmp(joined.data(), data, joined.size()) == 0,
-          "the lines are the file's bytes in order");
+    // What the lines hold: the file's bytes, or a UTF-8 document's
+    // characters as PC codes.
+    std::string expected(reinterpret_cast<const char*>(data), size);
+    if (document_charset == charset_utf8) {
+        size_t count = translate_utf8(data, size, reinterpret_cast<unsigned char*>(&expected[0]), size);
+        expected.resize(count);
+    }
+    check(joined.size() <= expected.size() && memcmp(joined.data(), expected.data(), joined.size()) == 0,
+          "the lines are the file's characters in order");
     if (line_count < max_lines)
-        check(joined.size() == size, "below the limit the whole file is stored");
+        check(joined.size() == expected.size(), "below the limit the whole file is stored");
 }
 
 // The title index lists lines in order whose first byte is 21h-7Fh.

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/platform.h"
 #include "reader/reader.h"
@@ -62,36 +63,44 @@ void check_titles(const uint8_t* data) {
     }
 }
 
-// The first page: each of the first 24 display lines from column 1, its
-// bytes with control bytes as blanks; a colon title in 30h, its colon a
-// blank.
+// What a display line of the bytes shows: its bytes, or a UTF-8 document's
+// characters as PC codes, control bytes as blanks.
+std::string shown_of(const uint8_t* bytes, size_t length) {
+    std::string shown(reinterpret_cast<const char*>(bytes), length);
+    if (document_charset == charset_utf8)
+        shown.resize(translate_utf8(bytes, length, reinterpret_cast<unsigned char*>(&shown[0]), length));
+    for (char& c : shown)
+        if (static_cast<uint8_t>(c) < 0x20)
+            c = ' ';
+    return shown;
+}
+
+// The first page: each of the first 24 display lines from column 1, as it
+// shows; a colon title in 30h, its colon a blank.
 void check_first_page(const uint8_t* data) {
     for (int row = 0; row < 24 && row < line_count; row++) {
         const uint16_t* cells = video_base + row * 80;
         int32_t start = line_offsets[row];
-        int32_t length = line_offsets[row + 1] - start;
-        bool title = data[start] == ':';
+        std::string shown = shown_of(data + start, static_cast<size_t>(line_offsets[row + 1] - start));
+        bool title = !shown.empty() && data[start] == ':';
         check((cells[1] >> 8) == (title ? title_colour_22 : page_colour_start), "the row's colour rule");
-        for (int32_t k = title ? 1 : 0; k < length && k < 79; k++) {
-            uint8_t byte = data[start + k];
-            uint8_t shown = static_cast<uint8_t>(cells[1 + k] & 0xFF);
-            check(shown == (byte < 0x20 ? ' ' : byte), "the row shows the line's bytes");
-        }
+        for (size_t k = title ? 1 : 0; k < shown.size() && k < 79; k++)
+            check(static_cast<uint8_t>(cells[1 + k] & 0xFF) == static_cast<uint8_t>(shown[k]),
+                  "the row shows the line");
     }
 }
 
-// format_line reads each display line again: its bytes, control bytes as
-// blanks, padded to 78; past the end 78 blanks.
+// format_line reads each display line again: what it shows, padded to 78;
+// past the end 78 blanks.
 void check_format_line(const uint8_t* data) {
     for (int line = 0; line <= line_count; line++) {
         format_line(0, line);
         size_t length = strlen(line_buffer);
-        int32_t bytes = line < line_count ? line_offsets[line + 1] - line_offsets[line] : 0;
-        check(length == static_cast<size_t>(bytes > 78 ? bytes : 78), "a display line is 78 to 81 characters");
-        for (int32_t k = 0; k < bytes; k++) {
-            uint8_t byte = data[line_offsets[line] + k];
-            check(static_cast<uint8_t>(line_buffer[k]) == (byte < 0x20 ? ' ' : byte), "the line read again");
-        }
+        std::string shown;
+        if (line < line_count)
+            shown = shown_of(data + line_offsets[line], static_cast<size_t>(line_offsets[line + 1] - line_offsets[line]));
+        check(length == (shown.size() > 78 ? shown.size() : 78), "a display line is 78 to 81 characters");
+        check(memcmp(line_buffer, shown.data(), shown.size()) == 0, "the line read again");
     }
 }
 
