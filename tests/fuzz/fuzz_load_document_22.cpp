@@ -98,7 +98,8 @@ void check_format_line(const uint8_t* data) {
         size_t length = strlen(line_buffer);
         std::string shown;
         if (line < line_count)
-            shown = shown_of(data + line_offsets[line], static_cast<size_t>(line_offsets[line + 1] - line_offsets[line]));
+            shown =
+                shown_of(data + line_offsets[line], static_cast<size_t>(line_offsets[line + 1] - line_offsets[line]));
         check(length == (shown.size() > 78 ? shown.size() : 78), "a display line is 78 to 81 characters");
         check(memcmp(line_buffer, shown.data(), shown.size()) == 0, "the line read again");
     }
