@@ -47,7 +47,7 @@ TEST_P(Utf8Document, ShowsTheCharactersAndFindsAnAccentedWord) {
     send_hex("1b 1b");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, Utf8Document, ::testing::Values("lexivant", "lexivant-util"),
+INSTANTIATE_TEST_SUITE_P(Programs, Utf8Document, ::testing::Values("lexivant", "lexivant-util", "tomely-util"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              for (char& c : name)

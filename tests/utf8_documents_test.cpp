@@ -41,7 +41,7 @@ struct ProgramCase {
     uint8_t mark;  // the attribute of the found-text mark
 };
 
-constexpr ProgramCase programs[] = {{"lexivant", 0x08}, {"lexivant-util", 0x07}};
+constexpr ProgramCase programs[] = {{"lexivant", 0x08}, {"lexivant-util", 0x07}, {"tomely-util", 0x07}};
 
 // Every reader shows documents so, tomely-util too (its Find takes ASCII
 // characters only).

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "features/features.h"
 #include "input/input.h"
@@ -19,6 +18,7 @@
 namespace {
 
 constexpr uint16_t field_attribute = 0x0F;
+constexpr int max_find_text = 80;    // the longest text a search takes
 constexpr size_t read_size = 16384;  // bytes read from the file at a time
 
 // A letter in lower case; every other byte as it is.
@@ -50,7 +50,9 @@ int edit_field(uint16_t column, uint16_t row, uint16_t width, uint16_t position,
                 position = find_length;
             set_cursor(static_cast<uint16_t>(column + position), row);
             offered = false;
-        } else if (key >= 0x21 && key <= 0x7F) {
+        } else if (key >= 0x21) {
+            // A printable character, a PC character typed on a UTF-8
+            // terminal (an e acute, 82h) among them; the blank cannot be typed.
             if (offered) {
                 position = 0;
                 offered = false;
@@ -116,8 +118,8 @@ void find_prompt(uint16_t column, uint16_t row, uint16_t width, const char* prev
     if (entered > 0) {
         // The text is what the field shows left of the cursor, blanks that
         // the cursor was moved over included.
-        char text[81];
-        uint16_t length = static_cast<uint16_t>(entered < 80 ? entered : 80);
+        char text[max_find_text + 1];
+        uint16_t length = static_cast<uint16_t>(entered < max_find_text ? entered : max_find_text);
         read_field_text(column, row, length, text);
         SearchPass pass{};
         run_search_passes(text, length, static_cast<uint16_t>(column + width), &pass, next_match, answer);
@@ -145,12 +147,19 @@ uint16_t search_lines(int32_t start_line) {
     if (start_line < 0 || start_line >= line_count || length == 0 || !document_file)
         return no_match;
 
-    std::vector<uint8_t> text(length);
+    // The text as the document holds it: its UTF-8 form in a UTF-8 document.
+    if (length > static_cast<size_t>(max_find_text))
+        length = max_find_text;
+    uint8_t text[3 * max_find_text + 1];
+    if (document_charset == charset_utf8)
+        length = utf8_of_pc_text(find_text, length, reinterpret_cast<char*>(text));
+    else
+        memcpy(text, find_text, length);
     for (size_t i = 0; i < length; i++)
-        text[i] = fold(static_cast<uint8_t>(find_text[i]));
+        text[i] = fold(text[i]);
     // fallback[k]: how much of the text is still matched after a mismatch
     // once k + 1 characters were.
-    std::vector<size_t> fallback(length, 0);
+    size_t fallback[3 * max_find_text] = {0};
     for (size_t i = 1, k = 0; i < length; i++) {
         while (k > 0 && text[i] != text[k])
             k = fallback[k - 1];
