@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 
 void (*dos_break_vector)();
-bool dos_break_running;
+volatile sig_atomic_t dos_break_running;
 
 void dos_set_break_handler(void (*handler)()) {
     dos_break_vector = handler;
@@ -18,7 +18,7 @@ void call_break_handler() {
     if (!handler || dos_break_running)
         return;
     dos_break_vector = nullptr;
-    dos_break_running = true;
+    dos_break_running = 1;
     handler();
-    dos_break_running = false;
+    dos_break_running = 0;
 }

@@ -3,8 +3,10 @@
 // calls it before it ends the program.
 #pragma once
 
-extern void (*dos_break_vector)();  // the handler set by dos_set_break_handler; null for none
-extern bool dos_break_running;      // the handler runs now: a break noticed meanwhile waits for it
+#include <csignal>
+
+extern void (*dos_break_vector)();               // the handler set by dos_set_break_handler; null for none
+extern volatile sig_atomic_t dos_break_running;  // the handler runs now: a break noticed meanwhile waits for it
 
 // Calls the program's handler, once: a later break, and one noticed while it
 // runs, find none. Nothing happens when the program set none.

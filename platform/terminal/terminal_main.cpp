@@ -86,8 +86,13 @@ void wake_input_wait() {
 }
 
 // An end signal: the program ends at its next platform call. A second one
-// before that gives the terminal back and ends at once.
+// before that gives the terminal back and ends at once, unless the
+// program's break handler is saving what it keeps: then the end it is part
+// of comes right after (a closed window sends the hang-up twice, once for
+// the terminal and once when the shell that ran the program ends).
 void on_end_signal(int signal_number) {
+    if (term_end_signal && dos_break_running)
+        return;
     if (term_end_signal) {
         term_restore_terminal_from_signal();
         if (signal_number == SIGINT)
