@@ -6,7 +6,8 @@
 
 #include <unistd.h>
 
-#include <string>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/platform.h"
 
@@ -14,7 +15,17 @@ int change_directory(const char* name) {
     return chdir(name) == 0 ? 0 : 3;
 }
 
+// One write of the text and its line end, as the interpreter's own.
 void echo_line(const char* text) {
-    std::string line = std::string(text) + "\r\n";
-    dos_write_stdout(line.data(), line.size());
+    size_t length = strlen(text);
+    char* line = static_cast<char*>(malloc(length + 2));
+    if (!line) {
+        dos_write_stdout(text, length);
+        dos_write_stdout("\r\n", 2);
+        return;
+    }
+    memcpy(line, text, length);
+    memcpy(line + length, "\r\n", 2);
+    dos_write_stdout(line, length + 2);
+    free(line);
 }

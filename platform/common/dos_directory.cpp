@@ -9,23 +9,51 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "platform/platform.h"
 
 namespace {
 
 struct FoundEntry {
-    std::string name;
+    char* name;  // a heap copy
     bool directory;
     uint32_t size;
 };
 
-// The listing made by the last find-first, and the next entry to give.
-std::vector<FoundEntry>* find_results;
+// The listing made by the last find-first (find_count entries of room for
+// find_room), and the next entry to give.
+FoundEntry* find_results;
+size_t find_count;
+size_t find_room;
 size_t find_next_index;
+
+// The last listing's entries released.
+void clear_results() {
+    for (size_t i = 0; i < find_count; i++)
+        free(find_results[i].name);
+    find_count = 0;
+    find_next_index = 0;
+}
+
+// One more entry; false when there is no memory for it (the listing then
+// holds what came before).
+bool add_result(const char* name, bool directory, uint32_t size) {
+    if (find_count == find_room) {
+        size_t room = find_room ? find_room * 2 : 64;
+        FoundEntry* grown = static_cast<FoundEntry*>(realloc(find_results, room * sizeof *grown));
+        if (!grown)
+            return false;
+        find_results = grown;
+        find_room = room;
+    }
+    char* copy = strdup(name);
+    if (!copy)
+        return false;
+    find_results[find_count++] = {copy, directory, size};
+    return true;
+}
 
 bool pattern_matches(const char* pattern, const char* name) {
     if (strcmp(pattern, "*.*") == 0 || strcmp(pattern, "*.***") == 0 || strcmp(pattern, "*") == 0)
@@ -38,16 +66,13 @@ bool pattern_matches(const char* pattern, const char* name) {
 void give(const FoundEntry& entry, DosFindData* found) {
     found->attribute = entry.directory ? dos_attribute_directory : 0;
     found->size = entry.size;
-    snprintf(found->name, sizeof found->name, "%s", entry.name.c_str());
+    snprintf(found->name, sizeof found->name, "%s", entry.name);
 }
 
 }  // namespace
 
 int dos_find_first(const char* pattern, uint8_t attributes, DosFindData* found) {
-    if (!find_results)
-        find_results = new std::vector<FoundEntry>;
-    find_results->clear();
-    find_next_index = 0;
+    clear_results();
 
     bool exact = !strpbrk(pattern, "*?");
     DIR* dir = opendir(".");
@@ -71,18 +96,19 @@ int dos_find_first(const char* pattern, uint8_t attributes, DosFindData* found) 
         if (!pattern_matches(pattern, name))
             continue;
         uint32_t size = info.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
-        find_results->push_back({name, directory, directory ? 0u : size});
+        if (!add_result(name, directory, directory ? 0u : size))
+            break;
     }
     closedir(dir);
-    std::sort(find_results->begin(), find_results->end(),
-              [](const FoundEntry& a, const FoundEntry& b) { return a.name < b.name; });
+    std::sort(find_results, find_results + find_count,
+              [](const FoundEntry& a, const FoundEntry& b) { return strcmp(a.name, b.name) < 0; });
     return dos_find_next(found);
 }
 
 int dos_find_next(DosFindData* found) {
-    if (!find_results || find_next_index >= find_results->size())
+    if (find_next_index >= find_count)
         return 18;
-    give((*find_results)[find_next_index++], found);
+    give(find_results[find_next_index++], found);
     return 0;
 }
 

@@ -10,8 +10,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "platform/common/backend.h"
 #include "platform/common/command.h"
@@ -139,24 +139,24 @@ const char* program_named_by(const char* variable) {
     return value && value[0] ? value : "/bin/sh";
 }
 
-// Whether an executable of the name is in a directory of PATH.
+// Whether an executable of the name is in a directory of PATH (an empty
+// entry is the current directory).
 bool on_path(const char* name) {
     const char* path = getenv("PATH");
     if (!path)
         return false;
-    std::string directories = path;
-    size_t start = 0;
-    while (start <= directories.size()) {
-        size_t end = directories.find(':', start);
-        if (end == std::string::npos)
-            end = directories.size();
-        std::string directory = directories.substr(start, end - start);
-        std::string candidate = (directory.empty() ? std::string(".") : directory) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
+    for (const char* start = path;; start++) {
+        const char* end = strchrnul(start, ':');
+        int length = static_cast<int>(end - start);
+        char candidate[4096];
+        if (snprintf(candidate, sizeof candidate, "%.*s/%s", length ? length : 1, length ? start : ".", name) <
+                static_cast<int>(sizeof candidate) &&
+            access(candidate, X_OK) == 0)
             return true;
-        start = end + 1;
+        if (!*end)
+            return false;
+        start = end;
     }
-    return false;
 }
 
 // Whether the print command has ended (it is waited for here, once): it
