@@ -207,8 +207,20 @@ int dos_current_directory(char* buffer, size_t size);
 // A C stream on the real file system. A mode with "b" reads and writes bytes
 // as they are; without it, output line ends become CR LF and input accepts
 // CR LF and LF, as DOS text streams do. A stream opened only to read is
-// given for a regular file alone (never a directory, FIFO or device).
+// given for a regular file alone (never a directory, FIFO or device), and
+// reads the file as it is at each seek: nothing read before a seek is
+// given again after it, so a file that changed is never read from what
+// the stream held.
 FILE* dos_fopen(const char* name, const char* mode);
+
+// Functions 42h and 3Fh together (move the handle's file pointer, read
+// from the handle): up to 'length' bytes of the stream's file from
+// 'offset', read from the file as it is at the call, with no line-end
+// translation and the stream's own position unmoved. Returns the bytes
+// read: fewer where the file now ends, 0 on a read error. Such a read of
+// a record is short, and unlike a stream read it presents nothing while
+// the program is busy, so a page painted from records shows whole.
+size_t dos_read_at(FILE* stream, uint32_t offset, char* buffer, size_t length);
 
 constexpr uint8_t dos_attribute_read_only = 0x01;
 

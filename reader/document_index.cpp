@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "input/input.h"
+#include "platform/platform.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
 
@@ -14,14 +15,16 @@ uint32_t file_size;
 namespace {
 
 // Reads the bytes of display line 'line' from 'start' (a file offset) up to
-// 'end' into bytes; returns how many could be read.
+// 'end' into bytes; returns how many could be read. A record read of the
+// file as it is now, which presents nothing: a page painted line by line
+// goes to the screen whole.
 size_t read_line_bytes(int32_t start, int32_t end, unsigned char* bytes) {
-    if (end - start <= 0 || fseek(document_file, start, SEEK_SET) != 0)
+    if (end - start <= 0 || start < 0)
         return 0;
     size_t length = static_cast<size_t>(end - start);
     if (length > max_display_line)
         length = max_display_line;
-    return fread(bytes, 1, length, document_file);
+    return dos_read_at(document_file, static_cast<uint32_t>(start), reinterpret_cast<char*>(bytes), length);
 }
 
 // The file's size, taken by seeking to its end; 0 when it cannot be told.
@@ -60,7 +63,8 @@ uint16_t end_index(const Utf8Check& check, uint16_t nothing_to_show, void (*pain
 }
 
 // Bytes that cannot be read (the file shrank since it was indexed) leave
-// their blanks, so a line is never made of bytes from elsewhere.
+// their blanks, so a line is never made of bytes from elsewhere, nor of
+// bytes the file no longer holds.
 uint16_t format_indexed_line(uint16_t row, int32_t top) {
     memset(line_buffer, ' ', 78);
     line_buffer[78] = 0;

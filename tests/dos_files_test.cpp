@@ -87,4 +87,43 @@ TEST_F(DosFiles, RenameReplacesAndDeleteRemoves) {
     EXPECT_NE(dos_delete(new_name.c_str()), 0);
 }
 
+// A document stream reads the file as it is: after a seek, and in a record
+// read, what changed since the stream last read it is read as it is now,
+// shorter or gone where the file was cut, never the bytes held before.
+TEST_F(DosFiles, ReadStreamAndRecordReadSeeTheFileAsItIsNow) {
+    const std::string original = std::string(3000, 'a') + std::string(3000, 'b');
+    struct {
+        const char* name;
+        std::string now;  // what the file holds after the change
+    } cases[] = {
+        {"truncated", original.substr(0, 2990)},
+        {"emptied", ""},
+        {"written over", std::string(6000, 'z')},
+    };
+    for (const auto& change : cases) {
+        SCOPED_TRACE(change.name);
+        std::filesystem::path name = directory / "DOC.TXT";
+        std::ofstream(name, std::ios::binary) << original;
+        FILE* stream = dos_fopen(name.c_str(), "rb");
+        ASSERT_NE(stream, nullptr);
+        char bytes[20];
+        ASSERT_EQ(fread(bytes, 1, sizeof bytes, stream), sizeof bytes) << "the stream has read ahead";
+        ASSERT_EQ(dos_read_at(stream, 2980, bytes, sizeof bytes), sizeof bytes);
+        EXPECT_EQ(std::string(bytes, 20), original.substr(2980, 20));
+
+        // In place, as an editor that writes over the file does.
+        std::ofstream(name, std::ios::binary | std::ios::trunc) << change.now;
+        std::string expected = change.now.size() > 2980 ? change.now.substr(2980, 20) : "";
+        size_t got = dos_read_at(stream, 2980, bytes, sizeof bytes);
+        EXPECT_EQ(std::string(bytes, got), expected) << "a record read";
+        ASSERT_EQ(fseek(stream, 2980, SEEK_SET), 0);
+        got = fread(bytes, 1, sizeof bytes, stream);
+        EXPECT_EQ(std::string(bytes, got), expected) << "a stream read after a seek";
+        ASSERT_EQ(fseek(stream, 0, SEEK_SET), 0);
+        got = fread(bytes, 1, sizeof bytes, stream);
+        EXPECT_EQ(std::string(bytes, got), change.now.substr(0, 20)) << "the start, read before";
+        fclose(stream);
+    }
+}
+
 }  // namespace

@@ -86,6 +86,34 @@ TEST_F(LexivantUtil, PagingAndTheSharedCharacters) {
     EXPECT_EQ(row(23), " " + std::string(19, 'w')) << "a long line goes on in the next display line";
 }
 
+// Every line of a page is read again from the file, and the page still goes
+// to the terminal as one frame after each key, never row by row as the
+// lines are read (which sent every row of a line down anew).
+TEST_F(LexivantUtil, EachKeyRepaintsInOneFrame) {
+    start_on(numbered_lines(300), "", "LEXIVANT_TRACE=trace.log");
+    struct {
+        const char* hex;
+        const char* top;  // row 0 afterwards
+    } keys[] = {{down, " Line 0002"}, {page_down, " Line 0025"}, {"1b 5b 41", " Line 0024"}, {"1b 5b 46", " Line 0277"}};
+    for (const auto& key : keys) {
+        send_hex(key.hex);
+        ASSERT_TRUE(wait_for_row(0, key.top)) << whole_screen();
+    }
+    send_hex("1b");
+    ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+    std::vector<std::string> lines = lines_of(read_file("trace.log"));
+    std::vector<int> frames_after_key;
+    for (const std::string& line : lines) {
+        if (line.compare(0, 4, "key ") == 0)
+            frames_after_key.push_back(0);
+        else if (line.compare(0, 6, "frame ") == 0 && !frames_after_key.empty())
+            frames_after_key.back()++;
+    }
+    ASSERT_EQ(frames_after_key.size(), 5u) << read_file("trace.log");
+    for (size_t i = 0; i < 4; i++)
+        EXPECT_EQ(frames_after_key[i], 1) << "key " << i << "\n" << read_file("trace.log");
+}
+
 TEST_F(LexivantUtil, EscapeLeavesTheClosingBoxOnTheScreen) {
     start_on(titled_document());
     send_hex("1b");

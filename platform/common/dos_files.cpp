@@ -18,9 +18,22 @@
 namespace {
 
 struct DosStream {
-    FILE* file;  // the underlying binary stream
-    bool text;   // CR LF translation
+    FILE* file;        // the underlying binary stream
+    bool text;         // CR LF translation
+    FILE* stream;      // the DOS stream the program uses
+    DosStream* next;   // the next open DOS stream
 };
+
+// Every open DOS stream, so that a record read finds the file of one.
+DosStream* open_streams;
+
+// The DOS stream whose program stream that is, or null.
+DosStream* find_stream(FILE* stream) {
+    for (DosStream* open = open_streams; open; open = open->next)
+        if (open->stream == stream)
+            return open;
+    return nullptr;
+}
 
 ssize_t stream_read(void* cookie, char* buffer, size_t size) {
     DosStream* stream = static_cast<DosStream*>(cookie);
@@ -72,6 +85,8 @@ ssize_t stream_write(void* cookie, const char* buffer, size_t size) {
     return static_cast<ssize_t>(size);
 }
 
+// The stream layer cannot know where a cookie stream's file stands, so a
+// seek of a DOS stream always drops what it read ahead and reads again.
 int stream_seek(void* cookie, off64_t* offset, int whence) {
     DosStream* stream = static_cast<DosStream*>(cookie);
     if (fseeko(stream->file, *offset, whence) != 0)
@@ -82,6 +97,11 @@ int stream_seek(void* cookie, off64_t* offset, int whence) {
 
 int stream_close(void* cookie) {
     DosStream* stream = static_cast<DosStream*>(cookie);
+    for (DosStream** link = &open_streams; *link; link = &(*link)->next)
+        if (*link == stream) {
+            *link = stream->next;
+            break;
+        }
     int result = fclose(stream->file);
     free(stream);
     return result;
@@ -102,11 +122,35 @@ FILE* dos_stream(FILE* file, const char* mode) {
     if (!result) {
         fclose(file);
         free(stream);
+        return nullptr;
     }
+    stream->stream = result;
+    stream->next = open_streams;
+    open_streams = stream;
     return result;
 }
 
 }  // namespace
+
+// The file of a stream that is not a DOS stream is read through the stream.
+size_t dos_read_at(FILE* stream, uint32_t offset, char* buffer, size_t length) {
+    DosStream* dos = find_stream(stream);
+    if (!dos) {
+        if (fseeko(stream, offset, SEEK_SET) != 0)
+            return 0;
+        return fread(buffer, 1, length, stream);
+    }
+    size_t got = 0;
+    while (got < length) {
+        ssize_t read_now = pread(fileno(dos->file), buffer + got, length - got, static_cast<off_t>(offset + got));
+        if (read_now < 0 && errno == EINTR)
+            continue;
+        if (read_now <= 0)
+            break;
+        got += static_cast<size_t>(read_now);
+    }
+    return got;
+}
 
 bool dos_get_attributes(const char* name, uint8_t* attributes) {
     struct stat status;
