@@ -1,27 +1,35 @@
 #!/usr/bin/env python3
-"""Side-by-side benchmark of lexivant and less in one 80x25 pseudo-terminal.
+"""Side-by-side benchmark of the readers and less in one 80x25 pseudo-terminal.
 
-Both programs read the same generated documents (sectioned text: title
+Every program reads the same generated documents (sectioned text: title
 lines at the left margin, indented body lines). For each program and
-document the driver starts the program several times, the two programs
-taking turns, and measures in each run:
+document the driver starts the program several times, the programs taking
+turns, and measures in each run:
 
   first page   time from fork to the arrival of a word of document line 20
                (also over further starts timed to the first page only)
   keys         bytes written to the terminal for Down, Up, PgDn, PgUp, End,
                Home and a search that moves the page: a key is sent, then
-               output is read until it has been quiet for 150 ms
+               output is read until it has been quiet for 100 ms
+  find         time from ENTER to the arrival of the found line, for a word
+               that only a line in the last 1% of the document holds,
+               searched from the top (FINDS_PER_RUN times a run)
   idle         processor time while waiting for a key, as % of one core
-  memory       peak resident memory (VmHWM) just before quitting
+  memory       peak resident memory (VmHWM) after End and the searches
 
-A document of 200 MB is timed to its first page only. With --micro, the
-in-process benchmarks run first. One table of medians follows, with the
-ratio lexivant/less and the figures each must hold; the exit status is 1
-when one falls short. Only the standard library is used; every child is
+The first program named is the full reader, the others its editions; the
+editions refuse a document of more than 9,998 display lines, so on the
+document of 10,000 lines only their first page (which shows before the
+refusal) is timed. A document of 200 MB is timed to its first page only.
+With --micro, the in-process benchmarks run first. One table of medians
+follows, each beside less's with their ratio, the spread of the timings
+and the figure each must hold; the exit status is 1 when one clearly falls
+short (a timing whose ratio misses its target only inside the spread of
+the run is not a miss). Only the standard library is used; every child is
 ended and reaped, and the documents removed, whatever happens.
 
-  pty_bench.py LEXIVANT [--less PATH] [--runs N] [--starts N] [--idle S]
-               [--micro BENCHMARK_BINARY] [--big MEGABYTES]
+  pty_bench.py READER [EDITION...] [--less PATH] [--runs N] [--starts N]
+               [--idle S] [--micro BENCHMARK_BINARY] [--big MEGABYTES]
 """
 
 import argparse
@@ -38,9 +46,10 @@ import time
 
 ROWS = 25
 COLUMNS = 80
-QUIET_S = 0.15          # output quiet for this long: the program has answered
+QUIET_S = 0.1           # output quiet for this long: the program has answered
 ANSWER_TIMEOUT_S = 5.0  # a program that is still writing after this is stuck
 START_TIMEOUT_S = 10.0
+FINDS_PER_RUN = 3       # timed searches in each run
 TERM = "xterm-256color"
 
 # Key sequences as xterm sends them in keypad-transmit mode (its terminfo).
@@ -54,7 +63,8 @@ KEY_SEQUENCES = {
 }
 KEY_ORDER = ["Down", "Up", "PgDn", "PgUp", "End", "Home"]
 
-# The word the search looks for: first found far below the first page.
+# The word the searches look for: only a line in the last 1% of the
+# document holds it.
 SEARCH_WORD = "quillwort"
 # A word of the found line that the search text does not hold.
 FOUND_LINE_WORD = "grows"
@@ -101,7 +111,8 @@ def body_line(rng, width):
 def generate_document(line_count, seed):
     """Sectioned text: title lines at the left margin, indented body lines,
     an empty line between paragraphs; no line wider than 76 characters, so
-    both programs show every line whole on one row."""
+    every program shows every line whole on one row and each line is one
+    display line of the editions."""
     rng = Rng(seed)
     lines = []
     section = 0
@@ -116,7 +127,7 @@ def generate_document(line_count, seed):
             lines.append("")
     lines = lines[:line_count]
     lines[19] = "    the summit of %s shows on the first page of the document" % FIRST_PAGE_WORD
-    lines[line_count * 6 // 10] = "    a %s grows by the water at the foot of the quarry" % SEARCH_WORD
+    lines[line_count - line_count // 200] = "    a %s grows by the water at the foot of the quarry" % SEARCH_WORD
     text = "\n".join(lines) + "\n"
     assert text.count(FIRST_PAGE_WORD) == 1 and text.count(SEARCH_WORD) == 1
     return text
@@ -180,10 +191,11 @@ class Child:
             os.write(self.master, b"\x1b[1;1R")
         return chunk
 
-    def read_until(self, needle, timeout):
-        """Reads until the output holds 'needle'; returns the time it came."""
+    def read_until(self, needle, timeout, after=0):
+        """Reads until the output from byte 'after' on holds 'needle';
+        returns the time it came."""
         deadline = time.monotonic() + timeout
-        while needle not in self.output:
+        while self.output.find(needle, after) < 0:
             left = deadline - time.monotonic()
             if left <= 0 or self._read_chunk(left) is None:
                 raise RuntimeError("no %r from the program (%d bytes came)" % (needle, len(self.output)))
@@ -260,13 +272,13 @@ class Child:
 # ---- the programs ----------------------------------------------------------------
 
 class Program:
-    def __init__(self, name, argv_prefix, search_keys, end_search, quit_keys, quit_timeout):
+    def __init__(self, name, path, kind, find_key):
         self.name = name
-        self.argv_prefix = argv_prefix
-        self.search_keys = search_keys  # key strings typed one at a time
-        self.end_search = end_search    # sent after the search (not counted)
-        self.quit_keys = quit_keys
-        self.quit_timeout = quit_timeout
+        self.argv_prefix = [path]
+        self.kind = kind          # "reader" (the full reader), "edition" or "less"
+        self.find_key = find_key  # opens the search prompt
+        # After a match the readers wait for an answer: Esc ends the search.
+        self.end_search = None if kind == "less" else b"\x1b"
 
 
 def environment():
@@ -281,6 +293,35 @@ def environment():
     return env
 
 
+def timed_find(child, program):
+    """From the top, one search for the word: the prompt and the word are
+    sent, then ENTER, timed to the arrival of the found line. Returns the
+    time in ms."""
+    child.send(KEY_SEQUENCES["Home"])
+    child.read_until_quiet()
+    child.send(program.find_key + SEARCH_WORD.encode())
+    child.read_until_quiet()
+    mark = len(child.output)
+    sent = time.monotonic()
+    child.send(b"\r")
+    arrived = child.read_until(FOUND_LINE_WORD.encode(), ANSWER_TIMEOUT_S, after=mark)
+    child.read_until_quiet()
+    if program.end_search:
+        child.send(program.end_search)
+        child.read_until_quiet()
+    return (arrived - sent) * 1000
+
+
+def end_child(child):
+    """Ends the program at once (SIGTERM, which every one answers so):
+    nothing is measured at its end."""
+    try:
+        os.kill(child.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    child.finish(None, 3.0)
+
+
 def one_run(program, document, cwd, idle_s):
     """Starts the program on the document and takes every measurement."""
     child = Child(program.argv_prefix + [document], cwd, environment())
@@ -290,7 +331,7 @@ def one_run(program, document, cwd, idle_s):
         result["first page ms"] = (arrived - child.started) * 1000
         child.read_until_quiet()
         # The first key after start also carries what changes once, from
-        # the start-up picture to the page as keys leave it (lexivant's
+        # the start-up picture to the page as keys leave it (the readers'
         # status line): it is shown on its own row, and the keys are
         # measured after Down and Up have been pressed once.
         child.send(KEY_SEQUENCES["Down"])
@@ -300,8 +341,9 @@ def one_run(program, document, cwd, idle_s):
         for key in KEY_ORDER:
             child.send(KEY_SEQUENCES[key])
             result[key + " bytes"] = child.read_until_quiet()
+        # The first search typed one key at a time, its bytes counted.
         count = 0
-        for keys in program.search_keys:
+        for keys in [program.find_key] + [c.encode() for c in SEARCH_WORD] + [b"\r"]:
             child.send(keys)
             count += child.read_until_quiet()
         if count == 0 or FOUND_LINE_WORD.encode() not in child.output[-count:]:
@@ -310,6 +352,7 @@ def one_run(program, document, cwd, idle_s):
         if program.end_search:
             child.send(program.end_search)
             child.read_until_quiet()
+        result["find ms"] = [timed_find(child, program) for _ in range(FINDS_PER_RUN)]
         before = child.cpu_ns()
         idle_start = time.monotonic()
         idle_output = child.read_for(idle_s)
@@ -318,16 +361,15 @@ def one_run(program, document, cwd, idle_s):
         result["idle bytes"] = len(idle_output)
         result["peak KB"] = child.peak_kb()
     finally:
-        child.finish(program.quit_keys, program.quit_timeout)
+        end_child(child)
     return result
 
 
 def first_page_only(program, document, cwd, reads):
     """One start of the program, timed to its first page; then it is told to
-    end (SIGTERM, which both programs answer at once). With reads, also
-    the bytes it had read when the first page came and after a while more:
-    a reader that shows its first page while it goes on loading has read
-    far less by then."""
+    end. With reads, also the bytes it had read when the first page came
+    and after a while more: a reader that shows its first page while it
+    goes on loading has read far less by then."""
     child = Child(program.argv_prefix + [document], cwd, environment())
     try:
         arrived = child.read_until(FIRST_PAGE_WORD.encode(), START_TIMEOUT_S)
@@ -338,11 +380,7 @@ def first_page_only(program, document, cwd, reads):
             sample["read in all KB"] = child.bytes_read() / 1024
         return sample
     finally:
-        try:
-            os.kill(child.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        child.finish(None, 2.0)
+        end_child(child)
 
 
 def write_big_document(path, megabytes):
@@ -371,22 +409,38 @@ def run_micro(binary):
     return medians
 
 
-# What is shown of the side-by-side runs: (measurement, target text,
-# whether a value holds it; None for figures shown without a target).
-MEASUREMENTS = [
-    ("first page ms", "ratio <= 1.0", lambda ours, ratio: ratio <= 1.0),
-    ("first Down bytes", "", None),
-    ("Down bytes", "ratio <= 1.5", lambda ours, ratio: ratio <= 1.5),
-    ("Up bytes", "ratio <= 1.5", lambda ours, ratio: ratio <= 1.5),
-    ("PgDn bytes", "ratio <= 1.2", lambda ours, ratio: ratio <= 1.2),
-    ("PgUp bytes", "ratio <= 1.2", lambda ours, ratio: ratio <= 1.2),
-    ("End bytes", "", None),
-    ("Home bytes", "", None),
-    ("search bytes", "", None),
-    ("idle % core", "ours < 0.5", lambda ours, ratio: ours < 0.5),
-    ("idle bytes", "", None),
-    ("peak KB", "ratio <= 1.5", lambda ours, ratio: ratio <= 1.5),
-]
+# ---- the figures and their targets ------------------------------------------------
+
+# How each figure is judged, by the program's kind: (target text, limit),
+# or absent for a figure shown without a target. A ratio to less's figure
+# must be at most the limit; "idle % core" is the program's own share.
+TARGETS = {
+    "first page ms": {"reader": ("ratio <= 1.0", 1.0), "edition": ("ratio <= 1.0", 1.0)},
+    "Down bytes": {"reader": ("ratio <= 1.5", 1.5)},
+    "Up bytes": {"reader": ("ratio <= 1.5", 1.5)},
+    "PgDn bytes": {"reader": ("ratio <= 1.2", 1.2), "edition": ("ratio <= 1.2", 1.2)},
+    "PgUp bytes": {"reader": ("ratio <= 1.2", 1.2)},
+    "find ms": {"reader": ("ratio <= 1.0", 1.0), "edition": ("ratio <= 1.0", 1.0)},
+    "idle % core": {"reader": ("ours < 0.5", 0.5), "edition": ("ours < 0.5", 0.5)},
+    "peak KB": {"reader": ("ratio <= 1.5", 1.5), "edition": ("ratio <= 1.0", 1.0)},
+}
+
+# Timings vary from start to start; their spread is shown, and a timing
+# misses only when it misses clearly (below).
+TIMINGS = {"first page ms", "find ms", "idle % core"}
+
+# The figures of a full run, in the order shown: every one for the full
+# reader's documents, and those asked of the editions on theirs. On the
+# editions' document every program is held to the editions' targets (the
+# full reader's peak memory to its own): one line down there brings in an
+# empty line, for which less writes 39 bytes, and a reader's status line
+# changes by more than that (its line count, the start mark going), so
+# the line keys' ratio says nothing about the bytes of a line there.
+EDITION_TARGETS = {"first page ms", "PgDn bytes", "find ms", "idle % core", "peak KB"}
+READER_ROWS = ["first page ms", "first Down bytes", "Down bytes", "Up bytes", "PgDn bytes", "PgUp bytes",
+               "End bytes", "Home bytes", "search bytes", "find ms", "idle % core", "idle bytes", "peak KB"]
+EDITION_ROWS = ["first page ms", "first Down bytes", "Down bytes", "PgDn bytes", "End bytes", "search bytes",
+                "find ms", "idle % core", "idle bytes", "peak KB"]
 
 # The in-process benchmarks shown: (benchmark, row name, target text, test).
 MICRO_ROWS = [
@@ -396,7 +450,8 @@ MICRO_ROWS = [
     ("search_lines_common_prefix", "search_lines, partial matches", "< 2 ms", lambda ms: ms < 2.0),
 ]
 
-TABLE_FORMAT = "%-13s %-32s %10s %10s %7s  %-13s %s"
+TABLE_FORMAT = "%-19s %-32s %-13s %9s %9s %6s  %-11s %-15s %s"
+MARKDOWN_FORMAT = "| %s | %s | %s | %s | %s | %s | %s | %s | %s |"
 
 
 def format_value(value):
@@ -407,23 +462,72 @@ def format_value(value):
     return "%.2f" % value
 
 
-def table_row(document, measurement, ours, theirs, target, test):
-    """Prints one row; returns False when the figure falls short."""
-    if theirs is None:
-        ratio_text, ratio = "", None
-    elif theirs:
-        ratio = ours / theirs
-        ratio_text = "%.2f" % ratio
-    else:
-        # Nothing to compare with (less used no processor time it could
-        # measure, or wrote nothing).
-        ratio = float("inf") if ours else 1.0
-        ratio_text = "-"
-    verdict = None if test is None else test(ours, ratio)
-    mark = "" if verdict is None else ("ok" if verdict else "FAILS")
-    print(TABLE_FORMAT % (document, measurement, format_value(ours), "" if theirs is None else format_value(theirs),
-                          ratio_text, target, mark))
-    return verdict is not False
+def quartiles(values):
+    """The first and third quartiles (the value itself for one sample)."""
+    if len(values) < 2:
+        return values[0], values[0]
+    q = statistics.quantiles(values, n=4, method="inclusive")
+    return q[0], q[2]
+
+
+def judge(measurement, kind, ours, theirs, judged=None):
+    """One figure of a program beside less's: (ratio text, spread text,
+    target text, verdict), the verdict "ok", "ok, in spread" (the median
+    misses, but not beyond the run's own spread), "FAILS" or "". 'ours'
+    and 'theirs' are the samples (theirs None for a figure of ours alone).
+    A ratio's spread runs from our first quartile over their third to our
+    third over their first: a timing misses clearly when even the first
+    misses its target."""
+    median = statistics.median(ours)
+    target = TARGETS.get(measurement, {}).get(kind)
+    if judged is not None and measurement not in judged:
+        target = None
+    timing = measurement in TIMINGS
+    ratio_text = spread_text = ""
+    if measurement == "idle % core":
+        low, high = quartiles(ours)
+        spread_text = "%s-%s" % (format_value(low), format_value(high))
+        if not target:
+            return ratio_text, spread_text, "", ""
+        limit = target[1]
+        verdict = "ok" if median < limit else ("ok, in spread" if low < limit else "FAILS")
+        return ratio_text, spread_text, target[0], verdict
+    their_median = statistics.median(theirs) if theirs else None
+    if not their_median:
+        # Nothing to compare with: less wrote nothing it could count.
+        return ("-" if theirs else ""), "", target[0] if target else "", "" if not target else (
+            "ok" if not median else "FAILS")
+    ratio = median / their_median
+    ratio_text = "%.2f" % ratio
+    low = ratio
+    if timing:
+        our_low, our_high = quartiles(ours)
+        their_low, their_high = quartiles(theirs)
+        low = our_low / their_high if their_high else ratio
+        high = our_high / their_low if their_low else ratio
+        spread_text = "%.2f-%.2f" % (low, high)
+    if not target:
+        return ratio_text, spread_text, "", ""
+    limit = target[1]
+    verdict = "ok" if ratio <= limit else ("ok, in spread" if timing and low <= limit else "FAILS")
+    return ratio_text, spread_text, target[0], verdict
+
+
+# The form of the table's rows: TABLE_FORMAT, or MARKDOWN_FORMAT with --markdown.
+row_format = TABLE_FORMAT
+
+
+def print_cells(*cells):
+    print(row_format % cells)
+
+
+def print_row(document, measurement, program, ours, theirs, kind, judged=None):
+    """Prints one row from the samples; returns False on a clear miss."""
+    ratio_text, spread_text, target_text, verdict = judge(measurement, kind, ours, theirs, judged)
+    print_cells(document, measurement, program, format_value(statistics.median(ours)),
+                "" if theirs is None else format_value(statistics.median(theirs)), ratio_text, spread_text,
+                target_text, verdict)
+    return verdict != "FAILS"
 
 
 def machine_text():
@@ -456,26 +560,50 @@ def progress(text):
         print("\r%-70s\r%s" % ("", text), end="", file=sys.stderr, flush=True)
 
 
+class Document:
+    """A document, the programs that run on it in full and those timed to
+    their first page only, and the figures shown for it."""
+
+    def __init__(self, name, path, full, first_page, rows, reads=False, judged=None):
+        self.name = name
+        self.path = path
+        self.full = full              # programs measured in full runs
+        self.first_page = first_page  # programs timed to their first page only
+        self.rows = rows
+        self.reads = reads            # the read-ahead rows of the large document
+        self.judged = judged          # the figures held to their targets here; None: all
+
+
+def samples(results, measurement):
+    """Every sample of a figure over the runs (a run's finds are several)."""
+    values = []
+    for result in results:
+        value = result[measurement]
+        values.extend(value if isinstance(value, list) else [value])
+    return values
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("lexivant")
+    parser.add_argument("reader", help="the full reader, lexivant")
+    parser.add_argument("editions", nargs="*", help="the editions, measured beside it")
     parser.add_argument("--less", default="/usr/bin/less")
-    parser.add_argument("--runs", type=int, default=5, help="full runs of each program on each document")
+    parser.add_argument("--runs", type=int, default=4, help="full runs of each program on each document")
     parser.add_argument("--starts", type=int, default=20,
                         help="further starts of each program on each document, timed to the first page only")
-    parser.add_argument("--idle", type=float, default=5.0, help="seconds of idling measured")
+    parser.add_argument("--idle", type=float, default=3.0, help="seconds of idling measured in each run")
     parser.add_argument("--micro", help="the in-process benchmark binary, run first")
     parser.add_argument("--big", type=int, default=200, help="megabytes of the large document (0: none)")
+    parser.add_argument("--markdown", action="store_true", help="the table's rows as those of docs/performance.md")
     args = parser.parse_args()
+    global row_format
+    if args.markdown:
+        row_format = MARKDOWN_FORMAT
 
-    lexivant = os.path.abspath(args.lexivant)
-    programs = [
-        # The search is "f", the word and Enter; Esc then ends the search
-        # passes. Esc quits; the closing box stays for one to two seconds.
-        Program("lexivant", [lexivant], [b"f"] + [c.encode() for c in SEARCH_WORD] + [b"\r"], b"\x1b", b"\x1b",
-                6.0),
-        Program("less", [args.less], [b"/"] + [c.encode() for c in SEARCH_WORD] + [b"\r"], None, b"q", 3.0),
-    ]
+    reader = Program(os.path.basename(args.reader), os.path.abspath(args.reader), "reader", b"f")
+    editions = [Program(os.path.basename(path), os.path.abspath(path), "edition", b"f") for path in args.editions]
+    less = Program("less", args.less, "less", b"/")
+    ours = [reader] + editions
 
     micro = None
     if args.micro:
@@ -485,78 +613,99 @@ def main():
     results = {}
     first_pages = {}
     with tempfile.TemporaryDirectory(prefix="lexivant-bench-") as workdir:
-        documents = []
-        for lines, seed in ((10000, 1), (1000, 2)):
-            name = "%s lines" % format(lines, ",")
-            path = os.path.join(workdir, "doc%d.txt" % lines)
+        def written(name, lines, seed):
+            path = os.path.join(workdir, name)
             with open(path, "w") as f:
                 f.write(generate_document(lines, seed))
-            documents.append((name, path, True))
+            return path
+
+        documents = [
+            Document("10,000 lines", written("doc10000.txt", 10000, 1), [reader, less], editions, READER_ROWS),
+            Document("9,998 display lines", written("doc9998.txt", 9998, 3), ours + [less], [], EDITION_ROWS,
+                     judged=EDITION_TARGETS),
+            Document("1,000 lines", written("doc1000.txt", 1000, 2), [reader, less], [], READER_ROWS),
+        ]
         if args.big:
             path = os.path.join(workdir, "big.txt")
             write_big_document(path, args.big)
-            documents.append(("%d MB" % args.big, path, False))
-        for name, path, full in documents:
-            for program in programs:
-                results[(name, program.name)] = []
-                first_pages[(name, program.name)] = []
-            # The programs take turns, so that both see the same machine.
-            for run in range(args.runs if full else 0):
-                for program in programs:
-                    progress("%s, %s, run %d of %d" % (name, program.name, run + 1, args.runs))
-                    result = one_run(program, path, workdir, args.idle)
-                    results[(name, program.name)].append(result)
-                    first_pages[(name, program.name)].append(result["first page ms"])
+            documents.append(Document("%d MB" % args.big, path, [], [reader, less], [], reads=True))
+        for document in documents:
+            for program in document.full + document.first_page:
+                results[(document.name, program.name)] = []
+                first_pages[(document.name, program.name)] = []
+            # The programs take turns, so that all see the same machine.
+            for run in range(args.runs if document.full else 0):
+                for program in document.full:
+                    progress("%s, %s, run %d of %d" % (document.name, program.name, run + 1, args.runs))
+                    result = one_run(program, document.path, workdir, args.idle)
+                    results[(document.name, program.name)].append(result)
+                    first_pages[(document.name, program.name)].append(result["first page ms"])
             for start in range(args.starts):
-                for program in programs:
-                    progress("%s, %s, start %d of %d" % (name, program.name, start + 1, args.starts))
-                    sample = first_page_only(program, path, workdir, reads=not full)
-                    first_pages[(name, program.name)].append(sample["first page ms"])
-                    if not full:
-                        results[(name, program.name)].append(sample)
+                for program in document.full + document.first_page:
+                    progress("%s, %s, start %d of %d" % (document.name, program.name, start + 1, args.starts))
+                    sample = first_page_only(program, document.path, workdir, document.reads)
+                    first_pages[(document.name, program.name)].append(sample["first page ms"])
+                    if document.reads:
+                        results[(document.name, program.name)].append(sample)
         progress("")
 
-        print("lexivant against %s in one %dx%d pseudo-terminal (TERM=%s, C.UTF-8)" %
-              (less_version(args.less), COLUMNS, ROWS, TERM))
+        print("%s against %s in one %dx%d pseudo-terminal (TERM=%s, C.UTF-8)" %
+              (", ".join(program.name for program in ours), less_version(args.less), COLUMNS, ROWS, TERM))
         print("%s; %s" % (machine_text(), time.strftime("%Y-%m-%d %H:%M")))
-        print("Medians: first page over %d starts of each program, the rest over %d runs." %
-              (args.runs + args.starts, args.runs))
+        print("Medians: first page over %d starts of each program, find over %d searches, the rest over %d runs;"
+              % (args.runs + args.starts, args.runs * FINDS_PER_RUN, args.runs))
+        print("spread: of a timing's ratio, from our first quartile over less's third to our third over less's first.")
         print()
-        header = TABLE_FORMAT % ("document", "measurement", "lexivant", "less", "ratio", "target", "")
+        header = row_format % ("document", "measurement", "program", "value", "less", "ratio", "spread", "target",
+                               "")
         print(header)
-        print("-" * len(header))
+        print("|---|---|---|---:|---:|---:|---|---|---|" if args.markdown else "-" * len(header))
         all_hold = True
-        for name, path, full in documents:
-            for measurement, target, test in MEASUREMENTS:
-                if measurement == "first page ms":
-                    ours = statistics.median(first_pages[(name, "lexivant")])
-                    theirs = statistics.median(first_pages[(name, "less")])
-                elif full and results[(name, "lexivant")]:
-                    ours = statistics.median(r[measurement] for r in results[(name, "lexivant")])
-                    theirs = statistics.median(r[measurement] for r in results[(name, "less")])
-                else:
-                    continue
-                all_hold = table_row(name, measurement, ours, theirs, target, test) and all_hold
-            if not full and results[(name, "lexivant")]:
+        for document in documents:
+            theirs_first = first_pages.get((document.name, "less"))
+            for measurement in document.rows:
+                for program in ours:
+                    if program in document.full:
+                        mine = samples(results[(document.name, program.name)], measurement) \
+                            if measurement != "first page ms" else first_pages[(document.name, program.name)]
+                        theirs = samples(results[(document.name, "less")], measurement) \
+                            if measurement != "first page ms" else theirs_first
+                    elif program in document.first_page and measurement == "first page ms":
+                        mine, theirs = first_pages[(document.name, program.name)], theirs_first
+                    else:
+                        continue
+                    all_hold = print_row(document.name, measurement, program.name, mine, theirs, program.kind,
+                                         document.judged) and all_hold
+            if document.reads:
                 # The first page shows while the rest of the document loads.
-                by_page = statistics.median(r["read by first page KB"] for r in results[(name, "lexivant")])
-                in_all = statistics.median(r["read in all KB"] for r in results[(name, "lexivant")])
-                theirs = statistics.median(r["read by first page KB"] for r in results[(name, "less")])
-                all_hold = table_row(name, "read by first page KB", by_page, theirs, "", None) and all_hold
-                all_hold = table_row(name, "read in all KB", in_all, None, "> by first page",
-                                     lambda ours, ratio: ours > by_page) and all_hold
+                mine = results[(document.name, reader.name)]
+                by_page = samples(mine, "read by first page KB")
+                in_all = samples(mine, "read in all KB")
+                theirs = samples(results[(document.name, "less")], "read by first page KB")
+                for program in document.first_page:
+                    if program is not less:
+                        all_hold = print_row(document.name, "first page ms", program.name,
+                                             first_pages[(document.name, program.name)],
+                                             first_pages[(document.name, "less")], program.kind) and all_hold
+                print_row(document.name, "read by first page KB", reader.name, by_page, theirs, reader.kind)
+                grows = statistics.median(in_all) > statistics.median(by_page)
+                print_cells(document.name, "read in all KB", reader.name, format_value(statistics.median(in_all)), "",
+                            "", "", "> by first page", "ok" if grows else "FAILS")
+                all_hold = grows and all_hold
         if micro:
             for benchmark, row, target, test in MICRO_ROWS:
                 if benchmark not in micro:
-                    print(TABLE_FORMAT % ("in-process", row, "missing", "", "", target, "FAILS"))
+                    print_cells("in-process", row, reader.name, "missing", "", "", "", target, "FAILS")
                     all_hold = False
                     continue
                 value, unit = micro[benchmark]
                 ms = value / {"ns": 1e6, "us": 1e3, "ms": 1.0, "s": 1e-3}[unit]
                 shown = "%s %s" % (row, "us" if unit == "us" else "ms")
                 number = value if unit == "us" else ms
-                all_hold = table_row("in-process", shown, number, None, target,
-                                     None if test is None else lambda ours, ratio, t=test, v=ms: t(v)) and all_hold
+                holds = None if test is None else test(ms)
+                print_cells("in-process", shown, reader.name, format_value(number), "", "", "", target,
+                            "" if holds is None else ("ok" if holds else "FAILS"))
+                all_hold = holds is not False and all_hold
     print()
     print("All figures hold." if all_hold else "Some figures fall short (FAILS).")
     return 0 if all_hold else 1

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# make bench: a release build of its own (build-release), then the
-# in-process benchmarks and lexivant side by side with less in one
-# pseudo-terminal, printed as one table (bench/pty_bench.py). Arguments go
-# to the driver, e.g. bash bench/run.sh --runs 3 --idle 2.
+# make bench: a release build of its own (build-release, linked as the
+# default build is), then the in-process benchmarks and every program
+# side by side with less in one pseudo-terminal, printed as one table
+# (bench/pty_bench.py). Arguments go to the driver, e.g.
+# bash bench/run.sh --runs 3 --idle 2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,9 +17,11 @@ fi
 
 echo "building $build (Release)..." >&2
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEXIVANT_BENCH=ON -DLEXIVANT_TESTS=OFF >/dev/null
-if ! log=$(cmake --build "$build" -j "$jobs" --target lexivant lexivant_bench 2>&1); then
+# The full reader first, then its editions.
+programs=(lexivant lexivant-util)
+if ! log=$(cmake --build "$build" -j "$jobs" --target "${programs[@]}" lexivant_bench 2>&1); then
     printf '%s\n' "$log" >&2
     exit 1
 fi
 
-exec python3 bench/pty_bench.py "$build/lexivant" --less "$less_path" --micro "$build/bench/lexivant_bench" "$@"
+exec python3 bench/pty_bench.py "${programs[@]/#/$build/}" --less "$less_path" --micro "$build/bench/lexivant_bench" "$@"
