@@ -91,14 +91,25 @@ TEST_F(DosFiles, RenameReplacesAndDeleteRemoves) {
 // read, what changed since the stream last read it is read as it is now,
 // shorter or gone where the file was cut, never the bytes held before.
 TEST_F(DosFiles, ReadStreamAndRecordReadSeeTheFileAsItIsNow) {
-    const std::string original = std::string(3000, 'a') + std::string(3000, 'b');
+    const std::string original = std::string(3000, 'a') + std::string(1000, 'b');
     struct {
         const char* name;
         std::string now;  // what the file holds after the change
     } cases[] = {
         {"truncated", original.substr(0, 2990)},
         {"emptied", ""},
-        {"written over", std::string(6000, 'z')},
+        {"written over", std::string(4000, 'z')},
+    };
+    // Everything the stream gives from the offset to the end.
+    auto rest_from = [](FILE* stream, long offset) {
+        std::string rest;
+        if (fseek(stream, offset, SEEK_SET) != 0)
+            return std::string("(no seek)");
+        char bytes[4096];
+        size_t got;
+        while ((got = fread(bytes, 1, sizeof bytes, stream)) > 0)
+            rest.append(bytes, got);
+        return rest;
     };
     for (const auto& change : cases) {
         SCOPED_TRACE(change.name);
@@ -106,22 +117,22 @@ TEST_F(DosFiles, ReadStreamAndRecordReadSeeTheFileAsItIsNow) {
         std::ofstream(name, std::ios::binary) << original;
         FILE* stream = dos_fopen(name.c_str(), "rb");
         ASSERT_NE(stream, nullptr);
-        char bytes[20];
-        ASSERT_EQ(fread(bytes, 1, sizeof bytes, stream), sizeof bytes) << "the stream has read ahead";
-        ASSERT_EQ(dos_read_at(stream, 2980, bytes, sizeof bytes), sizeof bytes);
-        EXPECT_EQ(std::string(bytes, 20), original.substr(2980, 20));
+        // As a loader does: the size from a seek to the end, every byte,
+        // then a seek back into the document.
+        ASSERT_EQ(fseek(stream, 0, SEEK_END), 0);
+        ASSERT_EQ(ftell(stream), static_cast<long>(original.size()));
+        ASSERT_EQ(rest_from(stream, 0), original);
+        ASSERT_EQ(fseek(stream, 253, SEEK_SET), 0);
 
         // In place, as an editor that writes over the file does.
         std::ofstream(name, std::ios::binary | std::ios::trunc) << change.now;
-        std::string expected = change.now.size() > 2980 ? change.now.substr(2980, 20) : "";
+        char bytes[20];
         size_t got = dos_read_at(stream, 2980, bytes, sizeof bytes);
-        EXPECT_EQ(std::string(bytes, got), expected) << "a record read";
-        ASSERT_EQ(fseek(stream, 2980, SEEK_SET), 0);
-        got = fread(bytes, 1, sizeof bytes, stream);
-        EXPECT_EQ(std::string(bytes, got), expected) << "a stream read after a seek";
-        ASSERT_EQ(fseek(stream, 0, SEEK_SET), 0);
-        got = fread(bytes, 1, sizeof bytes, stream);
-        EXPECT_EQ(std::string(bytes, got), change.now.substr(0, 20)) << "the start, read before";
+        EXPECT_EQ(std::string(bytes, got), change.now.size() > 2980 ? change.now.substr(2980, 20) : "")
+            << "a record read";
+        EXPECT_EQ(rest_from(stream, 2980), change.now.size() > 2980 ? change.now.substr(2980) : "")
+            << "a stream read after a seek";
+        EXPECT_EQ(rest_from(stream, 0), change.now) << "from the start";
         fclose(stream);
     }
 }

@@ -18,10 +18,10 @@
 namespace {
 
 struct DosStream {
-    FILE* file;        // the underlying binary stream
-    bool text;         // CR LF translation
-    FILE* stream;      // the DOS stream the program uses
-    DosStream* next;   // the next open DOS stream
+    FILE* file;       // the underlying binary stream
+    bool text;        // CR LF translation
+    FILE* stream;     // the DOS stream the program uses
+    DosStream* next;  // the next open DOS stream
 };
 
 // Every open DOS stream, so that a record read finds the file of one.
@@ -192,6 +192,10 @@ FILE* dos_fopen(const char* name, const char* mode) {
             close(fd);
             return nullptr;
         }
+        // The DOS stream's buffer is the only one: a buffer here would keep
+        // bytes across seeks (a seek to the end reads the last block into
+        // it) and give them again after the file has changed.
+        setvbuf(file, nullptr, _IONBF, 0);
     } else {
         file = fopen(name, binary_mode);
         if (!file)
