@@ -13,11 +13,7 @@
 namespace {
 
 using namespace e2e;
-
-constexpr const char* page_down = "1b 5b 36 7e";
-constexpr const char* f2 = "1b 4f 51";
-constexpr const char* f4 = "1b 4f 53";
-constexpr const char* down = "1b 5b 42";
+using namespace e2e::xterm;
 
 class LexivantUtil : public TmuxCase {
 protected:
@@ -94,7 +90,8 @@ TEST_F(LexivantUtil, EachKeyRepaintsInOneFrame) {
     struct {
         const char* hex;
         const char* top;  // row 0 afterwards
-    } keys[] = {{down, " Line 0002"}, {page_down, " Line 0025"}, {"1b 5b 41", " Line 0024"}, {"1b 5b 46", " Line 0277"}};
+    } keys[] = {
+        {down, " Line 0002"}, {page_down, " Line 0025"}, {"1b 5b 41", " Line 0024"}, {"1b 5b 46", " Line 0277"}};
     for (const auto& key : keys) {
         send_hex(key.hex);
         ASSERT_TRUE(wait_for_row(0, key.top)) << whole_screen();

@@ -15,6 +15,14 @@ namespace e2e {
 // The terminal build of lexivant.
 extern const std::string product;
 
+// What xterm sends for the keys the tests press, as send_hex takes it.
+namespace xterm {
+constexpr const char* down = "1b 5b 42";
+constexpr const char* page_down = "1b 5b 36 7e";
+constexpr const char* f2 = "1b 4f 51";
+constexpr const char* f4 = "1b 4f 53";
+}  // namespace xterm
+
 // The terminal build of the program of that name (build/<program>).
 std::string program_path(const std::string& program);
 

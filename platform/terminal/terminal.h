@@ -166,6 +166,28 @@ extern volatile sig_atomic_t term_continue_pending;
 // SIGWINCH came: read the size again and repaint.
 extern volatile sig_atomic_t term_resize_pending;
 
+// ---- Other programs ---------------------------------------------------------
+
+// The printer stream of an open printout (terminal_dos.cpp).
+struct PrinterStream;
+
+constexpr int printer_stall_ms = 5000;          // a printer that takes nothing for this long is off line
+constexpr int print_command_end_ms = 1000;      // how long a closed printout waits for its print command
+constexpr int child_end_ms = 1000;              // how long an end waits for a command it ended
+constexpr size_t lingering_print_commands = 8;  // print commands still at work after their printout
+
+// The program a command call runs (the interpreter, the user's shell, a
+// program file), while it runs; 0 for none. An end of this program ends it.
+extern volatile sig_atomic_t term_child_pid;
+// The printout open on the printer device, or null.
+extern PrinterStream* term_open_printer;
+// The print command of the open printout while it runs (the leader of a
+// session of its own), or 0.
+extern volatile sig_atomic_t term_print_command_pid;
+// Print commands that had their whole printout and had not ended when it
+// was closed, reaped when they have (0 for a free entry).
+extern int term_lingering_print_commands[lingering_print_commands];
+
 // ---- Trace ------------------------------------------------------------------
 
 // The file LEXIVANT_TRACE names, open to append to; -1 when not tracing.
@@ -175,8 +197,9 @@ extern int term_trace_fd;
 
 // terminal_tty.cpp
 // Writes all of the bytes, retrying after interruptions and while the
-// descriptor is full; false when it fails or the end cannot wait for it.
-bool term_write_fd(int fd, const char* data, size_t length);
+// descriptor is full (with stall_ms >= 0, until it has taken nothing for
+// that long); false when it fails, stalls or the end cannot wait for it.
+bool term_write_fd(int fd, const char* data, size_t length, int stall_ms = -1);
 void term_open_terminal_output();
 void term_write_all(const char* data, size_t length);  // to the terminal
 void term_write_text(const char* text);
@@ -223,6 +246,17 @@ void term_trace_frame(size_t length);
 const char* term_terminfo_string(const char* name);
 void term_add_terminfo_keys();
 
+// terminal_dos.cpp
+// An open printout abandoned: its writes fail from here on and its print
+// command is ended.
+void term_abandon_printout();
+// From a signal handler: the running command and the print command told
+// to end, without waiting for them.
+void term_end_other_programs_from_signal();
+
 // terminal_main.cpp
 void term_service_signals();
+// Stops the process as SIGTSTP does; once continued, SIGTSTP is the
+// program's again (no stop and no continue pending).
+void term_stop_process();
 [[noreturn]] void term_end_program(int status, int signal_number);

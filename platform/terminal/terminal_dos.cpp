@@ -2,30 +2,35 @@
 // terminal. A command runs with the terminal in its normal mode and the
 // program's picture on the screen; full-screen mode comes back afterwards.
 // The interpreter's own commands (CD, PAUSE, ECHO, COMMAND) are done here;
-// nothing but a command the user gave goes through a shell.
+// nothing but a command the user gave goes through a shell. No other
+// program outlives an end of this one on the terminal, and no printer can
+// hold it up: a printer that takes nothing for a while is off line.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/common/backend.h"
 #include "platform/common/command.h"
 #include "platform/platform.h"
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/terminal.h"
-
-namespace {
+#include "platform/terminal/terminal_sequences.h"
 
 struct PrinterStream {
-    int fd;              // where the print stream goes; -1 for no printer
-    pid_t pid;           // the print command while it runs, or 0
-    bool command_ended;  // the print command ended before the printout did
+    int fd;         // where the print stream goes (non-blocking); -1 for no printer
+    pid_t pid;      // the print command while it runs, or 0
+    bool off_line;  // a write failed: nothing more of this printout reaches the printer
 };
+
+namespace {
 
 // Signals a child must get with their default action, whatever the
 // program does with them.
@@ -54,19 +59,91 @@ void take_terminal_foreground() {
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
+// Waits up to 'ms' for the child to end; true once it has (and is reaped).
+bool child_ends_within(pid_t pid, int ms) {
+    for (int waited = 0;; waited += 10) {
+        int status = 0;
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno == ECHILD))
+            return true;
+        if (waited >= ms)
+            return false;
+        struct timespec pause = {0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+// Sends the signal to the child and to its process group, when it made one
+// of its own (a shell with job control does); never to this program's.
+void signal_child(pid_t pid, int signal_number) {
+    pid_t group = getpgid(pid);
+    if (group > 0 && group != getpgrp())
+        kill(-group, signal_number);
+    kill(pid, signal_number);
+}
+
+// The child's end when this program ends while it runs: the hang-up a
+// closed terminal gives (which an interactive shell takes as the end, and
+// passes to its jobs), a continue in case it is stopped, then after
+// child_end_ms the kill.
+void end_child(pid_t pid) {
+    signal_child(pid, SIGHUP);
+    signal_child(pid, SIGCONT);
+    if (child_ends_within(pid, child_end_ms))
+        return;
+    signal_child(pid, SIGKILL);
+    child_ends_within(pid, child_end_ms);
+}
+
+// SIGINT and SIGQUIT while a child runs: from the terminal (Ctrl-C, Ctrl-\)
+// they are the child's, as on DOS, and this program goes on; sent by
+// another program they ask this one to end, as they always do.
+void on_interrupt_during_child(int signal_number, siginfo_t* info, void*) {
+    if (info && info->si_code == SI_KERNEL)
+        return;
+    if (!term_end_signal)
+        term_end_signal = signal_number;
+    int saved_errno = errno;
+    ssize_t ignored = write(term_signal_pipe_write, "s", 1);
+    (void)ignored;
+    errno = saved_errno;
+}
+
+// Stops this program beside a child that was stopped (Ctrl-Z in a command
+// without job control stops both), so that the shell that started the
+// program sees the whole job stopped, on the user's own screen as after a
+// stop in full-screen mode; when continued, the child is too, on the
+// alternate screen again.
+void stop_with_child(pid_t pid) {
+    bool was_alternate = term_alternate_screen;
+    if (was_alternate) {
+        term_write_text(seq_alternate_screen_off);
+        term_alternate_screen = 0;
+    }
+    term_stop_process();
+    if (was_alternate) {
+        term_write_text(seq_alternate_screen_on);
+        term_alternate_screen = 1;
+    }
+    signal_child(pid, SIGCONT);
+}
+
 // Runs a program (with "-c" and the command when command is given) and
-// waits for it. Like DOS, a Ctrl-C meanwhile belongs to the child: this
-// program ignores SIGINT and SIGQUIT until the child ends. Returns its exit
-// status, -1 when it could not run or was killed.
+// waits for it. Like DOS, a Ctrl-C or Ctrl-\ typed meanwhile belongs to
+// the child. A stop asked of this program waits until the child ends or
+// is stopped itself; an end ends the child first (end_child) and then
+// this program. Returns the child's exit status, -1 when it could not run
+// or was killed.
 int run_child(const char* path, const char* command) {
-    struct sigaction ignore;
+    struct sigaction interrupt;
     struct sigaction old_interrupt;
     struct sigaction old_quit;
-    memset(&ignore, 0, sizeof ignore);
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &old_interrupt);
-    sigaction(SIGQUIT, &ignore, &old_quit);
+    memset(&interrupt, 0, sizeof interrupt);
+    interrupt.sa_sigaction = on_interrupt_during_child;
+    interrupt.sa_flags = SA_SIGINFO;
+    sigemptyset(&interrupt.sa_mask);
+    sigaction(SIGINT, &interrupt, &old_interrupt);
+    sigaction(SIGQUIT, &interrupt, &old_quit);
 
     pid_t pid = fork();
     if (pid == 0) {
@@ -79,23 +156,32 @@ int run_child(const char* path, const char* command) {
     }
     int status = -1;
     if (pid > 0) {
-        int wait_status = 0;
+        term_child_pid = pid;
         for (;;) {
-            pid_t done = waitpid(pid, &wait_status, 0);
-            if (done == pid)
-                break;
-            if (done < 0 && errno != EINTR) {
-                wait_status = -1;
+            if (term_end_signal) {
+                end_child(pid);
                 break;
             }
-            term_service_signals();
+            int wait_status = 0;
+            pid_t done = waitpid(pid, &wait_status, WUNTRACED);
+            if (done == pid && WIFSTOPPED(wait_status)) {
+                stop_with_child(pid);
+            } else if (done == pid) {
+                if (WIFEXITED(wait_status))
+                    status = WEXITSTATUS(wait_status);
+                break;
+            } else if (done < 0 && errno != EINTR) {
+                break;
+            }
         }
-        if (wait_status != -1 && WIFEXITED(wait_status))
-            status = WEXITSTATUS(wait_status);
+        term_child_pid = 0;
     }
     sigaction(SIGINT, &old_interrupt, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
     take_terminal_foreground();
+    // An end that came meanwhile ends this program now that the child is gone.
+    if (term_end_signal)
+        term_service_signals();
     return status;
 }
 
@@ -168,28 +254,66 @@ bool print_command_ended(PrinterStream* printer) {
     if (waitpid(printer->pid, &status, WNOHANG) != printer->pid)
         return false;
     printer->pid = 0;
+    term_print_command_pid = 0;
     return true;
+}
+
+// Reaps the print commands that went on after their printouts and have
+// ended since.
+void reap_lingering_print_commands() {
+    for (int& pid : term_lingering_print_commands) {
+        int status = 0;
+        if (pid > 0 && waitpid(pid, &status, WNOHANG) != 0)
+            pid = 0;
+    }
+}
+
+// A print command left to finish its printout on its own, in its session.
+void let_print_command_linger(pid_t pid) {
+    reap_lingering_print_commands();
+    for (int& entry : term_lingering_print_commands)
+        if (entry == 0) {
+            entry = pid;
+            return;
+        }
+}
+
+// The print command of an abandoned printout ended with all it started
+// (its session's process group): a part of a printout is no print job.
+void end_print_command(pid_t pid) {
+    kill(-pid, SIGTERM);
+    kill(pid, SIGTERM);
+    if (child_ends_within(pid, print_command_end_ms / 2))
+        return;
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    if (!child_ends_within(pid, print_command_end_ms / 2))
+        let_print_command_linger(pid);
 }
 
 // The printer stream's write: every "\n" goes out as CR LF, and in a UTF-8
 // locale each byte 80h-FFh as the UTF-8 form of the glyph the screen shows
 // for it. Returns the bytes taken, or 0 on an error (never a negative value,
 // which the stream layer would take as success): no printer, a print command
-// that has ended, or a write that fails (a closed pipe among them).
+// that has ended, a write that fails (a closed pipe among them) or a
+// printer that takes nothing for printer_stall_ms. After an error the
+// printer is off line for the rest of the printout.
 ssize_t printer_write(void* cookie, const char* buffer, size_t size) {
     PrinterStream* printer = static_cast<PrinterStream*>(cookie);
-    if (printer->fd < 0 || printer->command_ended)
+    if (printer->fd < 0 || printer->off_line)
         return 0;
     if (print_command_ended(printer)) {
-        printer->command_ended = true;
+        printer->off_line = true;
         return 0;
     }
     char chunk[1024];
     size_t used = 0;
     for (size_t i = 0; i < size; i++) {
         if (used + 3 > sizeof chunk) {
-            if (!term_write_fd(printer->fd, chunk, used))
+            if (!term_write_fd(printer->fd, chunk, used, printer_stall_ms)) {
+                printer->off_line = true;
                 return 0;
+            }
             used = 0;
         }
         uint8_t byte = static_cast<uint8_t>(buffer[i]);
@@ -200,21 +324,30 @@ ssize_t printer_write(void* cookie, const char* buffer, size_t size) {
         else
             chunk[used++] = static_cast<char>(byte);
     }
-    if (!term_write_fd(printer->fd, chunk, used))
+    if (!term_write_fd(printer->fd, chunk, used, printer_stall_ms)) {
+        printer->off_line = true;
         return 0;
+    }
     return static_cast<ssize_t>(size);
 }
 
-// The printer stream's close: the file closed, the print command waited for.
+// The printer stream's close. A whole printout's print command is given
+// print_command_end_ms to end and is then left to finish on its own; the
+// print command of a printout that failed is ended.
 int printer_close(void* cookie) {
     PrinterStream* printer = static_cast<PrinterStream*>(cookie);
     int result = 0;
     if (printer->fd >= 0 && close(printer->fd) != 0)
         result = -1;
     if (printer->pid > 0) {
-        int status = 0;
-        while (waitpid(printer->pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        if (printer->off_line)
+            end_print_command(printer->pid);
+        else if (!child_ends_within(printer->pid, print_command_end_ms))
+            let_print_command_linger(printer->pid);
+    }
+    if (term_open_printer == printer) {
+        term_open_printer = nullptr;
+        term_print_command_pid = 0;
     }
     free(printer);
     return result;
@@ -223,7 +356,7 @@ int printer_close(void* cookie) {
 // Starts the print command with its input from a pipe and its output thrown
 // away, in a session of its own without the terminal, so that nothing of
 // it (not even what it writes to /dev/tty) can draw over the screen;
-// returns the pipe's write end.
+// returns the pipe's write end, which does not block.
 int start_print_command(const char* command, pid_t* pid) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
@@ -247,6 +380,7 @@ int start_print_command(const char* command, pid_t* pid) {
         *pid = 0;
         return -1;
     }
+    fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
     return fds[1];
 }
 
@@ -287,21 +421,24 @@ int dos_exec(const char* program_file) {
 // The printer is LEXIVANT_PRINTER: "|command" pipes into the command (run
 // by /bin/sh: the user's own setting, which running is the job), any other
 // value is a file appended to; unset, "|lpr" when lpr is on the PATH. With
-// no printer (or one that cannot be opened) every write fails.
+// no printer (or one that cannot be opened) every write fails. A file is
+// opened without waiting: a FIFO that no program reads is no printer, and
+// a device that takes nothing is off line after printer_stall_ms.
 FILE* dos_printer_open() {
+    reap_lingering_print_commands();
     PrinterStream* printer = static_cast<PrinterStream*>(malloc(sizeof(PrinterStream)));
     if (!printer)
         return nullptr;
     printer->fd = -1;
     printer->pid = 0;
-    printer->command_ended = false;
+    printer->off_line = false;
     const char* setting = getenv("LEXIVANT_PRINTER");
     if (!setting && on_path("lpr"))
         setting = "|lpr";
     if (setting && setting[0] == '|')
         printer->fd = start_print_command(setting + 1, &printer->pid);
     else if (setting && setting[0])
-        printer->fd = open(setting, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        printer->fd = open(setting, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
 
     cookie_io_functions_t functions = {nullptr, printer_write, nullptr, printer_close};
     FILE* stream = fopencookie(printer, "w", functions);
@@ -312,7 +449,41 @@ FILE* dos_printer_open() {
     // Unbuffered: a write that fails (no printer, a print command that has
     // gone) fails when it is made, not at a later flush.
     setvbuf(stream, nullptr, _IONBF, 0);
+    term_open_printer = printer;
+    term_print_command_pid = printer->pid;
     return stream;
+}
+
+// The stream stays open for the exit's flush, which then writes nothing.
+void term_abandon_printout() {
+    PrinterStream* printer = term_open_printer;
+    if (!printer)
+        return;
+    printer->off_line = true;
+    if (printer->fd >= 0) {
+        close(printer->fd);
+        printer->fd = -1;
+    }
+    if (printer->pid > 0) {
+        end_print_command(printer->pid);
+        printer->pid = 0;
+    }
+    term_print_command_pid = 0;
+    term_open_printer = nullptr;
+}
+
+// Only kill(): the handler cannot wait.
+void term_end_other_programs_from_signal() {
+    pid_t child = term_child_pid;
+    if (child > 0) {
+        kill(child, SIGHUP);
+        kill(child, SIGCONT);
+    }
+    pid_t print_command = term_print_command_pid;
+    if (print_command > 0) {
+        kill(-print_command, SIGTERM);
+        kill(print_command, SIGTERM);
+    }
 }
 
 void dos_printer_close(FILE* printer) {

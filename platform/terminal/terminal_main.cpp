@@ -86,14 +86,17 @@ void wake_input_wait() {
 }
 
 // An end signal: the program ends at its next platform call. A second one
-// before that gives the terminal back and ends at once, unless the
-// program's break handler is saving what it keeps: then the end it is part
-// of comes right after (a closed window sends the hang-up twice, once for
-// the terminal and once when the shell that ran the program ends).
+// before that tells the other programs it started to end, gives the
+// terminal back and ends at once, unless the program's break handler is
+// saving what it keeps or the end is ending a command the program runs
+// (which takes child_end_ms at most): then the end it is part of comes
+// right after (a closed window sends the hang-up twice, once for the
+// terminal and once when the shell that ran the program ends).
 void on_end_signal(int signal_number) {
-    if (term_end_signal && dos_break_running)
+    if (term_end_signal && (dos_break_running || term_child_pid))
         return;
     if (term_end_signal) {
+        term_end_other_programs_from_signal();
         term_restore_terminal_from_signal();
         if (signal_number == SIGINT)
             _exit(0);
@@ -123,9 +126,11 @@ void on_resize_signal(int) {
     wake_input_wait();
 }
 
-// A crash signal: the terminal back, then the signal's own end (the handler
-// was reset to the default on entry).
+// A crash signal: the other programs it started told to end, the terminal
+// back, then the signal's own end (the handler was reset to the default on
+// entry).
 void on_crash_signal(int signal_number) {
+    term_end_other_programs_from_signal();
     term_restore_terminal_from_signal();
     raise(signal_number);
 }
@@ -166,15 +171,20 @@ void suspend() {
     bool was_full_screen = term_full_screen;
     if (was_full_screen)
         term_leave_full_screen(true);
-    signal(SIGTSTP, SIG_DFL);
-    raise(SIGTSTP);
-    handle(SIGTSTP, on_stop_signal, 0);
-    term_continue_pending = 0;
+    term_stop_process();
     if (was_full_screen)
         term_enter_full_screen();
 }
 
 }  // namespace
+
+void term_stop_process() {
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    handle(SIGTSTP, on_stop_signal, 0);
+    term_stop_pending = 0;
+    term_continue_pending = 0;
+}
 
 // Acts on what the signal handlers and the input noted: an end (SIGINT as a
 // normal end with status 0, every other end signal re-raised), Ctrl-C, a stop,
@@ -208,10 +218,12 @@ void term_service_signals() {
     }
 }
 
-// Ends the program: the terminal given back (the user's screen when the
-// program set the start mode back and left it blank, else its last
-// picture), then the exit with the status, or the signal's own end.
+// Ends the program: a printout still open abandoned, the terminal given
+// back (the user's screen when the program set the start mode back and
+// left it blank, else its last picture), then the exit with the status, or
+// the signal's own end.
 void term_end_program(int status, int signal_number) {
+    term_abandon_printout();
     term_give_terminal_back(!term_user_screen_wanted());
     if (signal_number) {
         signal(signal_number, SIG_DFL);

@@ -58,4 +58,9 @@ volatile sig_atomic_t term_stop_pending;
 volatile sig_atomic_t term_continue_pending;
 volatile sig_atomic_t term_resize_pending;
 
+volatile sig_atomic_t term_child_pid;
+PrinterStream* term_open_printer;
+volatile sig_atomic_t term_print_command_pid;
+int term_lingering_print_commands[lingering_print_commands];
+
 int term_trace_fd = -1;

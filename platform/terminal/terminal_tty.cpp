@@ -143,19 +143,29 @@ void drop_input_until_cursor_report() {
 }  // namespace
 
 // While the program runs, a descriptor that is full is waited for as long
-// as it takes. Once an end signal has come, the wait is end_write_ms at
-// most, a blocking write that the signal interrupted is not tried again,
-// and a terminal found stalled is not waited for again: a reader that
-// stopped reading cannot hold the end up.
-bool term_write_fd(int fd, const char* data, size_t length) {
+// as it takes, or with stall_ms for at most that long without taking a
+// byte. Once an end signal has come, the wait is end_write_ms at most, a
+// blocking write that the signal interrupted is not tried again, and a
+// terminal found stalled is not waited for again: a reader that stopped
+// reading cannot hold the end up.
+bool term_write_fd(int fd, const char* data, size_t length, int stall_ms) {
     int64_t deadline = -1;
+    bool ending = false;
     while (length > 0) {
-        if (term_end_signal && deadline < 0)
-            deadline = term_monotonic_us() + end_write_ms * 1000;
+        if (term_end_signal && !ending) {
+            ending = true;
+            int64_t end_deadline = term_monotonic_us() + end_write_ms * 1000;
+            if (deadline < 0 || end_deadline < deadline)
+                deadline = end_deadline;
+        }
+        if (stall_ms >= 0 && deadline < 0)
+            deadline = term_monotonic_us() + static_cast<int64_t>(stall_ms) * 1000;
         ssize_t written = write(fd, data, length);
         if (written >= 0) {
             data += written;
             length -= static_cast<size_t>(written);
+            if (written > 0 && !ending)
+                deadline = -1;
             continue;
         }
         if (errno == EINTR && !term_end_signal)

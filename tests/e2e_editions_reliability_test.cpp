@@ -1,0 +1,549 @@
+// End-to-end tests of the editions on the ways they can be ended and on what
+// can fail around them: every end by key and by signal in the viewer, in
+// Find, while printing and while a shell from F2 runs, each giving the
+// terminal back and leaving no program it started behind; a stop and a
+// continue in each of those places; the document truncated, emptied,
+// written over, replaced or made unreadable while it is shown; printers that
+// fail, block or close their pipe; and names full of shell syntax. Each case
+// runs the real program in a tmux pane of its own server and directory.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e_support.h"
+
+namespace {
+
+using namespace e2e;
+using namespace e2e::xterm;
+
+// The status line of lexivant-util on DOC.TXT.
+const std::string util_status = "LEXIVANT UTILITY 2.2-9/95 File= DOC.TXT";
+
+// A shell for F2 that notes its pid and reads lines from the terminal until
+// one says "exit".
+constexpr const char* recording_shell =
+    "#!/bin/sh\n"
+    "echo $$ > shell.pid\n"
+    "while read line; do [ \"$line\" = exit ] && exit 0; done\n";
+
+// A print command that notes its pid and takes the printout.
+constexpr const char* recording_printer = "|echo $$ > printer.pid; exec cat > job.prn";
+
+// A print command that notes its pid and never reads.
+constexpr const char* stalled_printer = "|echo $$ > printer.pid; exec sleep 300";
+
+// Whether the process is gone (or only waits to be reaped).
+bool process_gone(int pid) {
+    std::vector<std::string> fields = process_stat_fields(pid);
+    return fields.empty() || fields[0] == "Z";
+}
+
+// Where the reader is when an end or a stop comes.
+enum class Place { viewer, find, printing, shell };
+
+class Editions : public TmuxCase {
+protected:
+    Editions() : TmuxCase("lexivant-editions") {}
+
+    void TearDown() override {
+        // Whatever a failed case left running.
+        for (const char* name : {"shell.pid", "printer.pid", "command.pid"}) {
+            int pid = pid_in(name);
+            if (pid > 0)
+                kill(pid, SIGKILL);
+        }
+        TmuxCase::TearDown();
+    }
+
+    // Runs the shell script in a pane, in the case's directory.
+    void start_script(const std::string& script) {
+        write_file("run.sh", script + "\nsleep 60\n");
+        open_pane("cd " + shell_quote(directory) + " && sh run.sh", 80, 25);
+    }
+
+    // Starts the program; the script records the terminal modes before and
+    // after and the exit status.
+    void start(const std::string& program, const std::string& arguments, const std::string& environment = "") {
+        start_script("stty -a > stty_before\n" + program_command(program, arguments, environment) +
+                     "\necho EXIT=$?\nstty -a > stty_after\n");
+    }
+
+    // Starts lexivant-util on a document and waits for its status line.
+    void start_util(const std::string& document, const std::string& more = "", const std::string& environment = "") {
+        write_file("DOC.TXT", document);
+        start("lexivant-util", "DOC.TXT" + more, environment);
+        ASSERT_TRUE(wait_for_row(24, util_status)) << whole_screen();
+    }
+
+    // An executable script of the directory.
+    void write_script(const std::string& name, const std::string& text) {
+        write_file(name, text);
+        chmod(path(name).c_str(), 0755);
+    }
+
+    // The pid a program wrote to the file, 0 when there is none yet.
+    int pid_in(const std::string& name) {
+        std::string text = read_file(name);
+        return text.empty() ? 0 : atoi(text.c_str());
+    }
+
+    // Waits for the program's pid file; 0 when it never came.
+    int wait_for_pid(const std::string& name) {
+        wait_for([&] { return pid_in(name) > 0; });
+        return pid_in(name);
+    }
+
+    // Takes the reader to the place: F2's shell running, a printout paused
+    // after its first page (its print command waiting for more), Find's
+    // prompt with a word typed. Returns the pid file of the program the
+    // reader started there, "" for none.
+    std::string go_to(Place place) {
+        switch (place) {
+        case Place::viewer: return "";
+        case Place::find: send_hex("66 61 62"); return "";
+        case Place::printing: send_hex(std::string(f4) + " 0d 50"); return "printer.pid";
+        case Place::shell: send_hex(f2); return "shell.pid";
+        }
+        return "";
+    }
+
+    // Whether the screen shows the reader in the place.
+    bool shows_place(Place place) {
+        std::string status = row(24);
+        switch (place) {
+        case Place::viewer: return status.compare(0, util_status.size(), util_status) == 0;
+        case Place::find: return status.compare(0, 8, "Find: ab") == 0;
+        case Place::printing: return status.find("Paused,Hit a key...") != std::string::npos;
+        case Place::shell: return row(0) == "DOS SHELL - Type EXIT to return to LEXIVANT";
+        }
+        return false;
+    }
+};
+
+// ---- every end in every place ------------------------------------------------------
+
+// An end: a key typed or a signal sent to the reader, and what the shell
+// prints once the reader has ended.
+struct End {
+    const char* name;
+    int signal_number;    // sent with kill; 0 for none
+    const char* key_hex;  // typed instead; null for none
+    const char* exit_text;
+};
+
+// The ends by signal, the same in every place.
+constexpr End signal_ends[] = {
+    {"interrupt", SIGINT, nullptr, "EXIT=0"},
+    {"terminate", SIGTERM, nullptr, "EXIT=143"},
+    {"hang_up", SIGHUP, nullptr, "EXIT=129"},
+    {"quit", SIGQUIT, nullptr, "EXIT=131"},
+    {"segmentation_fault", SIGSEGV, nullptr, "EXIT=139"},
+};
+constexpr End escape_end = {"esc", 0, "1b", "EXIT=0"};
+constexpr End ctrl_c_end = {"ctrl_c", 0, "03", "EXIT=0"};
+
+struct EndCase {
+    std::string name;
+    Place place;
+    End end;
+};
+
+// Every end in every place: Esc ends the viewer (in Find it ends Find, in
+// a printout the printout); Ctrl-C ends the reader wherever the reader reads
+// the keys, and is the shell's while a shell runs.
+std::vector<EndCase> every_end_in_every_place() {
+    struct {
+        const char* name;
+        Place place;
+        std::vector<End> keys;
+    } places[] = {
+        {"viewer", Place::viewer, {escape_end, ctrl_c_end}},
+        {"find", Place::find, {ctrl_c_end}},
+        {"printing", Place::printing, {ctrl_c_end}},
+        {"shell", Place::shell, {}},
+    };
+    std::vector<EndCase> cases;
+    for (const auto& place : places) {
+        std::vector<End> ends = place.keys;
+        ends.insert(ends.end(), std::begin(signal_ends), std::end(signal_ends));
+        for (const End& end : ends)
+            cases.push_back({std::string(place.name) + "_" + end.name, place.place, end});
+    }
+    return cases;
+}
+
+class EditionEnds : public Editions, public ::testing::WithParamInterface<EndCase> {};
+
+// Every end gives the terminal back as the program found it, and the
+// program the reader started (the shell, the print command) ends with it.
+TEST_P(EditionEnds, GiveTheTerminalBackAndLeaveNoProgramBehind) {
+    Place place = GetParam().place;
+    const End& end = GetParam().end;
+    write_script("shell.sh", recording_shell);
+    start_util(numbered_lines(200), "",
+               "SHELL=" + shell_quote(path("shell.sh")) + " LEXIVANT_PRINTER=" + shell_quote(recording_printer));
+    int reader = program_pid();
+    ASSERT_GT(reader, 0);
+    std::string pid_file = go_to(place);
+    ASSERT_TRUE(wait_for([&] { return shows_place(place); })) << whole_screen();
+    int started = pid_file.empty() ? 0 : wait_for_pid(pid_file);
+    if (!pid_file.empty()) {
+        ASSERT_GT(started, 0);
+    }
+    if (end.key_hex)
+        send_hex(end.key_hex);
+    if (end.signal_number)
+        kill(reader, end.signal_number);
+    ASSERT_TRUE(wait_for_text(end.exit_text)) << whole_screen();
+    expect_terminal_given_back();
+    if (started) {
+        EXPECT_TRUE(wait_for([&] { return process_gone(started); })) << pid_file;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEndInEveryPlace, EditionEnds, ::testing::ValuesIn(every_end_in_every_place()),
+                         [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
+
+// An interactive shell with job control takes a process group and the
+// terminal of its own and takes no SIGTERM; it still ends with the reader.
+TEST_F(Editions, AnInteractiveShellEndsWithTheReader) {
+    for (int signal_number : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        start_util(numbered_lines(50), "",
+                   "HOME=" + shell_quote(directory) + " SHELL=/bin/bash PROMPT_COMMAND='echo $$ > shell.pid'");
+        int reader = program_pid();
+        send_hex(f2);
+        // Written before its first prompt.
+        int shell = wait_for_pid("shell.pid");
+        ASSERT_GT(shell, 0);
+        kill(reader, signal_number);
+        ASSERT_TRUE(wait_for_text(signal_number == SIGTERM ? "EXIT=143" : "EXIT=129")) << whole_screen();
+        expect_terminal_given_back();
+        EXPECT_TRUE(wait_for([&] { return process_gone(shell); }));
+        next_server();
+        unlink(path("shell.pid").c_str());
+    }
+}
+
+// Ctrl-C typed while the shell runs is the shell's, as on DOS: it may end
+// the shell, never the reader, which comes back.
+TEST_F(Editions, CtrlCTypedInTheShellIsTheShells) {
+    write_script("shell.sh", recording_shell);
+    write_file("DOC.TXT", numbered_lines(50));
+    // The reader a job of its own, as an interactive shell starts it: the
+    // Ctrl-C goes to the reader and its shell, not to this script.
+    start_script("stty -a > stty_before\nset -m\n" +
+                 program_command("lexivant-util", "DOC.TXT", "SHELL=" + shell_quote(path("shell.sh"))) +
+                 "\necho EXIT=$?\nstty -a > stty_after\n");
+    ASSERT_TRUE(wait_for_row(24, util_status)) << whole_screen();
+    send_hex(page_down);
+    ASSERT_TRUE(wait_for_row(0, " Line 0024")) << whole_screen();
+    send_hex(f2);
+    int shell = wait_for_pid("shell.pid");
+    ASSERT_GT(shell, 0);
+    send_hex("03");
+    EXPECT_TRUE(wait_for([&] { return process_gone(shell); }));
+    ASSERT_TRUE(wait_for_row(0, " Line 0024")) << whole_screen();
+    send_hex(down);
+    ASSERT_TRUE(wait_for_row(0, " Line 0025")) << whole_screen();
+    send_hex("1b");
+    ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+}
+
+// ---- a stop and a continue ------------------------------------------------------------
+
+class EditionStops : public Editions, public ::testing::WithParamInterface<Place> {
+protected:
+    // Starts lexivant-util under a shell with job control (its own process
+    // group for the job, so the stop is not discarded) that records the
+    // terminal modes while it is stopped and continues it once "go" exists.
+    void start_stoppable(const std::string& more, const std::string& environment) {
+        write_file("DOC.TXT", numbered_lines(200));
+        start_script("stty -a > stty_before\nset -m\n" +
+                     program_command("lexivant-util", "DOC.TXT" + more, environment) +
+                     "\necho STOPPED=$?\nstty -a > stty_stopped\n"
+                     "while [ ! -e go ]; do sleep 0.02; done\nfg\necho EXIT=$?\nstty -a > stty_after\n");
+        ASSERT_TRUE(wait_for_row(24, util_status)) << whole_screen();
+    }
+
+    // Stopped: the terminal as the program found it, the program stopped.
+    void expect_stopped(int reader) {
+        ASSERT_TRUE(wait_for_text("STOPPED=148")) << whole_screen();
+        ASSERT_TRUE(wait_for([&] { return !read_file("stty_stopped").empty(); }));
+        EXPECT_EQ(read_file("stty_stopped"), read_file("stty_before"));
+        EXPECT_EQ(pane_flag("#{alternate_on} #{mouse_any_flag} #{wrap_flag} #{cursor_flag}"), "0 0 1 1");
+        std::vector<std::string> fields = process_stat_fields(reader);
+        ASSERT_FALSE(fields.empty());
+        EXPECT_EQ(fields[0], "T");
+    }
+};
+
+// SIGTSTP in the viewer, in Find and while printing leaves full-screen mode
+// and stops; the continue takes the terminal again where the reader was.
+// While a shell from F2 runs, the stop waits until the shell has ended, so
+// that the terminal is never left to a shell beside a stopped reader.
+TEST_P(EditionStops, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+    Place place = GetParam();
+    write_script("shell.sh", recording_shell);
+    start_stoppable("",
+                    "SHELL=" + shell_quote(path("shell.sh")) + " LEXIVANT_PRINTER=" + shell_quote(recording_printer));
+    int reader = program_pid();
+    ASSERT_GT(reader, 0);
+    std::string pid_file = go_to(place);
+    ASSERT_TRUE(wait_for([&] { return shows_place(place); })) << whole_screen();
+    if (!pid_file.empty()) {
+        ASSERT_GT(wait_for_pid(pid_file), 0);
+    }
+    kill(reader, SIGTSTP);
+    if (place == Place::shell) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(whole_screen().find("STOPPED"), std::string::npos) << "not while the shell runs";
+        send_hex("65 78 69 74 0d");  // "exit" and Enter
+    }
+    expect_stopped(reader);
+
+    write_file("go", "");
+    if (place == Place::shell)
+        place = Place::viewer;
+    ASSERT_TRUE(wait_for([&] { return shows_place(place); })) << whole_screen();
+    EXPECT_EQ(pane_flag("#{alternate_on} #{mouse_any_flag} #{wrap_flag}"), "1 1 0");
+    kill(reader, SIGTERM);
+    ASSERT_TRUE(wait_for_text("EXIT=143")) << whole_screen();
+    expect_terminal_given_back();
+}
+
+// The name of a place, for the cases' names.
+std::string place_name(const ::testing::TestParamInfo<Place>& info) {
+    const char* names[] = {"viewer", "find", "printing", "shell"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(InEveryPlace, EditionStops,
+                         ::testing::Values(Place::viewer, Place::find, Place::printing, Place::shell), place_name);
+
+// Ctrl-Z typed in a shell command without job control stops the command and
+// the reader together, as one job; the continue goes on with the command,
+// and the reader takes the terminal again when it ends.
+TEST_F(EditionStops, CtrlZInAShellCommandStopsTheWholeJob) {
+    write_script("command.sh",
+                 "#!/bin/sh\n"
+                 "echo $$ > command.pid\n"
+                 "while [ ! -e done ]; do sleep 0.05; done\n");
+    start_stoppable(" '/sh command.sh'", "");
+    int reader = program_pid();
+    send_hex(f2);
+    int command = wait_for_pid("command.pid");
+    ASSERT_GT(command, 0);
+    send_hex("1a");
+    expect_stopped(reader);
+    std::vector<std::string> fields = process_stat_fields(command);
+    ASSERT_FALSE(fields.empty());
+    EXPECT_EQ(fields[0], "T") << "the command is stopped too";
+
+    write_file("go", "");
+    ASSERT_TRUE(wait_for([&] {
+        std::vector<std::string> now = process_stat_fields(command);
+        return !now.empty() && now[0] != "T";
+    }));
+    write_file("done", "");
+    ASSERT_TRUE(wait_for_row(24, util_status)) << whole_screen();
+    send_hex(down);
+    ASSERT_TRUE(wait_for_row(0, " Line 0002")) << whole_screen();
+    send_hex("1b");
+    ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+    expect_terminal_given_back();
+}
+
+// ---- the document changing under the reader -----------------------------------------
+
+// Each line is read again from the open document whenever it is shown: what
+// the file no longer holds shows as blanks, what was written over it shows
+// as it is now, and the reader goes on (paging, Find, the highlight list).
+TEST_F(Editions, ADocumentThatChangesWhileShownGivesBlankOrShorterLines) {
+    enum class Change { truncated, emptied, written_over, replaced, unreadable };
+    struct {
+        const char* name;
+        Change change;
+        const char* row_5;   // row 5 of the page from line 0 afterwards
+        const char* row_23;  // row 23 of it
+        bool finds;          // Find still finds "Line 0290"
+    } cases[] = {
+        {"truncated to its first 20 lines", Change::truncated, " Line 0006", "", false},
+        {"emptied", Change::emptied, "", "", false},
+        {"written over", Change::written_over, " Text 0006", " Text 0024", false},
+        // The open file is the one shown: the name now names another.
+        {"replaced by another file", Change::replaced, " Line 0006", " Line 0024", true},
+        {"made unreadable", Change::unreadable, " Line 0006", " Line 0024", true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        start_util(numbered_lines(300));
+        send_hex(page_down);
+        ASSERT_TRUE(wait_for_row(0, " Line 0024")) << whole_screen();
+        std::string text = numbered_lines(300);
+        switch (test.change) {
+        case Change::truncated: ASSERT_EQ(truncate(path("DOC.TXT").c_str(), 20 * 11), 0); break;
+        case Change::emptied: ASSERT_EQ(truncate(path("DOC.TXT").c_str(), 0), 0); break;
+        case Change::written_over: {
+            for (size_t at = text.find("Line"); at != std::string::npos; at = text.find("Line", at))
+                text.replace(at, 4, "Text");
+            // In place, as an editor that writes over the file does.
+            int fd = open(path("DOC.TXT").c_str(), O_WRONLY);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+            close(fd);
+            break;
+        }
+        case Change::replaced:
+            write_file("NEW.TXT", "something else\r\n");
+            ASSERT_EQ(rename(path("NEW.TXT").c_str(), path("DOC.TXT").c_str()), 0);
+            break;
+        case Change::unreadable: ASSERT_EQ(chmod(path("DOC.TXT").c_str(), 0), 0); break;
+        }
+        send_hex("1b 5b 48");  // Home
+        ASSERT_TRUE(wait_for([&] { return row(24).find("Home") != std::string::npos; })) << whole_screen();
+        EXPECT_TRUE(wait_for([&] { return row(5) == test.row_5 && row(23) == test.row_23; })) << whole_screen();
+        // Paging, the end, Find and the highlight list go on.
+        send_hex("1b 5b 46");
+        ASSERT_TRUE(wait_for([&] { return row(24).find("End") != std::string::npos; })) << whole_screen();
+        send_hex("66 4c 69 6e 65 20 30 32 39 30 0d");  // Find "Line 0290"
+        if (test.finds) {
+            ASSERT_TRUE(wait_for_row(0, " Line 0290")) << whole_screen();
+            send_hex("1b");
+        }
+        ASSERT_TRUE(wait_for_row(24, util_status)) << whole_screen();
+        send_hex("1b 4f 50");  // F1, and a key that closes the help screen
+        ASSERT_TRUE(wait_for_text("LEXIVANT HELP:")) << whole_screen();
+        send_hex("78");
+        ASSERT_TRUE(wait_for([&] { return whole_screen().find("LEXIVANT HELP:") == std::string::npos; }));
+        send_hex("1b");
+        ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+        expect_terminal_given_back();
+        next_server();
+        chmod(path("DOC.TXT").c_str(), 0644);
+    }
+}
+
+// ---- printers that fail, block or close their pipe --------------------------------------
+
+// However the printer fails, printing stops, the page comes back and the
+// reader goes on; no print command of a printout that failed is left
+// running, and the reader ends at once afterwards.
+TEST_F(Editions, APrinterThatFailsOrBlocksLeavesTheReaderRunning) {
+    ASSERT_EQ(mkfifo(path("nobody-reads.fifo").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo(path("never-read.fifo").c_str(), 0644), 0);
+    // A reader of the FIFO that never reads: writes to it block once the
+    // pipe is full.
+    int holder = open(path("never-read.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(holder, 0);
+    struct {
+        const char* name;
+        std::string printer;
+        bool takes_time;  // the printer blocks: printing stops after printer_stall_ms
+    } cases[] = {
+        {"a command that never reads", stalled_printer, true},
+        {"a FIFO that no program reads", path("nobody-reads.fifo"), false},
+        {"a FIFO whose reader never reads", path("never-read.fifo"), true},
+        {"a command that closes its input at once", "|exec 0<&-; echo $$ > printer.pid; exec sleep 300", false},
+        {"a directory", directory, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        unlink(path("printer.pid").c_str());
+        // More than a pipe holds: 3,000 lines of 80 bytes.
+        start_util(numbered_lines(3000), "", "LEXIVANT_PRINTER=" + shell_quote(test.printer));
+        auto started = std::chrono::steady_clock::now();
+        send_hex(std::string(f4) + " 0d 43");
+        ASSERT_TRUE(wait_for([&] { return row(24).find("LIN#") != std::string::npos; })) << whole_screen();
+        auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_LT(took, std::chrono::seconds(test.takes_time ? 9 : 3));
+        EXPECT_EQ(row(0), " Line 0001") << "the page is back";
+        int print_command = pid_in("printer.pid");
+        if (print_command > 0) {
+            EXPECT_TRUE(wait_for([&] { return process_gone(print_command); })) << "ended with its printout";
+        }
+        send_hex(page_down);
+        ASSERT_TRUE(wait_for_row(0, " Line 0024")) << whole_screen();
+        send_hex("1b");
+        ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+        expect_terminal_given_back();
+        next_server();
+    }
+    close(holder);
+}
+
+// A print command that took the whole printout but does not end is left to
+// finish on its own, in its session: neither the end of the printout nor
+// the end of the reader waits for it.
+TEST_F(Editions, APrintCommandThatDoesNotEndHoldsNothingUp) {
+    start_util(numbered_lines(30), "",
+               "LEXIVANT_PRINTER=" + shell_quote("|echo $$ > printer.pid; cat > job.prn; exec sleep 300"));
+    send_hex(std::string(f4) + " 0d 43");
+    ASSERT_TRUE(wait_for([&] { return row(24).find("LIN#") != std::string::npos; })) << whole_screen();
+    ASSERT_TRUE(wait_for([&] { return read_file("job.prn").size() == 60 * 80 + 2; })) << read_file("job.prn").size();
+    int print_command = pid_in("printer.pid");
+    ASSERT_GT(print_command, 0);
+    auto quit = std::chrono::steady_clock::now();
+    send_hex("1b");
+    ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+    EXPECT_LT(std::chrono::steady_clock::now() - quit, std::chrono::seconds(4));
+    expect_terminal_given_back();
+    EXPECT_FALSE(process_gone(print_command)) << "a whole printout's command finishes on its own";
+    kill(-print_command, SIGKILL);
+}
+
+// An end that comes while the reader waits on a printer that takes nothing
+// ends it at once, and the print command with it.
+TEST_F(Editions, AnEndWhilePrintingToABlockedPrinterIsAtOnce) {
+    start_util(numbered_lines(3000), "", "LEXIVANT_PRINTER=" + shell_quote(stalled_printer));
+    int reader = program_pid();
+    send_hex(std::string(f4) + " 0d 43");
+    int print_command = wait_for_pid("printer.pid");
+    ASSERT_GT(print_command, 0);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    auto sent = std::chrono::steady_clock::now();
+    kill(reader, SIGTERM);
+    ASSERT_TRUE(wait_for_text("EXIT=143")) << whole_screen();
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3));
+    expect_terminal_given_back();
+    EXPECT_TRUE(wait_for([&] { return process_gone(print_command); }));
+}
+
+// ---- names -------------------------------------------------------------------------------
+
+// A document name full of shell syntax is opened, shown and printed as the
+// name it is; only the shell command written on the command line goes to
+// the interpreter.
+TEST_F(Editions, NamesWithShellSyntaxAreNeverRun) {
+    const std::string names[] = {"a;touch PWNED", "$(touch PWNED)", "`touch PWNED`", "x|touch PWNED", "-rf"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        write_file(name, "Title\r\n body\r\n");
+        start("lexivant-util", shell_quote(name) + " '/touch RAN'", "LEXIVANT_PRINTER=" + shell_quote(path("out.prn")));
+        ASSERT_TRUE(wait_for_row(24, "LEXIVANT UTILITY 2.2-9/95 File= " + name.substr(0, 8))) << whole_screen();
+        send_hex(f2);
+        ASSERT_TRUE(wait_for([&] { return exists("RAN"); }));
+        send_hex(std::string(f4) + " 0d 43");
+        ASSERT_TRUE(wait_for([&] { return row(24).find("LIN#") != std::string::npos; })) << whole_screen();
+        send_hex("66 62 6f 64 79 0d 1b");
+        ASSERT_TRUE(wait_for([&] { return row(24).find("LIN#") != std::string::npos; })) << whole_screen();
+        send_hex("1b");
+        ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+        EXPECT_FALSE(exists("PWNED"));
+        EXPECT_NE(read_file("out.prn").find(" body"), std::string::npos);
+        next_server();
+        unlink(path("RAN").c_str());
+        unlink(path("out.prn").c_str());
+    }
+}
+
+}  // namespace
