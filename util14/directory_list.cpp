@@ -1,9 +1,9 @@
 // The file picker's directory list: read from the current directory
 // through DOS find-first and find-next, at most 254 entries, and put in
 // the picker's order by the first two characters of each name.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "platform/platform.h"
 #include "reader/reader.h"
@@ -67,8 +67,12 @@ void list_directory(const char* pattern, uint8_t mask) {
             break;
         }
     }
-    if (dir_count == 0)
-        fatal_error((std::string("No Files: ") + pattern).c_str());
+    if (dir_count == 0) {
+        // Past the screen's width nothing of the message shows anyway.
+        char message[300];
+        snprintf(message, sizeof message, "No Files: %s", pattern);
+        fatal_error(message);
+    }
     sort_dir_list();
 }
 

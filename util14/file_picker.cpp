@@ -4,9 +4,9 @@
 // directory, runs a listed program file or opens the document; Esc leaves.
 // It draws over whatever is on the screen and leaves the repaint to its
 // caller.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "input/input.h"
 #include "input/pc_keys.h"
@@ -102,8 +102,12 @@ void open_chosen(const char* name) {
     if (document_opened) {
         if (!has_extension("CMO", document_name))
             document_file = dos_fopen(document_name, "rb");
-        if (!document_file)
-            fatal_error((std::string("Can't Load: ") + document_name).c_str());
+        if (!document_file) {
+            // Past the screen's width nothing of the message shows anyway.
+            char message[300];
+            snprintf(message, sizeof message, "Can't Load: %s", document_name);
+            fatal_error(message);
+        }
         file_is_open = 1;
         load_document();
         put_copy(39, 53, 24, document_name, frame_colour, 0);

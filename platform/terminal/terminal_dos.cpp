@@ -414,8 +414,14 @@ int dos_builtin(DosBuiltin command, const char* argument) {
 // directory is run as ./name: a name that starts with "-" is then never
 // read as an option by the interpreter of a script.
 int dos_exec(const char* program_file) {
-    std::string path = strchr(program_file, '/') ? program_file : std::string("./") + program_file;
-    return in_normal_mode([&] { return run_child(path.c_str(), nullptr); }, true);
+    size_t length = strlen(program_file);
+    char* path = static_cast<char*>(malloc(length + 3));
+    if (!path)
+        return -1;
+    snprintf(path, length + 3, "%s%s", strchr(program_file, '/') ? "" : "./", program_file);
+    int status = in_normal_mode([&] { return run_child(path, nullptr); }, true);
+    free(path);
+    return status;
 }
 
 // The printer is LEXIVANT_PRINTER: "|command" pipes into the command (run
