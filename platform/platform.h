@@ -202,6 +202,13 @@ int dos_find_next(DosFindData* found);
 // Returns 0 on success.
 int dos_current_directory(char* buffer, size_t size);
 
+// Function 60h (truename): the absolute path that a name, relative to the
+// current directory or not, stands for, as the file system resolves it
+// (every link followed, "." and ".." taken away), without going there or
+// opening it. Returns 0 on success, non-zero when nothing has the name or
+// the path does not fit.
+int dos_truename(const char* name, char* buffer, size_t size);
+
 // ---- DOS files and devices --------------------------------------------------
 
 // A C stream on the real file system. A mode with "b" reads and writes bytes

@@ -1,7 +1,7 @@
-// What every program's start-up does alike: the mouse and the clock made
-// ready, and the document named on the command line taken: its name (or the
-// default document), the extensions a program refuses, and the stream it is
-// read from.
+// What every program's start-up does alike: whether the run is secure, the
+// mouse and the clock made ready, and the document named on the command
+// line taken: its name (or the default document), the extensions a program
+// refuses, and the stream it is read from.
 #include <cstring>
 
 #include "input/input.h"
@@ -14,6 +14,11 @@ namespace {
 constexpr char default_document[] = "LEXIVANT.TXT";
 
 }  // namespace
+
+void decide_secure_mode() {
+    const char* setting = dos_environment("LEXIVANT_SECURE");
+    secure_mode = setting && setting[0] ? 1 : 0;
+}
 
 void start_screen() {
     detect_video();

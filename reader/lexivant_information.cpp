@@ -48,6 +48,8 @@ constexpr char help_text[] =
     "                     place the cursor (dumb) is refused\n"
     "  LEXIVANT_TRACE     a file that a trace of the terminal's input and output is\n"
     "                     appended to\n"
+    "  LEXIVANT_SECURE    when not empty: no other program runs (F6 and the mouse\n"
+    "                     menu's F6 do nothing), for a reader set up for others\n"
     "\n"
     "Colours chosen with F7 are kept in LEXIVANT.PRF in the current directory.\n"
     "The manual: man lexivant, or the guide LEXIVANT.TXT read in lexivant.\n";

@@ -46,6 +46,7 @@ int closing_sequence() {
 }  // namespace
 
 int program_main(int argc, char** argv) {
+    decide_secure_mode();
     start_video_mode = read_video_mode();
     start_screen();
     preferences_io(preferences_read);

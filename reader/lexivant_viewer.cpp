@@ -71,7 +71,13 @@ void extended_key(uint8_t scan) {
     case scan_f1: help_about_screens(0); break;
     case scan_f9:
     case scan_alt_a: help_about_screens(1); break;
-    case scan_f6: run_named_program(); break;
+    case scan_f6:
+        // Refused in a secure run, as a key the table does not have.
+        if (secure_mode)
+            repaint_from = repaint_status_only;
+        else
+            run_named_program();
+        break;
     default: repaint_from = repaint_status_only; break;
     }
 }
@@ -94,7 +100,8 @@ void mouse_menu_item(uint16_t column) {
     if (column <= 4) {
         help_about_screens(0);
     } else if (column <= 9) {
-        run_named_program();
+        if (!secure_mode)
+            run_named_program();
     } else if (column <= 14) {
         mouse_menu_shown = 0;
         mouse_menu_armed = 0;

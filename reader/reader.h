@@ -17,6 +17,7 @@ extern char* document_name;           // the document file name, shown on the st
 extern FILE* document_file;           // the open document, binary read
 extern char* shell_program;           // the program named on the command line, or null
 extern uint16_t shell_program_given;  // 1 when shell_program was given
+extern uint16_t secure_mode;          // 1: no way out to another program (LEXIVANT_SECURE set)
 // Variant: each program links its own.
 extern const char* const program_title;  // the program's own name on the status line and boxes
 extern uint16_t start_video_mode;        // the video mode found at start, set back at the end
@@ -24,6 +25,13 @@ extern uint16_t start_video_mode;        // the video mode found at start, set b
 // The common fatal path: a cleared screen, the message in yellow at the top
 // left, the cursor shown, exit status 0. Does not return.
 [[noreturn]] void fatal_error(const char* message);
+
+// Start-up's decision, once, whether this run is secure: a reader set up
+// for others (a kiosk, a help desk, a shared account) with LEXIVANT_SECURE
+// set to anything but an empty value runs no other program. Each program
+// consults secure_mode where it would run one: a refused key does what a
+// key not in the program's table does, a refused menu item nothing.
+void decide_secure_mode();
 
 // Start-up's screen: the adapter chosen and its text mode set
 // (detect_video), the cursor at the top left and hidden.

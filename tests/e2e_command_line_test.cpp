@@ -75,6 +75,7 @@ TEST(CommandLine, HelpNamesTheKeysMouseAndEnvironment) {
                               "LEXIVANT_MOUSE",
                               "COMSPEC",
                               "TERM",
+                              "LEXIVANT_SECURE",
                               "LEXIVANT.PRF"};
     for (const char* text : expected)
         EXPECT_NE(answer.out.find(text), std::string::npos) << text;
@@ -151,6 +152,7 @@ TEST(CommandLineUtil, HelpAndVersionOfTheEditions) {
           "NO_COLOR",
           "LEXIVANT_MOUSE",
           "TERM",
+          "LEXIVANT_SECURE",
           "exit status"}},
         {"tomely-util",
          "Usage: tomely-util [DOCUMENT [/SHELL-PROGRAM]]\n",
@@ -178,6 +180,7 @@ TEST(CommandLineUtil, HelpAndVersionOfTheEditions) {
           "NO_COLOR",
           "LEXIVANT_MOUSE",
           "TERM",
+          "LEXIVANT_SECURE",
           "exit status"}},
     };
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 uint16_t file_is_open;
 uint16_t document_opened;
 uint16_t picker_cancelled;
+char start_directory[start_directory_room];
 
 char* dir_names[dir_slots];
 uint16_t dir_is_directory[dir_slots];

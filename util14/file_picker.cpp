@@ -116,19 +116,61 @@ void open_chosen(const char* name) {
     repaint_from = repaint_all;
 }
 
+// Whether the directory is the one the program started in or lies beneath
+// it.
+bool inside_start_directory(const char* directory) {
+    size_t length = strlen(start_directory);
+    if (length == 0 || strncmp(directory, start_directory, length) != 0)
+        return false;
+    char next = directory[length];
+    char last = start_directory[length - 1];
+    return next == 0 || next == '/' || next == '\\' || last == '/' || last == '\\';
+}
+
+// Enters the directory by its exact name, in the program; false when it
+// is refused. A secure run keeps inside the directory the program started
+// in: the name's truename (every link resolved) must be that one or lie
+// beneath it, and the current directory after the change is checked again,
+// the change undone should the name have been made to lead elsewhere in
+// between.
+bool enter_directory(const char* name) {
+    char target[start_directory_room];
+    char before[start_directory_room];
+    if (secure_mode && (dos_truename(name, target, sizeof target) != 0 || !inside_start_directory(target) ||
+                        dos_current_directory(before, sizeof before) != 0))
+        return false;
+    set_cursor(0, 0);
+    if (dos_builtin(DosBuiltin::change_directory, name) != 0 || !secure_mode)
+        return true;
+    char now[start_directory_room];
+    if (dos_current_directory(now, sizeof now) == 0 && inside_start_directory(now))
+        return true;
+    if (dos_builtin(DosBuiltin::change_directory, before) != 0 &&
+        dos_builtin(DosBuiltin::change_directory, start_directory) != 0) {
+        // Nowhere inside is left to list.
+        char message[300];
+        snprintf(message, sizeof message, "No Files: %s", list_pattern);
+        fatal_error(message);
+    }
+    return false;
+}
+
 // Enter on the selected entry. A directory is entered by its exact name, in
 // the program, and listed anew from its first entry; the old box is drawn
-// over, not erased first.
+// over, not erased first. In a secure run a listed program is not run and
+// a directory outside the starting one is not entered: the Enter is then
+// taken as a key the picker does not have.
 void act_on_selected(Picker* picker) {
     const char* name = dir_names[picker->selected];
     if (dir_is_directory[picker->selected]) {
-        set_cursor(0, 0);
-        dos_builtin(DosBuiltin::change_directory, name);
+        if (!enter_directory(name))
+            return;
         list_directory(list_pattern, dos_attribute_directory);
         picker->selected = 0;
         picker->box_drawn = 0;
     } else if (has_extension("COM", name) || has_extension("EXE", name) || has_extension("BAT", name)) {
-        run_listed_program(name);
+        if (!secure_mode)
+            run_listed_program(name);
     } else {
         open_chosen(name);
         picker->chosen = 1;

@@ -49,6 +49,10 @@ constexpr char help_text[] =
     "  COMSPEC            the command interpreter for the shell program (else\n"
     "                     /bin/sh)\n"
     "  TERM               the terminal type (keys, colours, mouse)\n"
+    "  LEXIVANT_SECURE    when not empty: no other program runs (F2's shell program,\n"
+    "                     the mouse menu's SHELL and the picker's listed programs do\n"
+    "                     nothing) and the picker changes to no directory outside\n"
+    "                     the one the program started in: a reader set up for others\n"
     "\n"
     "Nothing is written to disk. The exit status is 0.\n"
     "The manual: man tomely-util, or the guide LEXIVANT.TXT read in lexivant.\n";

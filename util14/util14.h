@@ -20,6 +20,12 @@ extern uint16_t file_is_open;      // 1 while document_file is open
 extern uint16_t document_opened;   // 1 once start-up has chosen the document; the picker then opens them itself
 extern uint16_t picker_cancelled;  // set by Esc in the file picker
 
+constexpr size_t start_directory_room = 4096;
+// The current directory when the program started, kept in a secure run,
+// whose picker changes to no directory outside it ("" when it could not be
+// told: then to none at all).
+extern char start_directory[start_directory_room];
+
 constexpr int text_length = 34;  // characters of status_text and of closing_text
 
 // The two texts of the program, kept offset in the program file and made

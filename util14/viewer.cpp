@@ -49,9 +49,12 @@ void open_picker(uint8_t mask) {
     run_file_picker();
 }
 
-// F2: the shell program; without one, the picker for files.
+// F2: the shell program; without one, the picker for files. The shell
+// program is refused in a secure run, as a key the table does not have.
 void shell_or_files() {
-    if (shell_program_given)
+    if (shell_program_given && secure_mode)
+        repaint_from = repaint_status_only;
+    else if (shell_program_given)
         run_shell_program();
     else
         open_picker(0);
@@ -74,7 +77,7 @@ void print() {
 // The item of the open mouse menu under a click at the column; then the
 // pointer is free again. The items' columns do not quite follow the words
 // of the bar (column 22, the second L of SHELL, is DIREC), as designed;
-// SHELL without a shell program only closes the menu.
+// SHELL without a shell program, or in a secure run, only closes the menu.
 void mouse_menu_item(uint16_t column) {
     if (column >= 31 && column <= 39) {
         quit_requested = 1;
@@ -85,7 +88,7 @@ void mouse_menu_item(uint16_t column) {
     } else if (column <= 17) {
         print();
     } else if (column <= 21) {
-        if (shell_program_given)
+        if (shell_program_given && !secure_mode)
             run_shell_program();
     } else if (column <= 30) {
         files_and_directories();

@@ -50,6 +50,8 @@ constexpr char help_text[] =
     "                     auto shows a UTF-8 document in the PC character set,\n"
     "                     what it lacks as a small square\n"
     "  TERM               the terminal type (keys, colours, mouse)\n"
+    "  LEXIVANT_SECURE    when not empty: no other program runs (F2 and the mouse\n"
+    "                     menu's SHELL do nothing), for a reader set up for others\n"
     "\n"
     "The exit status is 0, also after a refusal; 1 without a terminal.\n"
     "The manual: man lexivant-util, or the guide LEXIVANT.TXT read in lexivant.\n";

@@ -56,6 +56,7 @@ int closing_sequence() {
 }  // namespace
 
 int program_main(int argc, char** argv) {
+    decide_secure_mode();
     memset(line_offsets, 0, sizeof line_offsets);
     start_screen();
     start_mouse_and_clock();

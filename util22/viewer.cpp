@@ -66,7 +66,13 @@ void handle_key() {
     case scan_f1: help_about_screens(0); break;
     case scan_f9:
     case scan_alt_a: help_about_screens(1); break;
-    case scan_f2: run_shell(); break;
+    case scan_f2:
+        // Refused in a secure run, as a key the table does not have.
+        if (secure_mode)
+            repaint_from = repaint_status_only;
+        else
+            run_shell();
+        break;
     case key_find_small:
     case key_find_capital: start_find(); break;
     case scan_f4: print(); break;
@@ -84,7 +90,8 @@ void mouse_menu_item(uint16_t column) {
     } else if (column <= 16) {
         print();
     } else if (column <= 22) {
-        run_shell();
+        if (!secure_mode)
+            run_shell();
     } else if (column <= 30) {
         // The list is drawn over the page without saving it: the repaint puts the page back.
         mouse_menu_shown = 0;

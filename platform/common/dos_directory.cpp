@@ -1,5 +1,5 @@
-// DOS find-first / find-next and the current directory, over the real
-// current directory. Entries are listed in name order so that every run
+// DOS find-first / find-next, the current directory and the truename of a
+// name, over the real current directory. Entries are listed in name order so that every run
 // lists them alike; hidden and system entries (names starting with a dot
 // other than "." and "..", anything neither a file nor a directory) are
 // never listed.
@@ -114,4 +114,16 @@ int dos_find_next(DosFindData* found) {
 
 int dos_current_directory(char* buffer, size_t size) {
     return getcwd(buffer, size) ? 0 : 15;
+}
+
+int dos_truename(const char* name, char* buffer, size_t size) {
+    char* resolved = realpath(name, nullptr);
+    if (!resolved)
+        return 2;  // file not found
+    size_t length = strlen(resolved);
+    bool fits = length < size;
+    if (fits)
+        memcpy(buffer, resolved, length + 1);
+    free(resolved);
+    return fits ? 0 : 3;  // path not found
 }
