@@ -18,7 +18,7 @@ fi
 echo "building $build (Release)..." >&2
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEXIVANT_BENCH=ON -DLEXIVANT_TESTS=OFF >/dev/null
 # The full reader first, then its editions.
-programs=(lexivant lexivant-util)
+programs=(lexivant lexivant-util tomely-util)
 if ! log=$(cmake --build "$build" -j "$jobs" --target "${programs[@]}" lexivant_bench 2>&1); then
     printf '%s\n' "$log" >&2
     exit 1
