@@ -45,18 +45,24 @@ void reset_child_signals() {
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-// Gives the terminal's foreground back to this program's process group (an
-// interactive shell may have kept it).
-void take_terminal_foreground() {
-    if (tcgetpgrp(STDIN_FILENO) == getpgrp())
+// Makes the process group the terminal's foreground, as a shell with job
+// control does for the job it runs (the terminal's signals, Ctrl-C among
+// them, then go to that group).
+void give_terminal_to(pid_t group) {
+    if (tcgetpgrp(STDIN_FILENO) == group)
         return;
     sigset_t block;
     sigset_t old;
     sigemptyset(&block);
     sigaddset(&block, SIGTTOU);
     sigprocmask(SIG_BLOCK, &block, &old);
-    tcsetpgrp(STDIN_FILENO, getpgrp());
+    tcsetpgrp(STDIN_FILENO, group);
     sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+// Gives the terminal's foreground back to this program's process group.
+void take_terminal_foreground() {
+    give_terminal_to(getpgrp());
 }
 
 // Waits up to 'ms' for the child to end; true once it has (and is reaped).
@@ -73,8 +79,8 @@ bool child_ends_within(pid_t pid, int ms) {
     }
 }
 
-// Sends the signal to the child and to its process group, when it made one
-// of its own (a shell with job control does); never to this program's.
+// Sends the signal to the child and to its process group (its own, or one
+// that a shell with job control made); never to this program's.
 void signal_child(pid_t pid, int signal_number) {
     pid_t group = getpgid(pid);
     if (group > 0 && group != getpgrp())
@@ -109,12 +115,13 @@ void on_interrupt_during_child(int signal_number, siginfo_t* info, void*) {
     errno = saved_errno;
 }
 
-// Stops this program beside a child that was stopped (Ctrl-Z in a command
-// without job control stops both), so that the shell that started the
-// program sees the whole job stopped, on the user's own screen as after a
-// stop in full-screen mode; when continued, the child is too, on the
-// alternate screen again.
+// Stops this program beside a child that was stopped (Ctrl-Z typed in a
+// command stops its group), so that the shell that started the program
+// sees the whole job stopped, on the user's own screen as after a stop in
+// full-screen mode; when continued, the child is too, the terminal's
+// foreground again and on the alternate screen.
 void stop_with_child(pid_t pid) {
+    take_terminal_foreground();
     bool was_alternate = term_alternate_screen;
     if (was_alternate) {
         term_write_text(seq_alternate_screen_off);
@@ -125,15 +132,18 @@ void stop_with_child(pid_t pid) {
         term_write_text(seq_alternate_screen_on);
         term_alternate_screen = 1;
     }
+    give_terminal_to(pid);
     signal_child(pid, SIGCONT);
 }
 
 // Runs a program (with "-c" and the command when command is given) and
-// waits for it. Like DOS, a Ctrl-C or Ctrl-\ typed meanwhile belongs to
-// the child. A stop asked of this program waits until the child ends or
-// is stopped itself; an end ends the child first (end_child) and then
-// this program. Returns the child's exit status, -1 when it could not run
-// or was killed.
+// waits for it. The child leads a process group of its own, the terminal's
+// foreground while it runs, as a shell with job control runs a job: what
+// it starts belongs to that group, and like DOS, a Ctrl-C or Ctrl-\ typed
+// meanwhile belongs to it. A stop asked of this program waits until the
+// child ends or is stopped itself; an end ends the child's group first
+// (end_child) and then this program. Returns the child's exit status, -1
+// when it could not run or was killed.
 int run_child(const char* path, const char* command) {
     struct sigaction interrupt;
     struct sigaction old_interrupt;
@@ -145,8 +155,14 @@ int run_child(const char* path, const char* command) {
     sigaction(SIGINT, &interrupt, &old_interrupt);
     sigaction(SIGQUIT, &interrupt, &old_quit);
 
+    bool foreground = tcgetpgrp(STDIN_FILENO) == getpgrp();
     pid_t pid = fork();
     if (pid == 0) {
+        // Both sides set the group and the foreground, so that the child
+        // never reads the terminal from outside it.
+        setpgid(0, 0);
+        if (foreground)
+            give_terminal_to(getpid());
         reset_child_signals();
         if (command)
             execl(path, path, "-c", command, static_cast<char*>(nullptr));
@@ -156,6 +172,9 @@ int run_child(const char* path, const char* command) {
     }
     int status = -1;
     if (pid > 0) {
+        setpgid(pid, pid);
+        if (foreground)
+            give_terminal_to(pid);
         term_child_pid = pid;
         for (;;) {
             if (term_end_signal) {
@@ -482,6 +501,9 @@ void term_abandon_printout() {
 void term_end_other_programs_from_signal() {
     pid_t child = term_child_pid;
     if (child > 0) {
+        // The child leads its own group (run_child).
+        kill(-child, SIGHUP);
+        kill(-child, SIGCONT);
         kill(child, SIGHUP);
         kill(child, SIGCONT);
     }
