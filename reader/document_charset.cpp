@@ -51,13 +51,21 @@ constexpr Range joining_ranges[] = {
     {0xE0020, 0xE007F}, {0xE0100, 0xE01EF},
 };
 
+// The ranges are in order: the first that ends at or after the code point
+// decides, found by halving.
 bool joins(uint32_t code_point) {
     if (code_point < 0x0300)
         return false;
-    for (const Range& range : joining_ranges)
-        if (code_point >= range.first && code_point <= range.last)
-            return true;
-    return false;
+    size_t low = 0;
+    size_t high = sizeof joining_ranges / sizeof joining_ranges[0];
+    while (low < high) {
+        size_t middle = (low + high) / 2;
+        if (joining_ranges[middle].last < code_point)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low < sizeof joining_ranges / sizeof joining_ranges[0] && code_point >= joining_ranges[low].first;
 }
 
 // The PC code of a letter with a mark, or 0 when the set has none.
@@ -123,13 +131,44 @@ Decoded decode(const unsigned char* bytes, size_t length) {
     return {code_point, start.length};
 }
 
-// The PC code that shows a character: itself for a control byte, its glyph
-// where the set has it, else the substitute.
-uint8_t pc_code(uint32_t code_point) {
+// The PC code that shows a character the slow way: itself for a control
+// byte, its glyph where the set has it, else the substitute.
+constexpr uint8_t searched_pc_code(uint32_t code_point) {
     if (code_point < 0x20 || code_point == 0x7F)
         return static_cast<uint8_t>(code_point);
     int code = pc_code_of(code_point);
     return code < 0 ? substitute_character : static_cast<uint8_t>(code);
+}
+
+// The codes of the two blocks that documents for the PC use most, looked up
+// at once: the accented letters and signs of U+00A0-U+00FF, and box drawing,
+// block elements and shades, U+2500-U+25A0.
+template <uint32_t first, uint32_t last>
+struct DenseCodes {
+    uint8_t codes[last - first + 1];
+};
+
+template <uint32_t first, uint32_t last>
+constexpr DenseCodes<first, last> dense_codes() {
+    DenseCodes<first, last> table{};
+    for (uint32_t code_point = first; code_point <= last; code_point++)
+        table.codes[code_point - first] = searched_pc_code(code_point);
+    return table;
+}
+
+constexpr DenseCodes<0x00A0, 0x00FF> latin_codes = dense_codes<0x00A0, 0x00FF>();
+constexpr DenseCodes<0x2500, 0x25A0> box_codes = dense_codes<0x2500, 0x25A0>();
+
+// The PC code that shows a character: itself for a control byte, its glyph
+// where the set has it, else the substitute.
+uint8_t pc_code(uint32_t code_point) {
+    if (code_point < 0x80)
+        return static_cast<uint8_t>(code_point);
+    if (code_point >= 0x00A0 && code_point <= 0x00FF)
+        return latin_codes.codes[code_point - 0x00A0];
+    if (code_point >= 0x2500 && code_point <= 0x25A0)
+        return box_codes.codes[code_point - 0x2500];
+    return searched_pc_code(code_point);
 }
 
 }  // namespace
@@ -238,6 +277,30 @@ bool mark_may_follow(DocumentReader* reader) {
     return have(reader, 1) > 0 && reader->block[reader->start] >= 0xC0;
 }
 
+// The longest character and the bytes a quick look needs behind one.
+constexpr size_t longest_character = 4;
+
+// The character that starts at bytes (with 'available' bytes from there in
+// the block) when it can be translated without the full look: a complete
+// sequence that takes a cell of its own, with the whole next character in
+// the block and that one no mark that joins it (a mark starts with a byte
+// of CCh or above). Sets *code to its PC code and returns the bytes it
+// takes; 0 leaves it to document_read_character.
+size_t quick_character(const unsigned char* bytes, size_t available, uint8_t* code) {
+    Decoded character = decode(bytes, available);
+    if (character.code_point == not_a_character || joins(character.code_point) ||
+        character.bytes + longest_character > available)
+        return 0;
+    const unsigned char* next = bytes + character.bytes;
+    if (next[0] >= 0xCC) {
+        Decoded after = decode(next, available - character.bytes);
+        if (after.code_point != not_a_character && joins(after.code_point))
+            return 0;
+    }
+    *code = pc_code(character.code_point);
+    return character.bytes;
+}
+
 }  // namespace
 
 // In the automatic choice the reader translates while what it has read is
@@ -283,12 +346,13 @@ int document_read_character(DocumentReader* reader) {
     }
 }
 
-// Runs of plain text are copied as they stand: bytes below 80h that no mark
-// follows, and for PC text everything up to the line feed.
+// PC text is copied as it stands up to the line feed; in UTF-8 the
+// characters that no mark follows are translated in a run (quick_character),
+// and only the others take the full look of document_read_character.
 size_t document_read_line(DocumentReader* reader, char* out, size_t size) {
     size_t n = 0;
     while (n + 1 < size) {
-        size_t available = have(reader, 2);
+        size_t available = have(reader, 2 * longest_character);
         if (available == 0)
             break;
         const unsigned char* bytes = reader->block + reader->start;
@@ -305,16 +369,40 @@ size_t document_read_line(DocumentReader* reader, char* out, size_t size) {
                 break;
             continue;
         }
-        size_t run = 0;
-        while (run < room && run + 1 < available && bytes[run] < 0x80 && bytes[run + 1] < 0x80) {
-            run++;
-            if (bytes[run - 1] == '\n')
+        size_t taken = 0;
+        size_t made = 0;
+        while (made < room && taken + longest_character < available) {
+            const unsigned char* at = bytes + taken;
+            uint8_t code = at[0];
+            size_t length = 0;
+            // The common cases first, each when no mark can follow (marks
+            // start with CCh or above, never with E2h and a second byte of
+            // 84h or above): ASCII is itself, and a letter of U+0080-U+02FF
+            // or a box, block or shade of U+2500-U+25A0 comes from its table.
+            if (code < 0x80 && (at[1] < 0xCC || (at[1] == 0xE2 && at[2] >= 0x84))) {
+                length = 1;
+            } else if (code >= 0xC2 && code < 0xCC && (at[1] & 0xC0) == 0x80 && at[2] < 0xCC) {
+                code = pc_code((code & 0x1Fu) << 6 | (at[1] & 0x3Fu));
+                length = 2;
+            } else if (code == 0xE2 && (at[1] == 0x94 || at[1] == 0x95 || (at[1] == 0x96 && at[2] <= 0xA0)) &&
+                       (at[2] & 0xC0) == 0x80 && at[3] < 0xCC) {
+                code = box_codes.codes[((at[1] & 0x3Fu) << 6 | (at[2] & 0x3Fu)) - 0x500];
+                length = 3;
+            } else {
+                length = quick_character(at, available - taken, &code);
+            }
+            if (length == 0)
+                break;
+            if (length > 1)
+                reader->translated = 1;
+            out[n + made++] = static_cast<char>(code);
+            taken += length;
+            if (code == '\n')
                 break;
         }
-        if (run > 0) {
-            memcpy(out + n, bytes, run);
-            n += run;
-            reader->start += run;
+        if (made > 0) {
+            n += made;
+            reader->start += taken;
             if (out[n - 1] == '\n')
                 break;
             continue;
