@@ -9,6 +9,7 @@
 
 #include "platform/common/video_adapter.h"
 
-// The generated document of the benchmarks (a file in the temporary
-// directory, removed at the end).
+// The generated document of the benchmarks and its UTF-8 twin (files in
+// the temporary directory, removed at the end).
 extern char bench_document_path[64];
+extern char bench_utf8_document_path[64];

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 
 char bench_document_path[64];
+char bench_utf8_document_path[64];
 
 void dos_exit(int status) {
     exit(status);

@@ -1,6 +1,7 @@
 // In-process benchmarks of the full reader's own routines, built from the
 // product's objects on the benchmarks' backend: loading a document of
-// 10,000 lines, painting a whole page, and a search across all 10,000 lines.
+// 10,000 lines and its UTF-8 twin, painting a whole page, and a search
+// across all 10,000 lines.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -83,6 +84,39 @@ std::string sectioned_text() {
     return text;
 }
 
+// The UTF-8 twin of a document: the same lines, a body line's indent
+// holding a box-drawing bar ("  \u2502 ") and the first e of every fourth
+// word accented (\u00e9), wherever the line stays within 78 bytes, so that
+// every line is still one display line of each edition.
+std::string utf8_twin(const std::string& text) {
+    std::string twin;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (line.compare(0, 4, "    ") == 0) {
+            std::string changed = "  \xE2\x94\x82 ";
+            size_t word = 0;
+            for (size_t i = 4; i < line.size(); i++) {
+                if (line[i] == ' ')
+                    word++;
+                bool first_e = line[i] == 'e' && word % 4 == 3 &&
+                               changed.find("\xC3\xA9", changed.rfind(' ') + 1) == std::string::npos;
+                changed += first_e ? std::string("\xC3\xA9") : std::string(1, line[i]);
+            }
+            if (changed.size() <= 78)
+                line = changed;
+        }
+        twin += line;
+        if (end < text.size())
+            twin += '\n';
+        start = end + 1;
+    }
+    return twin;
+}
+
 // Releases the stored lines, so the next load starts from an empty store.
 void release_store() {
     for (int line = 0; line < line_count; line++)
@@ -92,13 +126,13 @@ void release_store() {
     first_page_done = 0;
 }
 
-// Loads the benchmark document as start-up does: a cleared screen, the
-// file open, load_document, the file closed.
-void load_benchmark_document() {
+// Loads a benchmark document as start-up does: a cleared screen, the file
+// open, load_document, the file closed.
+void load_benchmark_document(const char* path = bench_document_path) {
     fill_cells(text_body_colour, 0, 2000);
-    document_file = dos_fopen(bench_document_path, "rb");
+    document_file = dos_fopen(path, "rb");
     if (!document_file || load_document() != 0) {
-        fprintf(stderr, "cannot load %s\n", bench_document_path);
+        fprintf(stderr, "cannot load %s\n", path);
         exit(1);
     }
     fclose(document_file);
@@ -123,6 +157,21 @@ void load_document_10000_lines(benchmark::State& state) {
         state.SkipWithError("the document did not load whole");
 }
 BENCHMARK(load_document_10000_lines)->Unit(benchmark::kMillisecond);
+
+// The same lines with UTF-8 characters in them, translated as they load.
+void load_document_10000_lines_utf8(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        release_store();
+        state.ResumeTiming();
+        load_benchmark_document(bench_utf8_document_path);
+    }
+    if (line_count != document_lines || document_charset != charset_utf8)
+        state.SkipWithError("the UTF-8 document did not load whole as UTF-8");
+    release_store();
+    load_benchmark_document();
+}
+BENCHMARK(load_document_10000_lines_utf8)->Unit(benchmark::kMillisecond);
 
 // A whole page each time: the target alternates between two pages that
 // share no line.
@@ -166,20 +215,30 @@ BENCHMARK(search_lines_common_prefix)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// Writes the document, runs the benchmarks on the loaded store, removes it.
-int main(int argc, char** argv) {
-    snprintf(bench_document_path, sizeof bench_document_path, "/tmp/lexivant-bench-XXXXXX");
-    int fd = mkstemp(bench_document_path);
+// Writes the text to a new temporary file whose name goes into path.
+bool write_temporary(char (&path)[64], const std::string& text) {
+    snprintf(path, sizeof path, "/tmp/lexivant-bench-XXXXXX");
+    int fd = mkstemp(path);
     if (fd < 0) {
         perror("mkstemp");
-        return 1;
+        return false;
     }
-    std::string text = sectioned_text();
     bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     close(fd);
     if (!written) {
+        unlink(path);
+        fprintf(stderr, "cannot write %s\n", path);
+    }
+    return written;
+}
+
+// Writes the documents, runs the benchmarks on the loaded store, removes them.
+int main(int argc, char** argv) {
+    std::string text = sectioned_text();
+    if (!write_temporary(bench_document_path, text))
+        return 1;
+    if (!write_temporary(bench_utf8_document_path, utf8_twin(text))) {
         unlink(bench_document_path);
-        fprintf(stderr, "cannot write %s\n", bench_document_path);
         return 1;
     }
     detect_video();
@@ -193,5 +252,6 @@ int main(int argc, char** argv) {
         benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     unlink(bench_document_path);
+    unlink(bench_utf8_document_path);
     return status;
 }

@@ -16,6 +16,8 @@ turns, and measures in each run:
                searched from the top (FINDS_PER_RUN times a run)
   idle         processor time while waiting for a key, as % of one core
   memory       peak resident memory (VmHWM) after End and the searches
+  UTF-8        the first page and a page down of a UTF-8 document (accented
+               letters, box drawing) beside the same of its ASCII twin
 
 The first program named is the full reader, the others its editions; the
 editions refuse a document of more than 9,998 display lines, so on the
@@ -133,6 +135,34 @@ def generate_document(line_count, seed):
     return text
 
 
+def utf8_twin(text):
+    """The UTF-8 twin of a document: the same lines, a body line's indent
+    holding a box-drawing bar ("  \u2502 ") and the first e of every fourth
+    word accented (\u00e9), wherever the line stays within 78 bytes (every
+    line still one display line of each edition) and holds none of the
+    words the driver looks for. The same rule as the in-process benchmark's
+    twin."""
+    lines = []
+    for line in text.split("\n"):
+        if line.startswith("    ") and FIRST_PAGE_WORD not in line and SEARCH_WORD not in line:
+            changed = "  \u2502 "
+            word = 0
+            accented = False
+            for c in line[4:]:
+                if c == " ":
+                    word += 1
+                    accented = False
+                if c == "e" and word % 4 == 3 and not accented:
+                    changed += "\u00e9"
+                    accented = True
+                else:
+                    changed += c
+            if len(changed.encode()) <= 78:
+                line = changed
+        lines.append(line)
+    return "\n".join(lines)
+
+
 # ---- the pseudo-terminal -------------------------------------------------------
 
 class Child:
@@ -203,13 +233,20 @@ class Child:
 
     def read_until_quiet(self):
         """Reads until nothing has come for QUIET_S; returns the byte count."""
+        return self.read_until_quiet_timed()[0]
+
+    def read_until_quiet_timed(self):
+        """Reads until nothing has come for QUIET_S; returns the byte count
+        and the time the last of them came."""
         count = 0
-        deadline = time.monotonic() + ANSWER_TIMEOUT_S
+        last = time.monotonic()
+        deadline = last + ANSWER_TIMEOUT_S
         while time.monotonic() < deadline:
             chunk = self._read_chunk(QUIET_S)
             if chunk is None or chunk == b"":
-                return count
+                return count, last
             count += len(chunk)
+            last = time.monotonic()
         raise RuntimeError("the program did not stop writing")
 
     def send(self, data):
@@ -383,6 +420,27 @@ def first_page_only(program, document, cwd, reads):
         end_child(child)
 
 
+def paging_run(program, document, cwd):
+    """One start timed to the first page, then a page down in the running
+    state: its bytes and the time to the last of them."""
+    child = Child(program.argv_prefix + [document], cwd, environment())
+    try:
+        arrived = child.read_until(FIRST_PAGE_WORD.encode(), START_TIMEOUT_S)
+        sample = {"first page ms": (arrived - child.started) * 1000}
+        child.read_until_quiet()
+        for key in ("Down", "Up"):
+            child.send(KEY_SEQUENCES[key])
+            child.read_until_quiet()
+        sent = time.monotonic()
+        child.send(KEY_SEQUENCES["PgDn"])
+        count, last = child.read_until_quiet_timed()
+        sample["PgDn bytes"] = count
+        sample["PgDn ms"] = (last - sent) * 1000
+        return sample
+    finally:
+        end_child(child)
+
+
 def write_big_document(path, megabytes):
     """A document of the size, made of one generated part repeated."""
     block = generate_document(1000, 7).encode()
@@ -425,9 +483,14 @@ TARGETS = {
     "peak KB": {"reader": ("ratio <= 1.5", 1.5), "edition": ("ratio <= 1.0", 1.0)},
 }
 
+# A UTF-8 document beside its ASCII twin, every program: the ratio of each
+# figure at most 1.1.
+UTF8_TARGETS = {"first page ms": ("ratio <= 1.1", 1.1), "PgDn bytes": ("ratio <= 1.1", 1.1),
+                "PgDn ms": ("ratio <= 1.1", 1.1)}
+
 # Timings vary from start to start; their spread is shown, and a timing
 # misses only when it misses clearly (below).
-TIMINGS = {"first page ms", "find ms", "idle % core"}
+TIMINGS = {"first page ms", "find ms", "idle % core", "PgDn ms"}
 
 # The figures of a full run, in the order shown: every one for the full
 # reader's documents, and those asked of the editions on theirs. On the
@@ -445,6 +508,7 @@ EDITION_ROWS = ["first page ms", "first Down bytes", "Down bytes", "PgDn bytes",
 # The in-process benchmarks shown: (benchmark, row name, target text, test).
 MICRO_ROWS = [
     ("load_document_10000_lines", "load_document, 10,000 lines", "", None),
+    ("load_document_10000_lines_utf8", "load_document, its UTF-8 twin", "", None),
     ("paint_page", "page painted (viewer_step)", "", None),
     ("search_lines_rare_word", "search_lines, 10,000 lines", "< 2 ms", lambda ms: ms < 2.0),
     ("search_lines_common_prefix", "search_lines, partial matches", "< 2 ms", lambda ms: ms < 2.0),
@@ -470,7 +534,7 @@ def quartiles(values):
     return q[0], q[2]
 
 
-def judge(measurement, kind, ours, theirs, judged=None):
+def judge(measurement, kind, ours, theirs, judged=None, targets=None):
     """One figure of a program beside less's: (ratio text, spread text,
     target text, verdict), the verdict "ok", "ok, in spread" (the median
     misses, but not beyond the run's own spread), "FAILS" or "". 'ours'
@@ -479,7 +543,7 @@ def judge(measurement, kind, ours, theirs, judged=None):
     third over their first: a timing misses clearly when even the first
     misses its target."""
     median = statistics.median(ours)
-    target = TARGETS.get(measurement, {}).get(kind)
+    target = TARGETS.get(measurement, {}).get(kind) if targets is None else targets.get(measurement)
     if judged is not None and measurement not in judged:
         target = None
     timing = measurement in TIMINGS
@@ -521,9 +585,9 @@ def print_cells(*cells):
     print(row_format % cells)
 
 
-def print_row(document, measurement, program, ours, theirs, kind, judged=None):
+def print_row(document, measurement, program, ours, theirs, kind, judged=None, targets=None):
     """Prints one row from the samples; returns False on a clear miss."""
-    ratio_text, spread_text, target_text, verdict = judge(measurement, kind, ours, theirs, judged)
+    ratio_text, spread_text, target_text, verdict = judge(measurement, kind, ours, theirs, judged, targets)
     print_cells(document, measurement, program, format_value(statistics.median(ours)),
                 "" if theirs is None else format_value(statistics.median(theirs)), ratio_text, spread_text,
                 target_text, verdict)
@@ -594,6 +658,8 @@ def main():
     parser.add_argument("--idle", type=float, default=3.0, help="seconds of idling measured in each run")
     parser.add_argument("--micro", help="the in-process benchmark binary, run first")
     parser.add_argument("--big", type=int, default=200, help="megabytes of the large document (0: none)")
+    parser.add_argument("--utf8-runs", type=int, default=10,
+                        help="starts of each program on each UTF-8 document and its ASCII twin")
     parser.add_argument("--markdown", action="store_true", help="the table's rows as those of docs/performance.md")
     args = parser.parse_args()
     global row_format
@@ -647,6 +713,23 @@ def main():
                     first_pages[(document.name, program.name)].append(sample["first page ms"])
                     if document.reads:
                         results[(document.name, program.name)].append(sample)
+        # The UTF-8 twins: lexivant's of the 10,000 lines, the editions' of
+        # their 9,998 display lines; each program on both, taking turns.
+        utf8_pairs = [("10,000 lines", 10000, 1, [reader]), ("9,998 display lines", 9998, 3, editions)]
+        paging = {}
+        for name, lines, seed, programs in utf8_pairs:
+            text = generate_document(lines, seed)
+            paths = {"ASCII": os.path.join(workdir, "ascii%d.txt" % lines),
+                     "UTF-8": os.path.join(workdir, "utf8%d.txt" % lines)}
+            with open(paths["ASCII"], "w") as f:
+                f.write(text)
+            with open(paths["UTF-8"], "w", encoding="utf-8") as f:
+                f.write(utf8_twin(text))
+            for run in range(args.utf8_runs):
+                for program in programs:
+                    for kind, path in paths.items():
+                        progress("UTF-8, %s, %s, start %d of %d" % (name, program.name, run + 1, args.utf8_runs))
+                        paging.setdefault((name, program.name, kind), []).append(paging_run(program, path, workdir))
         progress("")
 
         print("%s against %s in one %dx%d pseudo-terminal (TERM=%s, C.UTF-8)" %
@@ -655,6 +738,8 @@ def main():
         print("Medians: first page over %d starts of each program, find over %d searches, the rest over %d runs;"
               % (args.runs + args.starts, args.runs * FINDS_PER_RUN, args.runs))
         print("spread: of a timing's ratio, from our first quartile over less's third to our third over less's first.")
+        print("UTF-8 rows: a UTF-8 document beside its ASCII twin, whose figure stands in the less column; %d starts"
+              " of each." % args.utf8_runs)
         print()
         header = row_format % ("document", "measurement", "program", "value", "less", "ratio", "spread", "target",
                                "")
@@ -692,7 +777,22 @@ def main():
                 print_cells(document.name, "read in all KB", reader.name, format_value(statistics.median(in_all)), "",
                             "", "", "> by first page", "ok" if grows else "FAILS")
                 all_hold = grows and all_hold
+        # A UTF-8 document beside its ASCII twin: the "less" column holds
+        # the twin's figure.
+        for name, lines, seed, programs in utf8_pairs:
+            for measurement in ("first page ms", "PgDn bytes", "PgDn ms"):
+                for program in programs:
+                    mine = samples(paging[(name, program.name, "UTF-8")], measurement)
+                    twin = samples(paging[(name, program.name, "ASCII")], measurement)
+                    all_hold = print_row("UTF-8 of " + name.split()[0], measurement, program.name, mine, twin,
+                                         program.kind, targets=UTF8_TARGETS) and all_hold
         if micro:
+            if "load_document_10000_lines" in micro and "load_document_10000_lines_utf8" in micro:
+                ascii_ms = micro["load_document_10000_lines"][0]
+                utf8_ms = micro["load_document_10000_lines_utf8"][0]
+                all_hold = print_row("UTF-8 in-process", "load_document of UTF-8", reader.name, [utf8_ms],
+                                     [ascii_ms], reader.kind,
+                                     targets={"load_document of UTF-8": ("ratio <= 1.1", 1.1)}) and all_hold
             for benchmark, row, target, test in MICRO_ROWS:
                 if benchmark not in micro:
                     print_cells("in-process", row, reader.name, "missing", "", "", "", target, "FAILS")
