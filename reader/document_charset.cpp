@@ -277,6 +277,33 @@ bool mark_may_follow(DocumentReader* reader) {
     return have(reader, 1) > 0 && reader->block[reader->start] >= 0xC0;
 }
 
+// Copies the run of ASCII bytes other than a line feed from 'from' to out,
+// looking no further than 'limit'; returns where the run ends. Words are
+// read in the machine's byte order, the first byte lowest.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the ASCII runs read words first byte lowest");
+size_t copy_ascii_run(const unsigned char* bytes, size_t from, size_t limit, char* out) {
+    constexpr uint64_t high_bits = 0x8080808080808080ull;
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    size_t at = from;
+    while (at + 8 <= limit) {
+        uint64_t word;
+        memcpy(&word, bytes + at, 8);
+        memcpy(out + (at - from), &word, 8);
+        // The lowest marked byte is the first line feed or high byte: a
+        // false mark can only stand above a true one.
+        uint64_t line_feeds = word ^ (ones * '\n');
+        uint64_t stops = (word & high_bits) | ((line_feeds - ones) & ~line_feeds & high_bits);
+        if (stops)
+            return at + static_cast<size_t>(__builtin_ctzll(stops)) / 8;
+        at += 8;
+    }
+    while (at < limit && bytes[at] < 0x80 && bytes[at] != '\n') {
+        out[at - from] = static_cast<char>(bytes[at]);
+        at++;
+    }
+    return at;
+}
+
 // The longest character and the bytes a quick look needs behind one.
 constexpr size_t longest_character = 4;
 
@@ -375,6 +402,23 @@ size_t document_read_line(DocumentReader* reader, char* out, size_t size) {
             const unsigned char* at = bytes + taken;
             uint8_t code = at[0];
             size_t length = 0;
+            if (code < 0x80 && code != '\n') {
+                // A run of ASCII, copied eight bytes at a time where it can:
+                // up to the next line feed or byte of 80h or above. Its last
+                // character is left for the look below when a mark may
+                // follow it.
+                size_t limit = available - longest_character;
+                if (limit - taken > room - made)
+                    limit = taken + room - made;
+                size_t end = copy_ascii_run(bytes, taken, limit, out + n + made);
+                if (end < available && bytes[end] >= 0xCC)
+                    end--;
+                if (end > taken) {
+                    made += end - taken;
+                    taken = end;
+                    continue;
+                }
+            }
             // The common cases first, each when no mark can follow (marks
             // start with CCh or above, never with E2h and a second byte of
             // 84h or above): ASCII is itself, and a letter of U+0080-U+02FF
