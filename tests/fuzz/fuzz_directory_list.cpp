@@ -25,7 +25,7 @@
 namespace {
 
 char base_directory[] = "/tmp/fuzz_directory_list-XXXXXX";
-char start_directory[4096];  // the fuzzer's own, given back after every run
+char fuzzer_directory[4096];  // the fuzzer's own, given back after every run
 int run_number;
 
 void check(bool condition, const char* what) {
@@ -71,7 +71,7 @@ void check_sort(const std::vector<std::string>& names) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     check(mkdtemp(base_directory) != nullptr, "a directory of the target's own");
-    check(getcwd(start_directory, sizeof start_directory) != nullptr, "the fuzzer's directory");
+    check(getcwd(fuzzer_directory, sizeof fuzzer_directory) != nullptr, "the fuzzer's directory");
     return 0;
 }
 
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(static_cast<size_t>(dir_count) == std::min<size_t>(visible, max_dir_entries), "every entry up to 254");
     empty_list();
 
-    check(chdir(start_directory) == 0, "back out");
+    check(chdir(fuzzer_directory) == 0, "back out");
     for (const auto& entry : made) {
         std::string path = here + "/" + entry.first;
         if (entry.second)
