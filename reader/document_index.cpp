@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "features/features.h"
 #include "input/input.h"
 #include "platform/platform.h"
 #include "reader/reader.h"
@@ -96,4 +97,60 @@ uint16_t shown_columns(int32_t line, int32_t end) {
     unsigned char bytes[max_display_line];
     size_t got = read_line_bytes(line_offsets[line], end, bytes);
     return static_cast<uint16_t>(translate_utf8(bytes, got, bytes, 0));
+}
+
+// The text's own repeats tell how much of it is still matched after a
+// mismatch, so no occurrence is missed ("ab" in "aab") and no byte is read
+// twice; the document is read from the start line's offset in blocks.
+uint16_t search_index(int32_t start_line, const char* text, size_t length) {
+    uint16_t no_match = static_cast<uint16_t>(line_count + 1);
+    find_column = 0;
+    if (start_line < 0 || start_line >= line_count || length == 0 || !document_file)
+        return no_match;
+    if (length > max_search_bytes)
+        length = max_search_bytes;
+    // kept[k]: how much of the text is still matched after a mismatch once
+    // k + 1 of its bytes were.
+    size_t kept[max_search_bytes] = {0};
+    for (size_t i = 1, k = 0; i < length; i++) {
+        while (k > 0 && text[i] != text[k])
+            k = kept[k - 1];
+        if (text[i] == text[k])
+            k++;
+        kept[i] = k;
+    }
+
+    constexpr size_t block_size = 16384;
+    int32_t offset = line_offsets[start_line];
+    int32_t end = line_offsets[line_count];
+    if (fseek(document_file, offset, SEEK_SET) != 0)
+        return no_match;
+    int32_t line = start_line;
+    size_t matched = 0;
+    unsigned char block[block_size];
+    while (offset < end) {
+        size_t wanted = static_cast<size_t>(end - offset) < block_size ? static_cast<size_t>(end - offset) : block_size;
+        size_t got = fread(block, 1, wanted, document_file);
+        if (got == 0)
+            return no_match;
+        for (size_t i = 0; i < got; i++, offset++) {
+            while (line + 1 < line_count && offset >= line_offsets[line + 1])
+                line++;
+            unsigned char b = block[i];
+            if (b == 0x00 || b == 0xFF) {
+                matched = 0;
+                continue;
+            }
+            char folded = static_cast<char>(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
+            while (matched > 0 && folded != text[matched])
+                matched = kept[matched - 1];
+            if (folded == text[matched])
+                matched++;
+            if (matched == length) {
+                find_column = shown_columns(line, offset + 1);
+                return static_cast<uint16_t>(line + 1);
+            }
+        }
+    }
+    return no_match;
 }

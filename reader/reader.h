@@ -164,6 +164,19 @@ void begin_index();
 // offset 'end' (the column just past them, counted from 0).
 uint16_t shown_columns(int32_t line, int32_t end);
 
+// The longest search text in bytes (80 characters of three bytes in UTF-8).
+constexpr size_t max_search_bytes = 240;
+
+// The editions' search over the open document from display line
+// start_line on, as one stream of bytes: 1 + the display line that holds
+// the last byte of the first match, with find_column the cells that line
+// shows up to it; line_count + 1 (find_column 0) when there is none. The
+// text is its bytes as the document holds them, letters in small letters:
+// a document's letters match in either case, every other byte only itself,
+// 00h and FFh nothing; a match may run on from one display line into the
+// next.
+uint16_t search_index(int32_t start_line, const char* text, size_t length);
+
 // ---- the document's character set --------------------------------------------------
 // A document is PC text (every byte the glyph of its code) or UTF-8, whose
 // characters are shown in the PC character set: a character the set has

@@ -18,8 +18,7 @@
 namespace {
 
 constexpr uint16_t field_attribute = 0x0F;
-constexpr int max_find_text = 80;    // the longest text a search takes
-constexpr size_t read_size = 16384;  // bytes read from the file at a time
+constexpr int max_find_text = 80;  // the longest text a search takes
 
 // A letter in lower case; every other byte as it is.
 uint8_t fold(uint8_t c) {
@@ -135,70 +134,18 @@ void find_prompt(uint16_t column, uint16_t row, uint16_t width, const char* prev
     find_column = 0;
 }
 
-// Letters match in either case, every other byte only itself; a byte 00h or
-// FFh matches nothing. A match may run on from one display line into the
-// next. After a mismatch the search goes on from the longest start of the
-// text that the bytes just read still match, so no occurrence is missed:
-// "ab" is found in "aab".
+// The text as the document holds it (its UTF-8 form in a UTF-8 document),
+// letters in small letters, searched for from the start line.
 uint16_t search_lines(int32_t start_line) {
-    uint16_t no_match = static_cast<uint16_t>(line_count + 1);
-    find_column = 0;
     size_t length = find_text ? strlen(find_text) : 0;
-    if (start_line < 0 || start_line >= line_count || length == 0 || !document_file)
-        return no_match;
-
-    // The text as the document holds it: its UTF-8 form in a UTF-8 document.
     if (length > static_cast<size_t>(max_find_text))
         length = max_find_text;
-    uint8_t text[3 * max_find_text + 1];
+    char text[3 * max_find_text + 1];
     if (document_charset == charset_utf8)
-        length = utf8_of_pc_text(find_text, length, reinterpret_cast<char*>(text));
+        length = utf8_of_pc_text(find_text, length, text);
     else
         memcpy(text, find_text, length);
     for (size_t i = 0; i < length; i++)
-        text[i] = fold(text[i]);
-    // fallback[k]: how much of the text is still matched after a mismatch
-    // once k + 1 characters were.
-    size_t fallback[3 * max_find_text] = {0};
-    for (size_t i = 1, k = 0; i < length; i++) {
-        while (k > 0 && text[i] != text[k])
-            k = fallback[k - 1];
-        if (text[i] == text[k])
-            k++;
-        fallback[i] = k;
-    }
-
-    int32_t offset = line_offsets[start_line];
-    int32_t end = line_offsets[line_count];
-    if (fseek(document_file, offset, SEEK_SET) != 0)
-        return no_match;
-    int32_t line = start_line;
-    size_t matched = 0;
-    unsigned char buffer[read_size];
-    while (offset < end) {
-        size_t wanted = static_cast<size_t>(end - offset) < read_size ? static_cast<size_t>(end - offset) : read_size;
-        size_t got = fread(buffer, 1, wanted, document_file);
-        if (got == 0)
-            return no_match;
-        for (size_t i = 0; i < got; i++, offset++) {
-            while (line + 1 < line_count && offset >= line_offsets[line + 1])
-                line++;
-            uint8_t b = buffer[i];
-            if (b == 0x00 || b == 0xFF) {
-                matched = 0;
-                continue;
-            }
-            b = fold(b);
-            while (matched > 0 && b != text[matched])
-                matched = fallback[matched - 1];
-            if (b == text[matched])
-                matched++;
-            if (matched == length) {
-                find_column = document_charset == charset_utf8 ? shown_columns(line, offset + 1)
-                                                               : static_cast<uint16_t>(offset - line_offsets[line] + 1);
-                return static_cast<uint16_t>(line + 1);
-            }
-        }
-    }
-    return no_match;
+        text[i] = static_cast<char>(fold(static_cast<uint8_t>(text[i])));
+    return search_index(start_line, text, length);
 }

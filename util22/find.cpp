@@ -91,15 +91,6 @@ void search_from_field(uint16_t column, uint16_t row, uint16_t width, const Fiel
     run_search_passes(text, length, 52, &pass, next_match, answer);
 }
 
-// Whether a document byte matches character k of the search text: the
-// letter in either case, any other byte only itself; 00h and FFh match
-// nothing.
-bool matches(int byte, uint16_t k) {
-    if (byte == 0x00 || byte == 0xFF)
-        return false;
-    return byte == static_cast<unsigned char>(find_upper[k]) || byte == static_cast<unsigned char>(find_lower[k]);
-}
-
 }  // namespace
 
 // The prompt at column 6 of row 24, 44 cells wide, whatever is asked.
@@ -108,55 +99,10 @@ void find_prompt(uint16_t column, uint16_t row, uint16_t width, const char* init
     run_find_prompt(column, row, width, initial_text, help_in_field, search_from_field);
 }
 
-// The document is read once from the start line's offset to its end. A
-// match may run on from one display line into the next; it is complete at
-// its last byte, so a match that ends the document is found too. After a
-// failed attempt the scan goes on as if from one byte after the attempt's
-// start ("ab" is found in "aab"): how much of the text is matched again
-// then is told by the text's own repeats (kept_after), not by reading the
-// bytes once more.
+// A match is complete at its last byte, so a match that ends the document
+// is found too; the start line itself is searched.
 uint16_t scan_document(int32_t start) {
     if (start >= line_count + 1)
         return static_cast<uint16_t>(start);
-    uint16_t length = static_cast<uint16_t>(strlen(find_upper));
-    if (length == 0) {
-        find_column = 0;
-        return static_cast<uint16_t>(line_count + 1);
-    }
-    // kept_after[k]: the longest start of the text that is also an end of
-    // its first k + 1 characters, letters alike in either case.
-    uint16_t kept_after[find_bytes_limit] = {0};
-    for (uint16_t i = 1, kept = 0; i < length; i++) {
-        while (kept > 0 && find_upper[i] != find_upper[kept])
-            kept = kept_after[kept - 1];
-        if (find_upper[i] == find_upper[kept])
-            kept++;
-        kept_after[i] = kept;
-    }
-
-    int32_t line = start < 0 ? 0 : start;
-    int32_t end = line_offsets[line_count];
-    DocumentBytes reader{};
-    reader.position = static_cast<uint32_t>(line_offsets[line]);
-    if (fseek(document_file, line_offsets[line], SEEK_SET) == 0) {
-        uint16_t k = 0;
-        while (static_cast<int32_t>(reader.position) < end) {
-            int32_t offset = static_cast<int32_t>(reader.position);
-            int byte = read_document_byte(&reader);
-            if (byte == cut_end_of_file)
-                break;
-            while (line + 1 < line_count && offset >= line_offsets[line + 1])
-                line++;
-            while (k > 0 && !matches(byte, k))
-                k = kept_after[k - 1];
-            if (matches(byte, k))
-                k++;
-            if (k == length) {
-                find_column = shown_columns(line, offset + 1);
-                return static_cast<uint16_t>(line + 1);
-            }
-        }
-    }
-    find_column = 0;
-    return static_cast<uint16_t>(line_count + 1);
+    return search_index(start < 0 ? 0 : start, find_lower, strlen(find_lower));
 }
