@@ -18,7 +18,7 @@
 #include "platform/platform.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
-#include "tests/fuzz/fuzz_document.h"
+#include "tests/fuzz/fuzz_search.h"
 #include "util14/util14.h"
 
 namespace {
@@ -27,33 +27,6 @@ char document_path[] = "/tmp/fuzz_search_lines-XXXXXX";
 
 void check(bool condition, const char* what) {
     fuzz_check(condition, "fuzz_search_lines", what);
-}
-
-uint8_t fold(uint8_t c) {
-    return static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-}
-
-// The display line that holds the byte at the offset.
-int line_of(int32_t offset) {
-    int line = 0;
-    while (line + 1 < line_count && offset >= line_offsets[line + 1])
-        line++;
-    return line;
-}
-
-// The plain search from the start of display line 'start': the offset just
-// after the first match, or -1.
-int32_t plain_search(const uint8_t* document, const std::string& text, int start) {
-    int32_t end = line_offsets[line_count];
-    for (int32_t at = line_offsets[start]; at + static_cast<int32_t>(text.size()) <= end; at++) {
-        size_t i = 0;
-        while (i < text.size() && document[at + i] != 0x00 && document[at + i] != 0xFF &&
-               fold(document[at + i]) == fold(static_cast<uint8_t>(text[i])))
-            i++;
-        if (i == text.size())
-            return at + static_cast<int32_t>(text.size());
-    }
-    return -1;
 }
 
 }  // namespace
@@ -65,18 +38,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2)
-        return 0;
-    size_t length = 1 + data[0] % 12;
-    if (size < 1 + length)
-        return 0;
     std::string text;
-    for (size_t i = 0; i < length; i++) {
-        uint8_t c = data[1 + i];
-        text += c >= 0x21 && c <= 0x7F ? static_cast<char>(c) : ' ';
-    }
-    const uint8_t* document = data + 1 + length;
-    size_t document_size = size - 1 - length;
+    const uint8_t* document = nullptr;
+    size_t document_size = 0;
+    if (!split_search_input(data, size, &text, &document, &document_size))
+        return 0;
     int lines = 0;
     for (size_t at = 0; at < document_size && lines <= max_display_lines; lines++)
         at += cut_display_line(document + at, document_size - at).length;
@@ -93,23 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     free(find_text);
     find_text = strdup(text.c_str());
     find_length = static_cast<uint16_t>(text.size());
-    // Every start line, up to a bound that keeps a run quick.
-    int starts = line_count < 200 ? line_count : 200;
-    for (int start = 0; start <= starts; start++) {
-        uint16_t found = search_lines(start);
-        int32_t expected = start < line_count ? plain_search(document, text, start) : -1;
-        if (expected < 0) {
-            check(found == line_count + 1, "no match gives line_count + 1");
-            check(find_column == 0, "no match leaves no mark");
-        } else {
-            int line = line_of(expected - 1);
-            check(found == line + 1, "the match's line is that of its last byte");
-            // In a UTF-8 document the mark counts the cells the line shows.
-            uint16_t column = document_charset == charset_utf8 ? shown_columns(line, expected)
-                                                               : static_cast<uint16_t>(expected - line_offsets[line]);
-            check(find_column == column, "the mark ends behind the match's last byte");
-        }
-    }
+    check_every_start(document, text, search_lines, "fuzz_search_lines");
     fclose(document_file);
     document_file = nullptr;
     file_is_open = 0;
