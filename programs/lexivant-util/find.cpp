@@ -9,7 +9,7 @@
 #include "input/pc_keys.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
-#include "util22/util22.h"
+#include "programs/lexivant-util/lexivant_util.h"
 
 namespace {
 

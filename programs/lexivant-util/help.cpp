@@ -6,7 +6,7 @@
 #include "features/features.h"
 #include "input/input.h"
 #include "screen/screen.h"
-#include "util22/util22.h"
+#include "programs/lexivant-util/lexivant_util.h"
 
 namespace {
 

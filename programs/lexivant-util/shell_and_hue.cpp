@@ -5,7 +5,7 @@
 #include "platform/platform.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
-#include "util22/util22.h"
+#include "programs/lexivant-util/lexivant_util.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/platform.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
-#include "util22/util22.h"
+#include "programs/lexivant-util/lexivant_util.h"
 
 const char* const program_title = "LEXIVANT UTILITY 2.2-9/95";
 

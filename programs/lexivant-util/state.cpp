@@ -1,7 +1,7 @@
 // The 2.2 edition's state: its document store's flags and counts, the
 // highlight list's title copies, the shell command, the credit line and
 // Find's case copies of the search text.
-#include "util22/util22.h"
+#include "programs/lexivant-util/lexivant_util.h"
 
 uint16_t colon_titles;
 uint16_t long_line_count;

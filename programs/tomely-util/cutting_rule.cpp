@@ -2,7 +2,7 @@
 // the test for a file that starts like a DOS program: pure steps over the
 // file's bytes, which the loader applies as it reads.
 #include "reader/reader.h"
-#include "util14/util14.h"
+#include "programs/tomely-util/tomely_util.h"
 
 // The break is noted at every blank and at the line feed, and at the 79th
 // byte when no blank was noted before; a blank in the first position notes

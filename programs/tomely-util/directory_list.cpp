@@ -7,7 +7,7 @@
 
 #include "platform/platform.h"
 #include "reader/reader.h"
-#include "util14/util14.h"
+#include "programs/tomely-util/tomely_util.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/platform.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
-#include "util14/util14.h"
+#include "programs/tomely-util/tomely_util.h"
 
 namespace {
 

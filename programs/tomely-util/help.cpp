@@ -6,7 +6,7 @@
 #include "input/input.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
-#include "util14/util14.h"
+#include "programs/tomely-util/tomely_util.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // right edge and the scroll bar; the mouse menu opens when the pointer
 // comes into the bottom-left corner. There is no screen saver.
 #include "input/input.h"
-#include "util14/util14.h"
+#include "programs/tomely-util/tomely_util.h"
 
 // This edition has no screen saver: its idle wait never starts one.
 void screen_saver() {}

@@ -2,7 +2,7 @@
 // pointer comes into the bottom-left corner and holds the pointer on its
 // bar until a click on it; the viewer runs the item under the click.
 #include "features/features.h"
-#include "util14/util14.h"
+#include "programs/tomely-util/tomely_util.h"
 
 const char mouse_menu_text[] = " HELP, FIND,PRINT,SHELL,DIREC, QUIT";
 

@@ -3,7 +3,7 @@
 #include "features/features.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
-#include "util14/util14.h"
+#include "programs/tomely-util/tomely_util.h"
 
 void run_shell_program() {
     run_shell_command(shell_program);

@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
-#include "util14/util14.h"
+#include "programs/tomely-util/tomely_util.h"
 
 const char* const program_title = "\xC4 TOMELY UTILITY 1.4";
 

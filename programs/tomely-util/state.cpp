@@ -2,7 +2,7 @@
 // program kept offset in the program file, and the directory list.
 #include <cstdint>
 
-#include "util14/util14.h"
+#include "programs/tomely-util/tomely_util.h"
 
 uint16_t file_is_open;
 uint16_t document_opened;

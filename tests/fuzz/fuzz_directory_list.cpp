@@ -20,7 +20,7 @@
 
 #include "platform/platform.h"
 #include "tests/fuzz/fuzz_document.h"
-#include "util14/util14.h"
+#include "programs/tomely-util/tomely_util.h"
 
 namespace {
 

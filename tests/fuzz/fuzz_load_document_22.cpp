@@ -18,8 +18,8 @@
 #include "reader/reader.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_document.h"
-#include "tests/lexivant_util_cutting.h"
-#include "util22/util22.h"
+#include "tests/harness/lexivant_util_cutting.h"
+#include "programs/lexivant-util/lexivant_util.h"
 
 namespace {
 

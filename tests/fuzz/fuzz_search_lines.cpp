@@ -19,7 +19,7 @@
 #include "reader/reader.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_search.h"
-#include "util14/util14.h"
+#include "programs/tomely-util/tomely_util.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "reader/reader.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_document.h"
-#include "util14/util14.h"
+#include "programs/tomely-util/tomely_util.h"
 
 namespace {
 

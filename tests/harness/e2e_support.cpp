@@ -1,5 +1,5 @@
 // The end-to-end tests' shared helpers and tmux fixture.
-#include "tests/e2e_support.h"
+#include "tests/harness/e2e_support.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/harness.h"
+#include "tests/harness/harness.h"
 
 inline void expect_fatal_message(const SceneResult& result, const std::string& message) {
     EXPECT_EQ(result.end, "exit 0");

@@ -3,7 +3,7 @@
 // error and, in run/, the files the program sees as its current directory.
 // The directories of a test's scenes stay until the test ends: a passing
 // test's are removed, a failed test's are kept and told how to replay.
-#include "tests/harness.h"
+#include "tests/harness/harness.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/harness.h"
+#include "tests/harness/harness.h"
 
 namespace {
 

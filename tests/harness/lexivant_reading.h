@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "tests/harness.h"
+#include "tests/harness/harness.h"
 
 namespace lexivant {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "util22/util22.h"
+#include "programs/lexivant-util/lexivant_util.h"
 
 namespace lexivant_util {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/harness.h"
+#include "tests/harness/harness.h"
 
 namespace lexivant_util {
 

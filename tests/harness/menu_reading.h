@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/harness.h"
-#include "tests/lexivant_reading.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/lexivant_reading.h"
 
 namespace lexivant {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/harness.h"
+#include "tests/harness/harness.h"
 
 // Columns 53-79 of row 24 cell by cell: "LIN#" and the top line in five
 // digits, the scroll bar's track, the thumb at thumb_column in 0Eh, and the

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/harness.h"
-#include "tests/lexivant_util_reading.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/lexivant_util_reading.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "tests/fatal_path_reading.h"
-#include "tests/harness.h"
-#include "tests/lexivant_util_reading.h"
+#include "tests/harness/fatal_path_reading.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/lexivant_util_reading.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/fatal_path_reading.h"
-#include "tests/harness.h"
-#include "tests/lexivant_util_cutting.h"
-#include "tests/lexivant_util_reading.h"
+#include "tests/harness/fatal_path_reading.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/lexivant_util_cutting.h"
+#include "tests/harness/lexivant_util_reading.h"
 
 namespace {
 

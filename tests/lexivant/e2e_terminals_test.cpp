@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/e2e_support.h"
+#include "tests/harness/e2e_support.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "features/features.h"
 #include "reader/reader.h"
-#include "tests/harness.h"
-#include "tests/lexivant_reading.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/lexivant_reading.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/harness.h"
-#include "tests/lexivant_reading.h"
-#include "tests/menu_reading.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/lexivant_reading.h"
+#include "tests/harness/menu_reading.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // it up, and its items as the viewer runs them.
 #include <gtest/gtest.h>
 
-#include "tests/harness.h"
-#include "tests/lexivant_reading.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/lexivant_reading.h"
 
 namespace {
 

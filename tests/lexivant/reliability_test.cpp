@@ -20,8 +20,8 @@
 #include "platform/platform.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
-#include "tests/harness.h"
-#include "tests/lexivant_reading.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/lexivant_reading.h"
 
 namespace {
 

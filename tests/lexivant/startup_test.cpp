@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/fatal_path_reading.h"
-#include "tests/harness.h"
-#include "tests/lexivant_reading.h"
+#include "tests/harness/fatal_path_reading.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/lexivant_reading.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/harness.h"
-#include "tests/lexivant_reading.h"
-#include "tests/menu_reading.h"
-#include "tests/viewer_reading.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/lexivant_reading.h"
+#include "tests/harness/menu_reading.h"
+#include "tests/harness/viewer_reading.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e_support.h"
+#include "tests/harness/e2e_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/e2e_support.h"
+#include "tests/harness/e2e_support.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "tests/harness.h"
-#include "tests/lexivant_reading.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/lexivant_reading.h"
 
 namespace {
 

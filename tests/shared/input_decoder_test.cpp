@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/decoder_reading.h"
+#include "tests/harness/decoder_reading.h"
 
 namespace {
 

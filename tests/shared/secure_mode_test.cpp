@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/harness.h"
+#include "tests/harness/harness.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/terminal.h"
-#include "tests/decoder_reading.h"
+#include "tests/harness/decoder_reading.h"
 
 // Last: its capability macros (lines, columns, tab ...) must not meet the
 // declarations above.

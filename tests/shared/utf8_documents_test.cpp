@@ -9,7 +9,7 @@
 #include <string>
 
 #include "input/pc_keys.h"
-#include "tests/harness.h"
+#include "tests/harness/harness.h"
 
 namespace {
 

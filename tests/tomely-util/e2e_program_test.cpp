@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "tests/e2e_support.h"
+#include "tests/harness/e2e_support.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/fatal_path_reading.h"
-#include "tests/harness.h"
-#include "tests/tomely_util_reading.h"
-#include "util14/util14.h"
+#include "tests/harness/fatal_path_reading.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/tomely_util_reading.h"
+#include "programs/tomely-util/tomely_util.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/fatal_path_reading.h"
-#include "tests/harness.h"
-#include "tests/tomely_util_reading.h"
+#include "tests/harness/fatal_path_reading.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/tomely_util_reading.h"
 
 namespace {
 

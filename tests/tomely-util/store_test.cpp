@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/harness.h"
-#include "tests/tomely_util_reading.h"
-#include "util14/util14.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/tomely_util_reading.h"
+#include "programs/tomely-util/tomely_util.h"
 
 namespace {
 

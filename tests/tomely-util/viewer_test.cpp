@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/harness.h"
-#include "tests/tomely_util_reading.h"
-#include "tests/viewer_reading.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/tomely_util_reading.h"
+#include "tests/harness/viewer_reading.h"
 
 namespace {
 
