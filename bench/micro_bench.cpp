@@ -14,7 +14,9 @@
 #include "features/features.h"
 #include "platform/platform.h"
 #include "reader/reader.h"
+#include "reader/charset.h"
 #include "screen/screen.h"
+#include "programs/lexivant/lexivant.h"
 
 namespace {
 
@@ -191,7 +193,7 @@ void search_lines_rare_word(benchmark::State& state) {
     set_find_text(rare_word);
     uint16_t found = 0;
     for (auto _ : state) {
-        found = search_lines(0, 1);
+        found = search_stored_lines(0, 1);
         benchmark::DoNotOptimize(found);
     }
     if (found != document_lines - 1)
@@ -205,7 +207,7 @@ void search_lines_common_prefix(benchmark::State& state) {
     set_find_text(common_prefix);
     uint16_t found = 0;
     for (auto _ : state) {
-        found = search_lines(0, 1);
+        found = search_stored_lines(0, 1);
         benchmark::DoNotOptimize(found);
     }
     if (found != line_count + 1)

@@ -1,11 +1,7 @@
-// The reader features: Find, the highlight title menu, the mouse menu, help
-// and about screens, the colour dialog and the preferences file. Each is a
-// plain routine with its own input loop.
-//
-// Files named lexivant_*.cpp are the full reader's own; the others are
-// shared by every program that links them. An operation marked "Variant"
-// has one declaration here and one definition per program, in that
-// program's own sources.
+// The reader features as every program shares them: Find's state, edit
+// field and passes, the title menu, the editions' mouse menu strip, the page
+// printer and the boxed text screens. Each program's own Find, menus, help,
+// printing and colours are declared in its room's header.
 #pragma once
 
 #include <cstdint>
@@ -18,15 +14,6 @@
 extern char* find_text;       // the last search text (heap), or null
 extern uint16_t find_column;  // offset just past the last match in its line; 0 none
 extern uint16_t find_length;  // length of the search text
-
-// Variant: each program links its own.
-// Runs the whole find interaction on row 24.
-void find_prompt(uint16_t column, uint16_t row, uint16_t width, const char* initial_text);
-
-// The full reader's search: the first line after start (in steps of
-// direction; start -1 searches from line 0) that holds find_text, setting
-// find_column; line_count + 1 when there is none.
-uint16_t search_lines(int32_t start, int16_t direction);
 
 // The find prompt's edit field, shared: its cells on row 'row' from
 // 'column', 'width' cells wide.
@@ -118,25 +105,11 @@ struct TitleMenuLook {
 // leaves at once. Callers save the screen before and restore it after.
 void run_title_menu(const TitleMenuLook& look);
 
-// Variant: each program links its own.
-// Lists the title lines in a box and sets top_line to the chosen one.
-// Callers save the screen before and restore it after.
-void highlight_menu();
-
-// The highlight menu over the saved page, put back afterwards, with the
-// pointer centred again. 'modal' keeps the mouse menu and the saver away
-// while it is open.
-void highlight_menu_over_page(uint16_t modal);
-
-// ---- mouse menu (the full reader's strip) ------------------------------------------
-
-extern uint16_t menu_rows_save[160];  // rows 22-23 as they were under the strip
-
-// Opens and closes the strip as the pointer enters and leaves the corner.
-void mouse_menu_hover();
-
-// Writes rows 22-23 back from menu_rows_save, as they were under the strip.
-void put_back_menu_rows();
+// A program's highlight menu ('menu', which lists the title lines in a box
+// and sets top_line to the chosen one) over the saved page, put back
+// afterwards, with the pointer centred again. 'modal' keeps the mouse menu
+// and the saver away while it is open.
+void highlight_menu_over_page(void (*menu)(), uint16_t modal);
 
 // ---- mouse menu (the utility editions' strip) -------------------------------------
 
@@ -150,10 +123,6 @@ void open_mouse_strip(const char* bar_text);
 // ---- printing -------------------------------------------------------------------
 
 constexpr int page_lines = 60;  // display lines on every printed page
-
-// Variant: each program links its own.
-// Prints the document or a part of it, asking on row 24 what to print.
-void print_document();
 
 // Prints one page: page_lines display lines (format_line) from *next_line
 // on, each followed by a line end, then a form feed. *next_line moves on
@@ -187,39 +156,3 @@ void draw_text_screen(const TextScreen& screen);
 // screens: columns 69-73 of row 23). With take_key, a waiting key (not a
 // click) is read whole and dropped; otherwise it is left for the caller.
 void wait_on_text_screen(uint16_t clock_column, uint16_t clock_row, uint16_t clock_attribute, uint16_t take_key);
-
-// Variant: each program links its own.
-// Shows the help and about screens; 'mode' says which, by the program's own
-// rule (the full reader: 0 help then about, 1 about alone).
-void help_about_screens(int16_t mode);
-
-// ---- colours and preferences (the full reader's) -------------------------------------
-
-constexpr int role_count = 5;
-
-// The scheme's roles in the order of the colour dialog's items and of the
-// preferences file's lines.
-inline constexpr uint16_t ColourScheme::*colour_roles[role_count] = {
-    &ColourScheme::text_body_colour, &ColourScheme::frame_colour,    &ColourScheme::highlight_colour,
-    &ColourScheme::shadow_colour,    &ColourScheme::lowlight_colour,
-};
-
-void colour_dialog();
-
-extern ColourScheme colours_as_read;  // the colour scheme as start-up's read of the file left it
-
-constexpr uint16_t preferences_read = 0;
-constexpr uint16_t preferences_write = 1;
-// Reads the colour scheme from, or writes it to, the preferences file.
-void preferences_io(uint16_t direction);
-
-// Writes the preferences file only when a colour differs from what
-// start-up read: the ends other than the normal one keep the colours
-// chosen in this run.
-void write_changed_preferences();
-
-// The colour at the start of one line of the preferences file: blanks and
-// control characters 09h-0Dh skipped, an optional sign, then decimal digits
-// accumulated in 16 bits; 0 when there are none. Only the first 80
-// characters of the line count.
-int16_t preference_value(const char* line);

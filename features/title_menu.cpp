@@ -255,12 +255,12 @@ void run_title_menu(const TitleMenuLook& look) {
     leave();
 }
 
-void highlight_menu_over_page(uint16_t modal) {
+void highlight_menu_over_page(void (*menu)(), uint16_t modal) {
     mouse_hide();
     save_screen();
     mouse_menu_armed = 0;
     modal_open = modal;
-    highlight_menu();
+    menu();
     modal_open = 0;
     mouse_hide();
     restore_screen();

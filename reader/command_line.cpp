@@ -67,3 +67,16 @@ void open_document(const char* const* refused_extensions, int count) {
     if (!document_file)
         fatal_error("Can't Load: ");
 }
+
+// Both editions take the same second argument: a leading switch character
+// such as "/" is replaced by a blank and the rest is the command ("/prog"
+// runs " prog", and "prog" runs " rog"). An empty argument has no character
+// to replace and gives an empty command.
+void take_shell_program(int argc, char** argv) {
+    if (argc < 3)
+        return;
+    shell_program = copy_text(argv[2]);
+    if (shell_program[0])
+        shell_program[0] = ' ';
+    shell_program_given = 1;
+}

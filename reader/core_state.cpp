@@ -8,7 +8,6 @@ FILE* document_file;
 char* shell_program;
 uint16_t shell_program_given;
 uint16_t secure_mode;
-uint16_t start_video_mode;
 int16_t line_count;
 uint16_t title_index[max_titles];
 uint16_t title_count;

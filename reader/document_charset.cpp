@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "reader/reader.h"
+#include "reader/charset.h"
 
 uint16_t document_charset;
 

@@ -8,6 +8,8 @@
 #include "input/input.h"
 #include "platform/platform.h"
 #include "reader/reader.h"
+#include "reader/document_index.h"
+#include "reader/charset.h"
 #include "screen/screen.h"
 
 int32_t line_offsets[max_lines];

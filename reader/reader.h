@@ -1,11 +1,13 @@
-// The reader core: start-up and exit, the document store and the viewer.
-// State shared by all three programs (the viewer state, the line count, the
-// shared line buffer, the command line) and the full reader's own store.
+// The reader core: start-up and exit, the document store and the viewer,
+// as every program shares them: the command line, the viewer state, the
+// line count, the title index and the shared line buffer, and the steps
+// every program's start-up, loader and viewer are made of. The document's
+// character set (reader/charset.h) and the editions' document index
+// (reader/document_index.h) have headers of their own; each program's own
+// store is declared in its room's header.
 //
-// Files named lexivant_*.cpp are the full reader's own; the others hold the
-// helpers every program shares. An operation marked "Variant" has one
-// declaration here and one definition per program, in that program's own
-// sources.
+// An operation marked "Variant" is called by shared code and defined once
+// by every program, in its room.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +22,6 @@ extern uint16_t shell_program_given;  // 1 when shell_program was given
 extern uint16_t secure_mode;          // 1: no way out to another program (LEXIVANT_SECURE set)
 // Variant: each program links its own.
 extern const char* const program_title;  // the program's own name on the status line and boxes
-extern uint16_t start_video_mode;        // the video mode found at start, set back at the end
 
 // The common fatal path: a cleared screen, the message in yellow at the top
 // left, the cursor shown, exit status 0. Does not return.
@@ -53,6 +54,12 @@ char* copy_text(const char* text);
 // "LEXIVANT.TXT", which must then be found in the current directory (a
 // directory of that name counts), else the program ends with "No File!".
 void take_document_name(int argc, char** argv);
+
+// shell_program from the command line: a copy of the second argument with
+// its first character replaced by a blank (an empty argument stays empty),
+// and shell_program_given set; nothing without a second argument. The
+// editions' F2 runs it.
+void take_shell_program(int argc, char** argv);
 
 // Opens document_name for binary reading as document_file. A name that ends
 // in one of the 'count' refused extensions (tested in order), or a file that
@@ -118,146 +125,14 @@ int answer_information(int argc, char** argv, const char* help_text, const char*
 constexpr int max_lines = 10000;
 constexpr int max_titles = 1000;
 
-extern char* line_table[max_lines];       // each entry a heap copy of one stored line
 extern int16_t line_count;                // valid entries of the line table or index
 extern uint16_t title_index[max_titles];  // line numbers of the title lines, in order (each program its own limit)
 extern uint16_t title_count;              // valid entries of title_index
 extern char line_buffer[256];             // shared: read buffer, formatted line
-extern uint16_t colouring_off;            // 1: every line in the text body colour
-extern uint16_t first_page_done;          // 1 once rows 0-23 have been painted
-
-// Variant: each program links its own.
-// Reads the open document into the store while painting the first page.
-// Returns 0 when loaded, non-zero when it failed (empty, out of memory).
-uint16_t load_document();
 
 // Variant: each program links its own.
 // Builds the display line of document line top + row in line_buffer.
 void format_line(uint16_t row, int32_t top);
-
-// ---- the document index of the utility editions -----------------------------------
-// The document stays on disk: entry i of line_offsets is the file offset of
-// display line i, entry line_count the offset just past the last one, so
-// display line i is entries i to i + 1. Every use of a line reads it again
-// from document_file, which stays open while the document is shown.
-
-constexpr int max_display_line = 81;  // the longest display line of either edition
-
-extern int32_t line_offsets[max_lines];  // file offset of each display line
-extern uint32_t file_size;               // the document's size in bytes, taken by the loader
-
-// Puts display line top + row into line_buffer, read from the file: the
-// characters its bytes show (a UTF-8 document's translated) with every
-// control byte as a blank, padded with blanks to 78 characters (a longer
-// line keeps all of its up to 81); a line at or past line_count gives 78
-// blanks. Returns how many characters the line itself shows.
-uint16_t format_indexed_line(uint16_t row, int32_t top);
-
-// How an edition's loader starts its index: the old one emptied (the
-// entries of its lines 0, line_count 0), the pointer hidden, "Loading..."
-// on row 24 from column 39 in blinking white on blue, file_size taken from
-// the open document (0 when it cannot be told), which is then read again
-// from its start, and entry 0 set to 0.
-void begin_index();
-
-// The cells that display line 'line' shows for its bytes up to the file
-// offset 'end' (the column just past them, counted from 0).
-uint16_t shown_columns(int32_t line, int32_t end);
-
-// The longest search text in bytes (80 characters of three bytes in UTF-8).
-constexpr size_t max_search_bytes = 240;
-
-// The editions' search over the open document from display line
-// start_line on, as one stream of bytes: 1 + the display line that holds
-// the last byte of the first match, with find_column the cells that line
-// shows up to it; line_count + 1 (find_column 0) when there is none. The
-// text is its bytes as the document holds them, letters in small letters:
-// a document's letters match in either case, every other byte only itself,
-// 00h and FFh nothing; a match may run on from one display line into the
-// next.
-uint16_t search_index(int32_t start_line, const char* text, size_t length);
-
-// ---- the document's character set --------------------------------------------------
-// A document is PC text (every byte the glyph of its code) or UTF-8, whose
-// characters are shown in the PC character set: a character the set has
-// as the code of its glyph, any other as the substitute, a combining mark
-// joined to the character before it. Control bytes stay what they are.
-
-constexpr uint16_t charset_pc = 0;    // every byte as it is
-constexpr uint16_t charset_utf8 = 1;  // UTF-8, translated
-constexpr uint16_t charset_auto = 2;  // the setting that lets the document decide
-
-// The cell shown for a character the PC set does not have: a small square.
-constexpr uint8_t substitute_character = 0xFE;
-
-extern uint16_t document_charset;  // the shown document's, decided when it is loaded
-
-// LEXIVANT_CHARSET: "cp437", "utf-8" or "auto" (the default, also for
-// anything else).
-uint16_t charset_setting();
-
-// Whether two bytes start a UTF-8 character of two bytes or more (a
-// byte-order mark, an accented capital): the editions do not take a
-// document that may be UTF-8 for a DOS program by them.
-bool starts_utf8_character(uint8_t first, int second);
-
-// A check, byte by byte, of whether a document is UTF-8.
-struct Utf8Check {
-    uint8_t pending;     // continuation bytes the current sequence still needs
-    uint8_t low, high;   // the bounds of the next continuation byte
-    uint16_t multibyte;  // a sequence of two to four bytes was complete
-    uint16_t invalid;    // a byte broke the form: the document is not UTF-8
-};
-
-// Takes the next bytes of the document into the check.
-void utf8_check(Utf8Check* check, const unsigned char* bytes, size_t length);
-
-// The document's character set after the check has seen all of it: the
-// setting, unless it is charset_auto; then UTF-8 for a document that is
-// UTF-8 throughout (its last sequence complete) and holds one multi-byte
-// sequence at least, PC text for every other (ASCII, PC text, Latin-1,
-// binary).
-uint16_t decide_charset(const Utf8Check& check);
-
-// How an edition's loader ends its index (begin_index starts it): the
-// document's character set decided from the check of its bytes, a UTF-8
-// document's first screen painted again by paint_first_screen (the loader
-// painted the bytes as they came), the pointer shown; a document with
-// nothing to show is closed (document_file null). Returns nothing_to_show.
-uint16_t end_index(const Utf8Check& check, uint16_t nothing_to_show, void (*paint_first_screen)());
-
-// Translates UTF-8 bytes into PC codes; returns how many codes they give
-// (at most 'length'), of which the first 'room' are stored in out. A
-// sequence that is broken or cut (by the span's ends) shows as substitutes,
-// one for each piece; a mark at the start of the span joins nothing and is
-// dropped, as are byte-order marks and the other zero-width characters.
-// out may be in itself: no code is stored ahead of the bytes it comes from.
-size_t translate_utf8(const unsigned char* in, size_t length, unsigned char* out, size_t room);
-
-// The UTF-8 form of a text of PC codes (each code its glyph), NUL-terminated
-// in out, which holds 3 * length + 1 bytes; returns its length in bytes.
-size_t utf8_of_pc_text(const char* text, size_t length, char* out);
-
-// A document read one character at a time in its character set, through a
-// block of its own.
-struct DocumentReader {
-    FILE* file;
-    uint16_t charset;     // charset_pc, charset_utf8, or charset_auto while undecided
-    uint16_t translated;  // a character of two bytes or more was translated
-    uint16_t broken;      // charset_auto met a broken sequence after translating: read again as PC text
-    uint16_t at_end;      // the file has given its last byte
-    unsigned char block[4096];
-    size_t start, end;  // the bytes of the block not yet taken
-};
-
-// The next character's PC code, or EOF: a byte as it is for PC text; for
-// UTF-8 one code per character, marks joined to it.
-int document_read_character(DocumentReader* reader);
-
-// Reads one line as the standard line read does, in PC codes: at most
-// size - 1 characters, up to and including a line feed, then a NUL;
-// returns how many (0 at the end of the document).
-size_t document_read_line(DocumentReader* reader, char* out, size_t size);
 
 // ---- the viewer ------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 // The loader feeds it the file; the tests and the fuzz target feed it
 // documents of their own.
 #include "reader/reader.h"
+#include "reader/charset.h"
 #include "programs/lexivant-util/lexivant_util.h"
 
 namespace {

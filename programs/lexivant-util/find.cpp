@@ -8,6 +8,8 @@
 #include "input/input.h"
 #include "input/pc_keys.h"
 #include "reader/reader.h"
+#include "reader/document_index.h"
+#include "reader/charset.h"
 #include "screen/screen.h"
 #include "programs/lexivant-util/lexivant_util.h"
 
@@ -44,7 +46,7 @@ void make_case_copies(const char* text, uint16_t length) {
 // The next match from the start line on, shown at the top; the match shown
 // before it is kept for "B".
 int32_t next_match(SearchPass* pass) {
-    uint16_t result = scan_document(pass->start);
+    uint16_t result = search_open_document(pass->start);
     if (result > line_count)
         return -1;
     pass->start = result;
@@ -101,7 +103,7 @@ void find_prompt(uint16_t column, uint16_t row, uint16_t width, const char* init
 
 // A match is complete at its last byte, so a match that ends the document
 // is found too; the start line itself is searched.
-uint16_t scan_document(int32_t start) {
+uint16_t search_open_document(int32_t start) {
     if (start >= line_count + 1)
         return static_cast<uint16_t>(start);
     return search_index(start < 0 ? 0 : start, find_lower, strlen(find_lower));

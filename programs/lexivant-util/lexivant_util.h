@@ -1,31 +1,34 @@
-// The utility 2.2 edition, lexivant-util: the state and the operations only
+// The utility 2.2 edition, lexivant-util: the state and the routines only
 // it has. Its document stays on disk, indexed into display lines of at most
-// 81 bytes (line_offsets, reader/reader.h); colon lines are its titles; F2
-// runs a DOS shell or the shell command named on the command line; F6 steps
-// the page colour.
+// 81 bytes (line_offsets, reader/document_index.h); colon lines are its
+// titles; F2 runs a DOS shell or the shell command named on the command
+// line; F6 steps the page colour.
 //
-// Its variants of the shared operations (load_document, format_line,
-// viewer_step, draw_box, paint_attr, wait_event, mouse_poll, screen_saver,
-// find_prompt, print_document, help_about_screens, highlight_menu) are
-// declared with the subsystems that call them and defined in this folder.
+// Its variants of the operations shared code calls (draw_box, paint_attr,
+// wait_event, mouse_poll, screen_saver, format_line, viewer_step,
+// program_title) are declared with the subsystems that call them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+
 struct Utf8Check;
 
 // ---- the document store with line offsets ---------------------------------------
 
-constexpr int max_titles_22 = 100;            // title_index holds at most this many titles here
+// Reads the open document once into the index while painting the first
+// 24 display lines. Returns 0 when loaded, 1 when there is nothing to show.
+uint16_t load_document();
+
+constexpr int title_limit = 100;              // title_index holds at most this many titles here
 constexpr int max_long_lines = 100;           // the 101st long line refuses the document
-constexpr int max_display_lines_22 = 9998;    // the most display lines a document may have
-constexpr uint16_t title_colour_22 = 0x30;    // colon title lines, fixed
+constexpr uint16_t colon_title_colour = 0x30; // colon title lines, fixed
 constexpr uint16_t page_colour_start = 0x70;  // text_body_colour at start, until F6
 
 extern uint16_t colon_titles;             // 1 when the loader found a colon title
 extern uint16_t long_line_count;          // long lines the loader has seen
-extern char* title_texts[max_titles_22];  // the highlight list's copy of each title's line
+extern char* title_texts[title_limit];  // the highlight list's copy of each title's line
 extern uint16_t titles_ready;             // 1 once title_texts have been made
 
 // The cutting rule of display lines, one byte at a time: a display line ends
@@ -69,7 +72,7 @@ int read_document_byte(DocumentBytes* reader);
 
 // Fills title_index with the spaced titles: lines of at least 5 bytes after
 // a line of under 4 bytes and before one of under 3, from display line 1 up
-// to line_count - 6, at most max_titles_22.
+// to line_count - 6, at most title_limit.
 void build_spaced_titles();
 
 // ---- start-up, shell and hue ------------------------------------------------------
@@ -82,9 +85,7 @@ struct CreditText {
 
 constexpr uint8_t credit_offset = 0x2B;  // what each byte of credit_text is kept offset by
 
-extern const char* shell_command;  // the command line's shell command, which F2 runs
-extern uint16_t shell_given;       // 1 when the command line named a shell command
-extern CreditText credit_text;     // the closing box's credit line
+extern CreditText credit_text;  // the closing box's credit line
 
 // F2: the DOS shell under its banner on a cleared screen, or the shell
 // command over the page; the page comes back afterwards.
@@ -93,7 +94,21 @@ void run_shell();
 // F6: the page colour's next step, 70h, 0Ah, 0Fh, 17h and back to 70h.
 void hue_cycle();
 
-// ---- help and about ----------------------------------------------------------------
+// ---- help, the highlight list, Find and printing -----------------------------------
+
+// Shows one of the help and about screens: mode 0 the help screen, 1 the
+// about screen, help_for_find the help screen over the find prompt.
+void help_about_screens(int16_t mode);
+
+// The highlight list: the title menu over the colon titles or, in a
+// document without any, the spaced titles.
+void highlight_menu();
+
+// Runs the whole find interaction on row 24.
+void find_prompt(uint16_t column, uint16_t row, uint16_t width, const char* initial_text);
+
+// Prints the document or a part of it, asking on row 24 what to print.
+void print_document();
 
 // help_about_screens' mode for the help screen over the find prompt.
 constexpr int16_t help_for_find = -1;
@@ -111,4 +126,4 @@ extern char find_lower[find_bytes_limit];  // ... and as small letters
 // The next match of the search text from display line 'start' on: 1 + the
 // display line that holds the match's last byte, with find_column that
 // byte's screen column; line_count + 1 when there is none (find_column 0).
-uint16_t scan_document(int32_t start);
+uint16_t search_open_document(int32_t start);

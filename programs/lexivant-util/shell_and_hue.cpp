@@ -19,8 +19,8 @@ constexpr char shell_banner[] = "DOS SHELL - Type EXIT to return to LEXIVANT";
 // command goes to the interpreter as written. Nothing is shown when either
 // cannot be run.
 void run_shell() {
-    if (shell_given) {
-        run_shell_command(shell_command);
+    if (shell_program_given) {
+        run_shell_command(shell_program);
         return;
     }
     hand_screen_over();

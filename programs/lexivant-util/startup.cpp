@@ -8,6 +8,7 @@
 #include "input/input.h"
 #include "platform/platform.h"
 #include "reader/reader.h"
+#include "reader/document_index.h"
 #include "screen/screen.h"
 #include "programs/lexivant-util/lexivant_util.h"
 
@@ -19,19 +20,6 @@ namespace {
 constexpr const char* refused_extensions[] = {"COM", "EXE", "BAT", "CMO"};
 
 constexpr uint16_t title_attribute = 0x17;  // the program title on row 24
-
-// The second argument, with its first character replaced by a blank, is what
-// F2 runs: "/prog" runs " prog", and "prog" runs " rog". An empty argument
-// has no character to replace and gives an empty command.
-void take_shell_command(int argc, char** argv) {
-    if (argc < 3)
-        return;
-    char* command = copy_text(argv[2]);
-    if (command[0])
-        command[0] = ' ';
-    shell_command = command;
-    shell_given = 1;
-}
 
 // "File=" and the document name on row 24, columns 26-52.
 void write_file_name() {
@@ -64,7 +52,7 @@ int program_main(int argc, char** argv) {
 
     take_document_name(argc, argv);
     open_document(refused_extensions, static_cast<int>(std::size(refused_extensions)));
-    take_shell_command(argc, argv);
+    take_shell_program(argc, argv);
 
     clear_for_loading(80);
     if (load_document() == 1)

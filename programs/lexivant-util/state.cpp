@@ -1,15 +1,12 @@
 // The 2.2 edition's state: its document store's flags and counts, the
-// highlight list's title copies, the shell command, the credit line and
+// highlight list's title copies, the credit line and
 // Find's case copies of the search text.
 #include "programs/lexivant-util/lexivant_util.h"
 
 uint16_t colon_titles;
 uint16_t long_line_count;
-char* title_texts[max_titles_22];
+char* title_texts[title_limit];
 uint16_t titles_ready;
-
-const char* shell_command;
-uint16_t shell_given;
 
 namespace {
 

@@ -7,6 +7,8 @@
 
 #include "input/input.h"
 #include "reader/reader.h"
+#include "reader/document_index.h"
+#include "reader/charset.h"
 #include "screen/screen.h"
 #include "programs/lexivant-util/lexivant_util.h"
 
@@ -20,7 +22,7 @@ constexpr int first_screen_rows = 24;  // the display lines the loader paints
 void paint_loaded_row(uint16_t n, uint16_t length) {
     line_buffer[length] = 0;
     bool title = line_buffer[0] == ':';
-    uint16_t attribute = title ? title_colour_22 : text_body_colour;
+    uint16_t attribute = title ? colon_title_colour : text_body_colour;
     put_text(1, 80, n, line_buffer, attribute, 0);
     if (title)
         put_char(1, n, ' ', attribute);
@@ -65,7 +67,7 @@ uint16_t load_document() {
         uint16_t column = cut.column;
         int byte = read_document_byte(&reader);
         uint16_t step = cut_byte(&cut, byte);
-        if ((step & cut_title) && title_count < max_titles_22)
+        if ((step & cut_title) && title_count < title_limit)
             title_index[title_count++] = n;
         if (step & cut_executable) {
             nothing_to_show = 1;
@@ -83,7 +85,7 @@ uint16_t load_document() {
         line_offsets[n + 1] = static_cast<int32_t>(reader.position);
         if (byte == cut_end_of_file || reader.position >= file_size)
             load_done = 1;
-        if (cut.line > max_display_lines_22)
+        if (cut.line > display_line_limit)
             load_done = 1;
     }
 
@@ -92,7 +94,7 @@ uint16_t load_document() {
         return 1;
     // A document that is too long is refused only once its first 9,999
     // display lines have been read.
-    if (line_count > max_display_lines_22)
+    if (line_count > display_line_limit)
         fatal_error("Can't Load: ");
     fseek(document_file, line_offsets[23], SEEK_SET);
     if (title_count > 0)
@@ -107,7 +109,7 @@ void format_line(uint16_t row, int32_t top) {
 // Display line 0 is never a spaced title.
 void build_spaced_titles() {
     auto length = [](int line) { return line_offsets[line + 1] - line_offsets[line]; };
-    for (int i = 1; i < line_count - 5 && title_count < max_titles_22; i++) {
+    for (int i = 1; i < line_count - 5 && title_count < title_limit; i++) {
         if (length(i - 1) < 4 && length(i) > 4 && length(i + 1) < 3)
             title_index[title_count++] = static_cast<uint16_t>(i);
     }

@@ -57,7 +57,7 @@ void handle_key() {
     case scan_ctrl_home: top_line = 0; break;
     case scan_end:
     case scan_ctrl_end: go_to_end(); break;
-    case scan_f10: highlight_menu_over_page(0); break;
+    case scan_f10: highlight_menu_over_page(highlight_menu, 0); break;
     case key_escape:
         quit_requested = 1;
         repaint_from = repaint_status_only;
@@ -144,7 +144,7 @@ uint16_t row_attribute(char* line) {
     if (line[0] != ':')
         return text_body_colour;
     line[0] = ' ';
-    return title_colour_22;
+    return colon_title_colour;
 }
 
 constexpr ViewerRules viewer_rules = {handle_key, handle_click, row_attribute, 50, "Home", 0};

@@ -3,6 +3,7 @@
 // recoloured spans of marks in the shadow colour, the pointer kept as it was.
 #include "input/input.h"
 #include "screen/screen.h"
+#include "programs/lexivant/lexivant.h"
 
 void paint_attr(uint16_t column, uint16_t count, uint16_t row, uint16_t attribute) {
     if (attribute == 0)

@@ -7,6 +7,7 @@
 #include "input/input.h"
 #include "input/pc_keys.h"
 #include "screen/screen.h"
+#include "programs/lexivant/lexivant.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "input/pc_keys.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
+#include "programs/lexivant/lexivant.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void help_over_prompt() {
 // The next matching line after the last one shown, in the search's
 // direction, to be shown at the top.
 int32_t next_match(SearchPass* pass) {
-    uint16_t found = search_lines(pass->start, pass->direction);
+    uint16_t found = search_stored_lines(pass->start, pass->direction);
     if (found > line_count)
         return -1;
     pass->start = found;
@@ -120,7 +121,7 @@ void find_prompt(uint16_t column, uint16_t row, uint16_t width, const char* init
 // Only the first match in a line counts. A line that ends with its line end
 // holds the match before it; a line without one (the document's last, or a
 // piece of a longer line) may hold a match up to its last byte.
-uint16_t search_lines(int32_t start, int16_t direction) {
+uint16_t search_stored_lines(int32_t start, int16_t direction) {
     int32_t line = direction >= 0 ? start + 1 : start - 1;
     const unsigned char* text = reinterpret_cast<const unsigned char*>(find_text);
     size_t n = text ? strlen(find_text) : 0;

@@ -5,6 +5,7 @@
 #include "features/features.h"
 #include "input/input.h"
 #include "screen/screen.h"
+#include "programs/lexivant/lexivant.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "features/features.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
+#include "programs/lexivant/lexivant.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "reader/reader.h"
+#include "programs/lexivant/lexivant.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "features/features.h"
 #include "input/input.h"
 #include "screen/screen.h"
+#include "programs/lexivant/lexivant.h"
 
-uint16_t menu_rows_save[160];
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "platform/platform.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
+#include "programs/lexivant/lexivant.h"
 
-ColourScheme colours_as_read;
 
 namespace {
 

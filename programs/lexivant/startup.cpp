@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
+#include "programs/lexivant/lexivant.h"
 
 const char* const program_title = "LEXIVANT";
 

@@ -6,11 +6,10 @@
 
 #include "input/input.h"
 #include "reader/reader.h"
+#include "reader/charset.h"
 #include "screen/screen.h"
+#include "programs/lexivant/lexivant.h"
 
-char* line_table[max_lines];
-uint16_t colouring_off;
-uint16_t first_page_done;
 
 namespace {
 

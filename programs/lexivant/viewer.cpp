@@ -10,6 +10,7 @@
 #include "input/pc_keys.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
+#include "programs/lexivant/lexivant.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void extended_key(uint8_t scan) {
     case scan_ctrl_home: top_line = 0; break;
     case scan_end:
     case scan_ctrl_end: go_to_end(); break;
-    case scan_f10: highlight_menu_over_page(0); break;
+    case scan_f10: highlight_menu_over_page(highlight_menu, 0); break;
     case scan_alt_h: colouring_off = !colouring_off; break;
     case scan_f7: colour_dialog(); break;
     case scan_f1: help_about_screens(0); break;
@@ -118,7 +119,7 @@ void mouse_menu_item(uint16_t column) {
         mouse_menu_armed = 0;
         mouse_set_position(40, 12);
         put_back_menu_rows();
-        highlight_menu_over_page(1);
+        highlight_menu_over_page(highlight_menu, 1);
     } else if (column >= 29 && column <= 35) {
         quit_requested = 1;
     }

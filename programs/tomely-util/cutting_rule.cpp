@@ -2,6 +2,7 @@
 // the test for a file that starts like a DOS program: pure steps over the
 // file's bytes, which the loader applies as it reads.
 #include "reader/reader.h"
+#include "reader/charset.h"
 #include "programs/tomely-util/tomely_util.h"
 
 // The break is noted at every blank and at the line feed, and at the 79th

@@ -12,6 +12,8 @@
 #include "input/pc_keys.h"
 #include "platform/platform.h"
 #include "reader/reader.h"
+#include "reader/document_index.h"
+#include "reader/charset.h"
 #include "screen/screen.h"
 #include "programs/tomely-util/tomely_util.h"
 
@@ -78,7 +80,7 @@ int edit_field(uint16_t column, uint16_t row, uint16_t width, uint16_t position,
 // The next match after the last one shown, from the line after it (from
 // the top at first): the display line to show at the top, -1 for none.
 int32_t next_match(SearchPass* pass) {
-    uint16_t found = search_lines(pass->start);
+    uint16_t found = search_open_document(pass->start);
     if (found > line_count)
         return -1;
     pass->start = found;
@@ -136,7 +138,7 @@ void find_prompt(uint16_t column, uint16_t row, uint16_t width, const char* prev
 
 // The text as the document holds it (its UTF-8 form in a UTF-8 document),
 // letters in small letters, searched for from the start line.
-uint16_t search_lines(int32_t start_line) {
+uint16_t search_open_document(int32_t start_line) {
     size_t length = find_text ? strlen(find_text) : 0;
     if (length > static_cast<size_t>(max_find_text))
         length = max_find_text;

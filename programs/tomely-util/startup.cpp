@@ -7,6 +7,7 @@
 #include "input/input.h"
 #include "platform/platform.h"
 #include "reader/reader.h"
+#include "reader/document_index.h"
 #include "screen/screen.h"
 #include "programs/tomely-util/tomely_util.h"
 
@@ -16,18 +17,6 @@ namespace {
 
 // Names refused as documents, tested in this order.
 constexpr const char* refused_extensions[] = {"COM", "EXE", "BAT", "CMO"};
-
-// The second argument, with its first character replaced by a blank: a
-// leading switch character such as "/" is dropped and the rest is the
-// command. An empty argument stays empty.
-void read_shell_program(int argc, char** argv) {
-    if (argc < 3)
-        return;
-    shell_program = copy_text(argv[2]);
-    if (shell_program[0])
-        shell_program[0] = ' ';
-    shell_program_given = 1;
-}
 
 // The left part of the status line: the program's text, "File=" and the
 // document name, which Find and printing write over.
@@ -68,7 +57,7 @@ int program_main(int argc, char** argv) {
     document_opened = 1;
     open_document(refused_extensions, 4);
     file_is_open = 1;
-    read_shell_program(argc, argv);
+    take_shell_program(argc, argv);
 
     hide_cursor();
     fill_cells(text_body_colour, 0, 2000);

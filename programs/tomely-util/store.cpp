@@ -9,6 +9,8 @@
 
 #include "input/input.h"
 #include "reader/reader.h"
+#include "reader/document_index.h"
+#include "reader/charset.h"
 #include "screen/screen.h"
 #include "programs/tomely-util/tomely_util.h"
 
@@ -68,7 +70,7 @@ uint16_t load_document() {
                 nothing_to_show = true;
             continue;
         }
-        if (held == at || n > max_display_lines)
+        if (held == at || n > display_line_limit)
             break;
         DisplayLineCut cut = cut_display_line(window + at, held - at);
         if (n < 24)
@@ -85,7 +87,7 @@ uint16_t load_document() {
         file_is_open = 0;
         return 1;
     }
-    if (line_count > max_display_lines)
+    if (line_count > display_line_limit)
         fatal_error("Can't Load: ");
     return 0;
 }

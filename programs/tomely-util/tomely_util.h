@@ -1,20 +1,25 @@
 // The utility 1.4 edition, tomely-util: its state and the routines only it
 // has. The document stays on disk, indexed into word-wrapped display lines
-// of at most 79 bytes (line_offsets, reader.h); a file picker chooses the
-// document when none is named and is reached again from the viewer; boxes
-// have fixed colours; and F2, F4, F6 and Find are this edition's own.
+// of at most 79 bytes (line_offsets, reader/document_index.h); a file
+// picker chooses the document when none is named and is reached again from
+// the viewer; boxes have fixed colours; and F2, F4, F6 and Find are this
+// edition's own.
 //
-// The operations every program varies (load_document, format_line,
-// viewer_step, draw_box, paint_attr, wait_event, mouse_poll, find_prompt,
-// print_document) are declared in their subsystems' headers and defined for
-// this edition in util14/; hue_cycle, which only the editions' viewers
-// call, is declared here as the 2.2 edition declares its own.
+// Its variants of the operations shared code calls (draw_box, paint_attr,
+// wait_event, mouse_poll, screen_saver, format_line, viewer_step,
+// program_title) are declared with the subsystems that call them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+
 // ---- start-up and the document ------------------------------------------------------
+
+// Reads the open document once into the word-wrapped index while painting
+// the first 24 display lines. Returns 0 when loaded, 1 when there is
+// nothing to show.
+uint16_t load_document();
 
 extern uint16_t file_is_open;      // 1 while document_file is open
 extern uint16_t document_opened;   // 1 once start-up has chosen the document; the picker then opens them itself
@@ -39,7 +44,6 @@ void unscramble_texts();
 // ---- the word-wrap rule of the document index ------------------------------------------
 
 constexpr uint16_t wrap_width = 79;          // the most bytes of one display line
-constexpr int16_t max_display_lines = 9998;  // the most display lines a document may have
 
 // How one display line is cut from the bytes where it starts.
 struct DisplayLineCut {
@@ -106,10 +110,17 @@ void run_shell_program();
 // F6: the page colour's next step, 70h, 0Ah, 0Fh and back to 70h.
 void hue_cycle();
 
+// Runs the whole find interaction: the 12-cell field on row 24, then the
+// search passes from the top of the document.
+void find_prompt(uint16_t column, uint16_t row, uint16_t width, const char* initial_text);
+
 // The search from display line 'start_line' on, over the file as one
 // stream: the matching display line + 1 with find_column set, or
 // line_count + 1 with find_column 0 when there is no match.
-uint16_t search_lines(int32_t start_line);
+uint16_t search_open_document(int32_t start_line);
+
+// Prints the whole document from its first display line, without questions.
+void print_document();
 
 extern const char mouse_menu_text[];  // the mouse menu's item bar, row 23
 

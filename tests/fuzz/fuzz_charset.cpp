@@ -14,6 +14,7 @@
 #include <string>
 
 #include "reader/reader.h"
+#include "reader/charset.h"
 
 namespace {
 

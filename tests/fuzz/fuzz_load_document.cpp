@@ -13,8 +13,10 @@
 
 #include "platform/platform.h"
 #include "reader/reader.h"
+#include "reader/charset.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_document.h"
+#include "programs/lexivant/lexivant.h"
 
 namespace {
 

@@ -16,6 +16,8 @@
 
 #include "platform/platform.h"
 #include "reader/reader.h"
+#include "reader/document_index.h"
+#include "reader/charset.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_document.h"
 #include "tests/harness/lexivant_util_cutting.h"
@@ -51,7 +53,7 @@ void check_offsets(const lexivant_util::CutDocument& expected) {
 // Titles: in order, at most 100, each a line that starts with a colon at the
 // start of the file or after a line feed.
 void check_titles(const uint8_t* data) {
-    check(title_count <= max_titles_22, "at most 100 titles");
+    check(title_count <= title_limit, "at most 100 titles");
     check((colon_titles != 0) == (title_count > 0), "colon_titles says whether there are titles");
     for (int t = 0; t < title_count; t++) {
         int line = title_index[t];
@@ -83,7 +85,7 @@ void check_first_page(const uint8_t* data) {
         int32_t start = line_offsets[row];
         std::string shown = shown_of(data + start, static_cast<size_t>(line_offsets[row + 1] - start));
         bool title = !shown.empty() && data[start] == ':';
-        check((cells[1] >> 8) == (title ? title_colour_22 : page_colour_start), "the row's colour rule");
+        check((cells[1] >> 8) == (title ? colon_title_colour : page_colour_start), "the row's colour rule");
         for (size_t k = title ? 1 : 0; k < shown.size() && k < 79; k++)
             check(static_cast<uint8_t>(cells[1 + k] & 0xFF) == static_cast<uint8_t>(shown[k]),
                   "the row shows the line");
@@ -115,7 +117,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lexivant_util::CutDocument expected = lexivant_util::cut_document(data, size);
-    if (expected.long_lines > max_long_lines || static_cast<int>(expected.offsets.size()) - 1 > max_display_lines_22)
+    if (expected.long_lines > max_long_lines || static_cast<int>(expected.offsets.size()) - 1 > display_line_limit)
         return 0;
 
     write_document_file(document_path, data, size, "fuzz_load_document_22");

@@ -13,6 +13,7 @@
 
 #include "features/features.h"
 #include "screen/screen.h"
+#include "programs/lexivant/lexivant.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Fuzz target for the 2.2 edition's search over the open file: the first
 // input byte gives the length of the search text (1 to 12), the next bytes
 // the text (21h-7Fh or a blank), and the rest is the document, loaded as
-// start-up does. From every display line, scan_document must give what a
+// start-up does. From every display line, search_open_document must give what a
 // plain search of the file's bytes gives: the display line of the first
 // match's last byte and its column (in a UTF-8 document the cells the line
 // shows up to there), letters alike in either case, bytes 00h and FFh
@@ -17,6 +17,7 @@
 #include "features/features.h"
 #include "platform/platform.h"
 #include "reader/reader.h"
+#include "reader/document_index.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_search.h"
 #include "tests/harness/lexivant_util_cutting.h"
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     lexivant_util::CutDocument cut = lexivant_util::cut_document(document, document_size);
     if (cut.executable || cut.long_lines > max_long_lines ||
-        static_cast<int>(cut.offsets.size()) - 1 > max_display_lines_22)
+        static_cast<int>(cut.offsets.size()) - 1 > display_line_limit)
         return 0;
 
     write_document_file(document_path, document, document_size, "fuzz_scan_document");
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     find_upper[text.size()] = 0;
     find_lower[text.size()] = 0;
     line_offsets[line_count + 1] = static_cast<int32_t>(file_size);
-    check_every_start(document, text, scan_document, "fuzz_scan_document");
+    check_every_start(document, text, search_open_document, "fuzz_scan_document");
     fclose(document_file);
     document_file = nullptr;
     return 0;

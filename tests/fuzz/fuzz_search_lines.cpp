@@ -1,7 +1,7 @@
 // Fuzz target for the 1.4 edition's search: the first input byte gives the
 // length of the search text (1 to 12), the next bytes the text (as the
 // prompt's cells can hold it: 21h-7Fh or a blank), and the rest is the
-// document, indexed as start-up does. From every display line, search_lines
+// document, indexed as start-up does. From every display line, search_open_document
 // must give what a plain search of the file's bytes gives: the display line
 // of the first match's last byte and its column (in a UTF-8 document the
 // cells the line shows up to there), letters alike in either case, bytes
@@ -17,6 +17,7 @@
 #include "features/features.h"
 #include "platform/platform.h"
 #include "reader/reader.h"
+#include "reader/document_index.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_search.h"
 #include "programs/tomely-util/tomely_util.h"
@@ -44,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!split_search_input(data, size, &text, &document, &document_size))
         return 0;
     int lines = 0;
-    for (size_t at = 0; at < document_size && lines <= max_display_lines; lines++)
+    for (size_t at = 0; at < document_size && lines <= display_line_limit; lines++)
         at += cut_display_line(document + at, document_size - at).length;
-    if (lines > max_display_lines)
+    if (lines > display_line_limit)
         return 0;
 
     write_document_file(document_path, document, document_size, "fuzz_search_lines");
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     free(find_text);
     find_text = strdup(text.c_str());
     find_length = static_cast<uint16_t>(text.size());
-    check_every_start(document, text, search_lines, "fuzz_search_lines");
+    check_every_start(document, text, search_open_document, "fuzz_search_lines");
     fclose(document_file);
     document_file = nullptr;
     file_is_open = 0;

@@ -16,6 +16,8 @@
 
 #include "platform/platform.h"
 #include "reader/reader.h"
+#include "reader/document_index.h"
+#include "reader/charset.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_document.h"
 #include "programs/tomely-util/tomely_util.h"
@@ -31,7 +33,7 @@ void check(bool condition, const char* what) {
 // The display lines the rule cuts from the bytes.
 int rule_line_count(const uint8_t* data, size_t size) {
     int lines = 0;
-    for (size_t at = 0; at < size && lines <= max_display_lines; lines++)
+    for (size_t at = 0; at < size && lines <= display_line_limit; lines++)
         at += cut_display_line(data + at, size - at).length;
     return lines;
 }
@@ -86,7 +88,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (rule_line_count(data, size) > max_display_lines)
+    if (rule_line_count(data, size) > display_line_limit)
         return 0;
     write_document_file(document_path, data, size, "fuzz_wrapping_index");
     fill_cells(text_body_colour, 0, 2000);

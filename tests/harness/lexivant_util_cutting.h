@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "programs/lexivant-util/lexivant_util.h"
+#include "reader/document_index.h"
 
 namespace lexivant_util {
 
@@ -42,7 +43,7 @@ inline CutDocument cut_document(const unsigned char* bytes, size_t size) {
         if (step & cut_line_end) {
             size_t end = i < size ? i + 1 : size;
             cut_result.offsets.push_back(static_cast<int32_t>(end));
-            if (end >= size || cut.line > max_display_lines_22)
+            if (end >= size || cut.line > display_line_limit)
                 return cut_result;
         }
     }

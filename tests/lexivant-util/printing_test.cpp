@@ -132,7 +132,7 @@ TEST(UtilPrinting, AbandonedAtEitherQuestion) {
         ASSERT_EQ(result.end, "waiting");
         EXPECT_TRUE(result.printer_jobs.empty()) << "the printer is not opened";
         EXPECT_EQ(top_of(result.at("after")), 23) << "an extended key's second byte does nothing else";
-        EXPECT_EQ(result.at("after").text(24, 0, 25), program_title) << "the status line is written again";
+        EXPECT_EQ(result.at("after").text(24, 0, 25), lexivant_util::program_title) << "the status line is written again";
         EXPECT_EQ(top_of(result.at("down")), 24);
     }
 }
@@ -165,7 +165,7 @@ TEST(UtilPrinting, PagePauseGoesOnWithAKeyOrALeftClick) {
         if (test.pages == 3)
             expected = printout(lines, 0, 130);
         EXPECT_EQ(result.printed, expected);
-        EXPECT_EQ(result.at("after").text(24, 0, 25), program_title);
+        EXPECT_EQ(result.at("after").text(24, 0, 25), lexivant_util::program_title);
     }
 }
 
@@ -201,7 +201,7 @@ TEST(UtilPrinting, AFailingPrinterEndsThePrintout) {
                           .snap("down"));
     ASSERT_EQ(result.end, "waiting");
     EXPECT_EQ(result.printed, "");
-    EXPECT_EQ(result.at("after").text(24, 0, 25), program_title);
+    EXPECT_EQ(result.at("after").text(24, 0, 25), lexivant_util::program_title);
     EXPECT_EQ(top_of(result.at("down")), 1) << "the reader goes on";
 }
 

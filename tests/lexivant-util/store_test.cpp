@@ -121,7 +121,7 @@ TEST(CuttingRule, FilesThatStartLikeAProgram) {
 // Whether the run went straight from loading to the closing box.
 void expect_closing_box_at_once(const SceneResult& result) {
     EXPECT_EQ(result.end, "exit 0");
-    EXPECT_EQ(result.final.text(6, 10, 10 + static_cast<int>(program_title.size())), program_title)
+    EXPECT_EQ(result.final.text(6, 10, 10 + static_cast<int>(lexivant_util::program_title.size())), lexivant_util::program_title)
         << result.final.picture();
     EXPECT_EQ(result.snaps.count("page"), 0u) << "no page was shown";
 }
@@ -172,7 +172,7 @@ TEST(UtilStore, FirstPageByTheColonRule) {
 TEST(UtilStore, StatusLineUntilTheFirstRepaint) {
     auto result = run(reading(":T\r\nbody\r\n", "MY.DOC").snap("loaded").key(plain(key_enter)).snap("status"));
     const Screen& loaded = result.at("loaded");
-    EXPECT_EQ(loaded.text(24, 0, 25), program_title);
+    EXPECT_EQ(loaded.text(24, 0, 25), lexivant_util::program_title);
     for (int c = 0; c < 26; c++)
         EXPECT_EQ(loaded.attr(c, 24), program_title_attribute) << "column " << c;
     EXPECT_EQ(loaded.ch(25, 24), 0);

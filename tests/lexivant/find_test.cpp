@@ -11,6 +11,7 @@
 #include "reader/reader.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/lexivant_reading.h"
+#include "programs/lexivant/lexivant.h"
 
 namespace {
 
@@ -541,7 +542,7 @@ TEST(Find, SearchLinesRules) {
         SCOPED_TRACE(c.name);
         set_store(c.lines, c.text);
         find_column = 99;
-        uint16_t found = search_lines(c.start, static_cast<int16_t>(c.direction));
+        uint16_t found = search_stored_lines(c.start, static_cast<int16_t>(c.direction));
         int expected = c.line < 0 ? line_count + 1 : c.line;
         EXPECT_EQ(found, expected);
         EXPECT_EQ(find_column, c.column);

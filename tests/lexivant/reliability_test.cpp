@@ -22,6 +22,7 @@
 #include "screen/screen.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/lexivant_reading.h"
+#include "programs/lexivant/lexivant.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "platform/sim/sim_state.h"
 #include "reader/reader.h"
+#include "reader/charset.h"
 
 namespace {
 

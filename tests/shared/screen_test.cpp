@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
+#include "programs/lexivant/lexivant.h"
 
 namespace {
 

@@ -1,0 +1,11 @@
+// The full reader's state: the video mode kept from start, the stored
+// lines and their flags, the rows under the mouse menu strip and the colour
+// scheme as the preferences file gave it.
+#include "programs/lexivant/lexivant.h"
+
+uint16_t start_video_mode;
+char* line_table[max_lines];
+uint16_t colouring_off;
+uint16_t first_page_done;
+uint16_t menu_rows_save[160];
+ColourScheme colours_as_read;

@@ -1,0 +1,63 @@
+// The document index of the utility editions: the file offset of every
+// display line of a document that stays on disk, the reading of a line
+// again from the open file, and the search over it
+// (reader/document_index.cpp). Each edition fills the index by its own
+// cutting rule.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "reader/reader.h"
+
+struct Utf8Check;
+
+// ---- the document index of the utility editions -----------------------------------
+// The document stays on disk: entry i of line_offsets is the file offset of
+// display line i, entry line_count the offset just past the last one, so
+// display line i is entries i to i + 1. Every use of a line reads it again
+// from document_file, which stays open while the document is shown.
+
+constexpr int max_display_line = 81;           // the longest display line of either edition
+constexpr int16_t display_line_limit = 9998;  // the most display lines either edition takes
+
+extern int32_t line_offsets[max_lines];  // file offset of each display line
+extern uint32_t file_size;               // the document's size in bytes, taken by the loader
+
+// Puts display line top + row into line_buffer, read from the file: the
+// characters its bytes show (a UTF-8 document's translated) with every
+// control byte as a blank, padded with blanks to 78 characters (a longer
+// line keeps all of its up to 81); a line at or past line_count gives 78
+// blanks. Returns how many characters the line itself shows.
+uint16_t format_indexed_line(uint16_t row, int32_t top);
+
+// How an edition's loader starts its index: the old one emptied (the
+// entries of its lines 0, line_count 0), the pointer hidden, "Loading..."
+// on row 24 from column 39 in blinking white on blue, file_size taken from
+// the open document (0 when it cannot be told), which is then read again
+// from its start, and entry 0 set to 0.
+void begin_index();
+
+// The cells that display line 'line' shows for its bytes up to the file
+// offset 'end' (the column just past them, counted from 0).
+uint16_t shown_columns(int32_t line, int32_t end);
+
+// The longest search text in bytes (80 characters of three bytes in UTF-8).
+constexpr size_t max_search_bytes = 240;
+
+// The editions' search over the open document from display line
+// start_line on, as one stream of bytes: 1 + the display line that holds
+// the last byte of the first match, with find_column the cells that line
+// shows up to it; line_count + 1 (find_column 0) when there is none. The
+// text is its bytes as the document holds them, letters in small letters:
+// a document's letters match in either case, every other byte only itself,
+// 00h and FFh nothing; a match may run on from one display line into the
+// next.
+uint16_t search_index(int32_t start_line, const char* text, size_t length);
+
+// How an edition's loader ends its index (begin_index starts it): the
+// document's character set decided from the check of its bytes, a UTF-8
+// document's first screen painted again by paint_first_screen (the loader
+// painted the bytes as they came), the pointer shown; a document with
+// nothing to show is closed (document_file null). Returns nothing_to_show.
+uint16_t end_index(const Utf8Check& check, uint16_t nothing_to_show, void (*paint_first_screen)());
