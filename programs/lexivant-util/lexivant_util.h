@@ -94,6 +94,12 @@ void run_shell();
 // F6: the page colour's next step, 70h, 0Ah, 0Fh, 17h and back to 70h.
 void hue_cycle();
 
+// ---- the mouse menu ---------------------------------------------------------------
+
+// Opens the "MouseMenu:" strip when the pointer comes to rows 23-24 left of
+// column 40, and gives it up on a right click.
+void mouse_menu_hover();
+
 // ---- help, the highlight list, Find and printing -----------------------------------
 
 // Shows one of the help and about screens: mode 0 the help screen, 1 the

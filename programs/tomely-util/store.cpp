@@ -1,6 +1,6 @@
 // The 1.4 edition's document index: load_document reads the open document
 // once, cutting it into word-wrapped display lines (the wrap rule,
-// wrap_rule.cpp) whose offsets go into line_offsets, and paints the first
+// cutting_rule.cpp) whose offsets go into line_offsets, and paints the first
 // 24 of them as it finds them; format_line reads one display line again
 // from the file. The lines are cut by bytes; a UTF-8 document is shown in
 // the PC character set.
