@@ -1,16 +1,16 @@
 #!/bin/sh
 # Builds the Debian package of the tree as `make deb` does (into
 # BUILD_DIR/deb-package, from a copy of the tree) and checks it without
-# installing it: its fields and version, its exact list of files (every
-# program in /usr/bin, every manual page compressed in
-# /usr/share/man/man1, the bundled manual, the copyright and the
-# changelog, all owned by root and dated SOURCE_DATE_EPOCH), then in a
-# root it is extracted into: each program answers --version with the one
-# version and --help with its usage, loads only the C runtime and
-# terminfo and holds no build path, and the pages, the manual, the
-# copyright and the changelog are the tree's. Last, lintian reports no
-# error and no warning. Exit 77 (skipped) where the Debian package tools
-# cannot run.
+# installing it: a second build, from another path, gives the same bytes;
+# its fields and version; its exact list of files (every program in
+# /usr/bin, every manual page compressed in /usr/share/man/man1, the
+# bundled manual, the copyright and the changelog), all owned by root and
+# dated SOURCE_DATE_EPOCH; then, in a root it is extracted into, each
+# program answers --version with the one version and --help with its
+# usage, loads only the C runtime and terminfo and holds no build path,
+# and the pages, the manual, the copyright and the changelog are the
+# tree's. Last, lintian reports no error and no warning. Exit 77
+# (skipped) where the Debian package tools cannot run.
 #   deb_package_check.sh BUILD_DIR SOURCE_DIR VERSION PROGRAM...
 set -eu
 build=$(cd "$1" && pwd)
@@ -21,7 +21,7 @@ shift 3
 fail() { echo "deb_package_check: $*" >&2; exit 1; }
 skip() { echo "deb_package_check: skipped: $*"; exit 77; }
 
-for tool in dpkg-buildpackage dpkg-checkbuilddeps dpkg-deb dh lintian git; do
+for tool in dpkg-buildpackage dpkg-checkbuilddeps dpkg-deb dh lintian; do
     command -v "$tool" >/dev/null 2>&1 ||
         skip "$tool is not installed, so the package cannot be built and checked here (on Debian, scripts/install-deb-deps.sh installs the tools)"
 done
@@ -35,6 +35,16 @@ DEB_JOBS=2 bash "$source/scripts/build-deb.sh" "$out" >"$log" 2>&1 ||
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 deb=$out/lexivant_${version}_${arch}.deb
 [ -f "$deb" ] || fail "no $deb"
+
+# Reproducible: a second build from another path gives the same bytes.
+again=$build/deb-package-again
+DEB_JOBS=2 bash "$source/scripts/build-deb.sh" "$again" >"$log.again" 2>&1 ||
+    { tail -n 40 "$log.again" >&2; fail "the package does not build a second time (whole log: $log.again)"; }
+for package in "$out"/*.deb; do
+    cmp -s "$package" "$again/$(basename "$package")" ||
+        fail "two builds of one tree differ: $package and $again/$(basename "$package")"
+done
+rm -rf "$again" "$log.again"
 
 # The fields.
 for field in "Package lexivant" "Version $version" "Architecture $arch"; do
