@@ -2,13 +2,20 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
+DEB_DIR ?= build-deb
+# Read when the recipe runs, once deb-deps has installed dpkg-dev.
+DEB_VERSION = $(shell dpkg-parsechangelog -S Version)
+DEB_ARCH = $(shell dpkg-architecture -qDEB_HOST_ARCH)
 
-.PHONY: all deps build run test bench fuzz format clean
+.PHONY: all deps deb-deps build run test deb bench fuzz format clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
+
+deb-deps:
+	@bash scripts/install-deb-deps.sh
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -18,8 +25,17 @@ build: deps
 run: build
 	cd docs && ../$(BUILD)/lexivant LEXIVANT.TXT
 
-test: build
+test: build deb-deps
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 120
+
+# The Debian package, built as Debian builds packages (dpkg-buildpackage
+# -us -uc -b, from a copy of the tree inside $(DEB_DIR)/, so that nothing is
+# written outside the tree), lands in $(DEB_DIR)/; lintian then checks it.
+deb: deb-deps
+	@bash scripts/build-deb.sh $(DEB_DIR)
+	lintian -I --pedantic --fail-on error,warning $(DEB_DIR)/lexivant_$(DEB_VERSION)_$(DEB_ARCH).deb \
+	    $$(ls $(DEB_DIR)/lexivant-dbgsym_$(DEB_VERSION)_$(DEB_ARCH).deb 2>/dev/null)
+	@echo "the package: $(DEB_DIR)/lexivant_$(DEB_VERSION)_$(DEB_ARCH).deb"
 
 bench: deps
 	@bash bench/run.sh
