@@ -160,28 +160,28 @@ uint16_t format_indexed_line(uint16_t row, int32_t top);
 // from its start, and entry 0 set to 0.
 void begin_index();
 
-// The cells that display line 'line' shows for its bytes up to the file
-// offset 'end' (the column just past them, counted from 0).
-uint16_t shown_columns(int32_t line, int32_t end);
-
-// The longest search text in bytes (80 characters of three bytes in UTF-8).
+// The longest search text in characters.
 constexpr size_t max_search_bytes = 240;
 
 // The editions' search over the open document from display line
-// start_line on, as one stream of bytes: 1 + the display line that holds
-// the last byte of the first match, with find_column the cells that line
-// shows up to it; line_count + 1 (find_column 0) when there is none. The
-// text is its bytes as the document holds them, letters in small letters:
-// a document's letters match in either case, every other byte only itself,
-// 00h and FFh nothing; a match may run on from one display line into the
-// next.
+// start_line on, as one stream of the characters its lines show: 1 + the
+// display line that holds the last character of the first match, with
+// find_column the cells that line shows up to it; line_count + 1
+// (find_column 0) when there is none. The text is in PC codes, letters in
+// small letters, and is matched against each line's bytes in PC text and
+// against each line's translation in a UTF-8 document (a typographic quote
+// or dash as the key that types what it shows): a document's letters match
+// in either case, every other code only itself, 00h nothing, nor FFh in PC
+// text; a match may run on from one display line into the next.
 uint16_t search_index(int32_t start_line, const char* text, size_t length);
 
 // ---- the document's character set --------------------------------------------------
 // A document is PC text (every byte the glyph of its code) or UTF-8, whose
 // characters are shown in the PC character set: a character the set has
-// as the code of its glyph, any other as the substitute, a combining mark
-// joined to the character before it. Control bytes stay what they are.
+// as the code of its glyph, the punctuation of today's text that it lacks
+// (curly quotes, dashes, the ellipsis, bullets, wide spaces) as the nearest
+// PC character, any other as the substitute, a combining mark joined to the
+// character before it. Control bytes stay what they are.
 
 constexpr uint16_t charset_pc = 0;    // every byte as it is
 constexpr uint16_t charset_utf8 = 1;  // UTF-8, translated
@@ -233,10 +233,6 @@ uint16_t end_index(const Utf8Check& check, uint16_t nothing_to_show, void (*pain
 // dropped, as are byte-order marks and the other zero-width characters.
 // out may be in itself: no code is stored ahead of the bytes it comes from.
 size_t translate_utf8(const unsigned char* in, size_t length, unsigned char* out, size_t room);
-
-// The UTF-8 form of a text of PC codes (each code its glyph), NUL-terminated
-// in out, which holds 3 * length + 1 bytes; returns its length in bytes.
-size_t utf8_of_pc_text(const char* text, size_t length, char* out);
 
 // A document read one character at a time in its character set, through a
 // block of its own.
