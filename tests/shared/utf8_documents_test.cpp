@@ -146,6 +146,21 @@ TEST(Utf8Documents, FindTypedPunctuationWhereItShows) {
     }
 }
 
+TEST(Utf8Documents, FindTypedLetterWhereAMarkComposesIt) {
+    // Line 3 spells its first e acute as an e and a combining acute: Find
+    // matches the 82h the line shows, in every reader.
+    for (const ProgramCase& program : programs) {
+        SCOPED_TRACE(program.program);
+        Scene scene = Scene(program.program).file("DOC.TXT", utf8_document).arg("DOC.TXT");
+        scene.type("f").key(plain(0x82)).type("t").enter().snap("found").esc();
+        SceneResult result = run(scene);
+        const Screen& found = result.at("found");
+        EXPECT_EQ(found.shown(0, 1), shown_lines[3]);
+        for (int column = 0; column < 12; column++)
+            EXPECT_EQ(found.attr(column, 0) == program.mark, column >= 2 && column <= 3) << "column " << column;
+    }
+}
+
 TEST(Utf8Documents, OtherDocumentsShownByteForByte) {
     struct {
         const char* name;
