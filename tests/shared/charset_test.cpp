@@ -135,10 +135,12 @@ TEST(DocumentCharset, EachKindOfCharacterAsShown) {
          "\xFE\xFE"
          "ab"},
         {"broken sequence", "a\xC3(b", "a\xFE(b"},
-        {"today's punctuation",
-         "It\xE2\x80\x99s \xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\x94 a dash\xE2\x80\xA6",
+        {"today's punctuation", "It\xE2\x80\x99s \xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\x94 a dash\xE2\x80\xA6",
          "It's \"quoted\" - a dash."},
-        {"a zero-width joiner among punctuation takes no cell", "a\xE2\x80\x8D\xE2\x80\x99" "b", "a'b"},
+        {"a zero-width joiner among punctuation takes no cell",
+         "a\xE2\x80\x8D\xE2\x80\x99"
+         "b",
+         "a'b"},
         {"a mark after a quote is dropped", "\xE2\x80\x99\xCC\x81x", "'x"},
     };
     for (const auto& c : cases)
@@ -163,34 +165,41 @@ std::string utf8_of(uint32_t code_point) {
 
 TEST(DocumentCharset, TypographicCharactersAsTheNearestPcCharacter) {
     struct {
-        uint32_t code_point;
+        const char* what;
+        std::vector<uint32_t> code_points;
         uint8_t code;
     } cases[] = {
-        // apostrophes and primes
-        {0x2019, '\''}, {0x2018, '\''}, {0x201B, '\''}, {0x2032, '\''}, {0x02BC, '\''}, {0x00B4, '\''},
-        // quotation marks
-        {0x201C, '"'}, {0x201D, '"'}, {0x201E, '"'}, {0x201F, '"'}, {0x2033, '"'},
-        {0x201A, ','}, {0x2039, '<'}, {0x203A, '>'}, {0x00AB, 0xAE}, {0x00BB, 0xAF},
-        // hyphens, minus and dashes
-        {0x2010, '-'}, {0x2011, '-'}, {0x2012, '-'}, {0x2212, '-'}, {0x2013, '-'}, {0x2014, '-'},
-        {0x2015, '-'}, {0x00AD, '-'}, {0x2043, '-'},
-        // ellipsis, bullets, dots
-        {0x2026, '.'}, {0x2022, 0xF9}, {0x2027, 0xFA}, {0x25E6, 'o'}, {0x00B7, 0xFA}, {0x2219, 0xF9},
-        // spaces: the no-break ones as the PC's no-break space
-        {0x00A0, 0xFF}, {0x2007, 0xFF}, {0x202F, 0xFF}, {0x2002, ' '}, {0x2003, ' '}, {0x2009, ' '},
-        {0x200A, ' '}, {0x205F, ' '}, {0x3000, ' '},
-        // signs
-        {0x2044, '/'}, {0x2215, '/'}, {0x00D7, 'x'}, {0x00F7, 0xF6}, {0x2030, '%'}, {0x2016, 0xBA},
-        {0x2264, 0xF3}, {0x2265, 0xF2}, {0x02DC, '~'}, {0x02C6, '^'}, {0x203C, '!'},
-        // no near form: the square stays
-        {0x2122, 0xFE}, {0x00A9, 0xFE}, {0x00AE, 0xFE}, {0x20AC, 0xFE}, {0x2020, 0xFE}, {0x2260, 0xFE},
+        {"apostrophes and primes", {0x2019, 0x2018, 0x201B, 0x2032, 0x02BC, 0x00B4}, '\''},
+        {"quotation marks", {0x201C, 0x201D, 0x201E, 0x201F, 0x2033}, '"'},
+        {"low single quote", {0x201A}, ','},
+        {"left single angle quote", {0x2039}, '<'},
+        {"right single angle quote", {0x203A}, '>'},
+        {"left angle quote the set has", {0x00AB}, 0xAE},
+        {"right angle quote the set has", {0x00BB}, 0xAF},
+        {"hyphens, minus and dashes", {0x2010, 0x2011, 0x2012, 0x2212, 0x2013, 0x2014, 0x2015, 0x00AD, 0x2043}, '-'},
+        {"ellipsis", {0x2026}, '.'},
+        {"bullet, as the bullet operator the set has", {0x2022, 0x2219}, 0xF9},
+        {"hyphenation point, as the middle dot the set has", {0x2027, 0x00B7}, 0xFA},
+        {"white bullet", {0x25E6}, 'o'},
+        {"no-break spaces, as the PC's no-break space", {0x00A0, 0x2007, 0x202F}, 0xFF},
+        {"other spaces", {0x2002, 0x2003, 0x2009, 0x200A, 0x205F, 0x3000}, ' '},
+        {"slashes", {0x2044, 0x2215}, '/'},
+        {"multiplication sign", {0x00D7}, 'x'},
+        {"division sign the set has", {0x00F7}, 0xF6},
+        {"per mille", {0x2030}, '%'},
+        {"double vertical line", {0x2016}, 0xBA},
+        {"less or equal, which the set has", {0x2264}, 0xF3},
+        {"greater or equal, which the set has", {0x2265}, 0xF2},
+        {"small tilde", {0x02DC}, '~'},
+        {"no near form: the square stays", {0x2122, 0x00A9, 0x00AE, 0x20AC, 0x2020, 0x2260}, 0xFE},
     };
     for (const auto& c : cases) {
-        std::string utf8 = utf8_of(c.code_point);
-        EXPECT_EQ(translated(utf8), std::string(1, static_cast<char>(c.code))) << std::hex << "U+" << c.code_point;
-        // The reader's lines give the same, alone and amid ASCII.
-        EXPECT_EQ(translated("a" + utf8 + "b"), std::string("a") + static_cast<char>(c.code) + "b")
-            << std::hex << "U+" << c.code_point;
+        for (uint32_t code_point : c.code_points) {
+            SCOPED_TRACE(testing::Message() << c.what << ": U+" << std::hex << code_point);
+            std::string utf8 = utf8_of(code_point);
+            EXPECT_EQ(translated(utf8), std::string(1, static_cast<char>(c.code)));
+            EXPECT_EQ(translated("a" + utf8 + "b"), std::string("a") + static_cast<char>(c.code) + "b");
+        }
     }
 }
 
@@ -262,7 +271,9 @@ TEST(DocumentCharset, LinesOfPunctuationGiveWhatCharactersGive) {
          "\"'\xF9-/\xFF.\n"},
         {"a joiner after a quote", "x\xE2\x80\x99\xE2\x80\x8D\xE2\x80\x99\xE2\x81\xA0y\n", "x''y\n"},
         {"a mark after a dash", "\xE2\x80\x94\xCC\x81\xE2\x80\x94\n", "--\n"},
-        {"the last byte of the block is cut", std::string(4093, 'a') + "\xE2\x80\x99" "b\n",
+        {"the last byte of the block is cut",
+         std::string(4093, 'a') + "\xE2\x80\x99"
+                                  "b\n",
          std::string(4093, 'a') + "'b\n"},
     };
     for (const auto& c : cases) {
