@@ -10,8 +10,10 @@
 // ---- the document's character set --------------------------------------------------
 // A document is PC text (every byte the glyph of its code) or UTF-8, whose
 // characters are shown in the PC character set: a character the set has
-// as the code of its glyph, any other as the substitute, a combining mark
-// joined to the character before it. Control bytes stay what they are.
+// as the code of its glyph, the punctuation of today's text that it lacks
+// (curly quotes, dashes, the ellipsis, bullets, wide spaces) as the nearest
+// PC character, any other as the substitute, a combining mark joined to the
+// character before it. Control bytes stay what they are.
 
 constexpr uint16_t charset_pc = 0;    // every byte as it is
 constexpr uint16_t charset_utf8 = 1;  // UTF-8, translated
@@ -57,10 +59,6 @@ uint16_t decide_charset(const Utf8Check& check);
 // dropped, as are byte-order marks and the other zero-width characters.
 // out may be in itself: no code is stored ahead of the bytes it comes from.
 size_t translate_utf8(const unsigned char* in, size_t length, unsigned char* out, size_t room);
-
-// The UTF-8 form of a text of PC codes (each code its glyph), NUL-terminated
-// in out, which holds 3 * length + 1 bytes; returns its length in bytes.
-size_t utf8_of_pc_text(const char* text, size_t length, char* out);
 
 // A document read one character at a time in its character set, through a
 // block of its own.

@@ -54,7 +54,7 @@ constexpr Range joining_ranges[] = {
 
 // The ranges are in order: the first that ends at or after the code point
 // decides, found by halving.
-bool joins(uint32_t code_point) {
+constexpr bool joins(uint32_t code_point) {
     if (code_point < 0x0300)
         return false;
     size_t low = 0;
@@ -132,18 +132,74 @@ Decoded decode(const unsigned char* bytes, size_t length) {
     return {code_point, start.length};
 }
 
+// Characters of today's text that the set lacks but has a near form of, one
+// cell each: the PC code that stands for them, in order of code point. A
+// typed key finds what it stands for, so ASCII comes first: quotes and
+// primes as the apostrophe and the quotation mark, every hyphen, minus and
+// dash as the hyphen-minus, the ellipsis as a full stop, the spaces as a
+// blank (the no-break ones as the PC's own no-break space, FFh, as U+00A0
+// is). The bullet is the PC's bullet operator F9h (its 07h is a control
+// code, shown blank where control bytes are). The copyright, registered
+// and trade mark signs keep the substitute: no single cell stands for them.
+struct NearForm {
+    uint32_t code_point;
+    uint8_t code;
+};
+
+constexpr NearForm near_forms[] = {
+    {0x00A6, '|'},  {0x00AD, '-'},  {0x00B4, '\''}, {0x00B8, ','}, {0x00D7, 'x'},  {0x02B9, '\''}, {0x02BA, '"'},
+    {0x02BC, '\''}, {0x02C6, '^'},  {0x02C8, '\''}, {0x02DC, '~'}, {0x2000, ' '},  {0x2001, ' '},  {0x2002, ' '},
+    {0x2003, ' '},  {0x2004, ' '},  {0x2005, ' '},  {0x2006, ' '}, {0x2007, 0xFF}, {0x2008, ' '},  {0x2009, ' '},
+    {0x200A, ' '},  {0x2010, '-'},  {0x2011, '-'},  {0x2012, '-'}, {0x2013, '-'},  {0x2014, '-'},  {0x2015, '-'},
+    {0x2016, 0xBA}, {0x2018, '\''}, {0x2019, '\''}, {0x201A, ','}, {0x201B, '\''}, {0x201C, '"'},  {0x201D, '"'},
+    {0x201E, '"'},  {0x201F, '"'},  {0x2022, 0xF9}, {0x2024, '.'}, {0x2026, '.'},  {0x2027, 0xFA}, {0x202F, 0xFF},
+    {0x2030, '%'},  {0x2032, '\''}, {0x2033, '"'},  {0x2034, '"'}, {0x2035, '`'},  {0x2036, '"'},  {0x2039, '<'},
+    {0x203A, '>'},  {0x203C, '!'},  {0x2043, '-'},  {0x2044, '/'}, {0x204E, '*'},  {0x2053, '~'},  {0x205F, ' '},
+    {0x2212, '-'},  {0x2215, '/'},  {0x2216, '\\'}, {0x2217, '*'}, {0x2223, '|'},  {0x223C, '~'},  {0x25E6, 'o'},
+    {0x3000, ' '},
+};
+
+constexpr size_t near_form_count = sizeof near_forms / sizeof near_forms[0];
+
+constexpr bool near_forms_in_order() {
+    for (size_t i = 1; i < near_form_count; i++)
+        if (near_forms[i - 1].code_point >= near_forms[i].code_point)
+            return false;
+    return true;
+}
+static_assert(near_forms_in_order(), "the near forms are found by halving");
+
+// The near form of a character, or 0 when it has none.
+constexpr uint8_t near_form(uint32_t code_point) {
+    size_t low = 0;
+    size_t high = near_form_count;
+    while (low < high) {
+        size_t middle = (low + high) / 2;
+        if (near_forms[middle].code_point < code_point)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low < near_form_count && near_forms[low].code_point == code_point ? near_forms[low].code : 0;
+}
+
 // The PC code that shows a character the slow way: itself for a control
-// byte, its glyph where the set has it, else the substitute.
+// byte, its glyph where the set has it, its near form where it has one,
+// else the substitute.
 constexpr uint8_t searched_pc_code(uint32_t code_point) {
     if (code_point < 0x20 || code_point == 0x7F)
         return static_cast<uint8_t>(code_point);
     int code = pc_code_of(code_point);
-    return code < 0 ? substitute_character : static_cast<uint8_t>(code);
+    if (code >= 0)
+        return static_cast<uint8_t>(code);
+    uint8_t near = near_form(code_point);
+    return near ? near : substitute_character;
 }
 
-// The codes of the two blocks that documents for the PC use most, looked up
-// at once: the accented letters and signs of U+00A0-U+00FF, and box drawing,
-// block elements and shades, U+2500-U+25A0.
+// The codes of the blocks that documents use most, looked up at once: the
+// accented letters and signs of U+00A0-U+00FF, the punctuation of today's
+// text, U+2000-U+206F, and box drawing, block elements and shades,
+// U+2500-U+25A0.
 template <uint32_t first, uint32_t last>
 struct DenseCodes {
     uint8_t codes[last - first + 1];
@@ -158,15 +214,29 @@ constexpr DenseCodes<first, last> dense_codes() {
 }
 
 constexpr DenseCodes<0x00A0, 0x00FF> latin_codes = dense_codes<0x00A0, 0x00FF>();
+// The punctuation's table holds 0 for the zero-width characters among it
+// (which join), so that the quick run of a line can tell them at once.
+constexpr DenseCodes<0x2000, 0x206F> punctuation_table() {
+    DenseCodes<0x2000, 0x206F> table = dense_codes<0x2000, 0x206F>();
+    for (uint32_t code_point = 0x2000; code_point <= 0x206F; code_point++)
+        if (joins(code_point))
+            table.codes[code_point - 0x2000] = 0;
+    return table;
+}
+
+constexpr DenseCodes<0x2000, 0x206F> punctuation_codes = punctuation_table();
 constexpr DenseCodes<0x2500, 0x25A0> box_codes = dense_codes<0x2500, 0x25A0>();
 
 // The PC code that shows a character: itself for a control byte, its glyph
-// where the set has it, else the substitute.
+// where the set has it, its near form where it has one, else the
+// substitute.
 uint8_t pc_code(uint32_t code_point) {
     if (code_point < 0x80)
         return static_cast<uint8_t>(code_point);
     if (code_point >= 0x00A0 && code_point <= 0x00FF)
         return latin_codes.codes[code_point - 0x00A0];
+    if (code_point >= 0x2000 && code_point <= 0x206F && punctuation_codes.codes[code_point - 0x2000])
+        return punctuation_codes.codes[code_point - 0x2000];
     if (code_point >= 0x2500 && code_point <= 0x25A0)
         return box_codes.codes[code_point - 0x2500];
     return searched_pc_code(code_point);
@@ -422,8 +492,9 @@ size_t document_read_line(DocumentReader* reader, char* out, size_t size) {
             }
             // The common cases first, each when no mark can follow (marks
             // start with CCh or above, never with E2h and a second byte of
-            // 84h or above): ASCII is itself, and a letter of U+0080-U+02FF
-            // or a box, block or shade of U+2500-U+25A0 comes from its table.
+            // 84h or above): ASCII is itself, and a letter of U+0080-U+02FF,
+            // a box, block or shade of U+2500-U+25A0 or a punctuation mark
+            // of U+2000-U+206F comes from its table.
             if (code < 0x80 && (at[1] < 0xCC || (at[1] == 0xE2 && at[2] >= 0x84))) {
                 length = 1;
             } else if (code >= 0xC2 && code < 0xCC && (at[1] & 0xC0) == 0x80 && at[2] < 0xCC) {
@@ -432,6 +503,12 @@ size_t document_read_line(DocumentReader* reader, char* out, size_t size) {
             } else if (code == 0xE2 && (at[1] == 0x94 || at[1] == 0x95 || (at[1] == 0x96 && at[2] <= 0xA0)) &&
                        (at[2] & 0xC0) == 0x80 && at[3] < 0xCC) {
                 code = box_codes.codes[((at[1] & 0x3Fu) << 6 | (at[2] & 0x3Fu)) - 0x500];
+                length = 3;
+            } else if (code == 0xE2 && (at[1] == 0x80 || (at[1] == 0x81 && at[2] <= 0xAF)) && (at[2] & 0xC0) == 0x80 &&
+                       at[3] < 0xCC && punctuation_codes.codes[(at[1] & 0x3Fu) << 6 | (at[2] & 0x3Fu)] != 0) {
+                // Quotes, dashes and the rest of U+2000-U+206F but its
+                // zero-width characters.
+                code = punctuation_codes.codes[(at[1] & 0x3Fu) << 6 | (at[2] & 0x3Fu)];
                 length = 3;
             } else {
                 length = quick_character(at, available - taken, &code);
@@ -461,25 +538,4 @@ size_t document_read_line(DocumentReader* reader, char* out, size_t size) {
     }
     out[n] = 0;
     return n;
-}
-
-size_t utf8_of_pc_text(const char* text, size_t length, char* out) {
-    size_t produced = 0;
-    for (size_t i = 0; i < length; i++) {
-        uint8_t code = static_cast<uint8_t>(text[i]);
-        // FFh is the no-break space, which the font draws as a blank.
-        uint32_t code_point = code < 0x80 ? code : code == 0xFF ? 0x00A0 : pc_character_set[code];
-        if (code_point < 0x80) {
-            out[produced++] = static_cast<char>(code_point);
-        } else if (code_point < 0x800) {
-            out[produced++] = static_cast<char>(0xC0 | (code_point >> 6));
-            out[produced++] = static_cast<char>(0x80 | (code_point & 0x3F));
-        } else {
-            out[produced++] = static_cast<char>(0xE0 | (code_point >> 12));
-            out[produced++] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-            out[produced++] = static_cast<char>(0x80 | (code_point & 0x3F));
-        }
-    }
-    out[produced] = 0;
-    return produced;
 }

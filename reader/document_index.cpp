@@ -93,17 +93,14 @@ uint16_t format_indexed_line(uint16_t row, int32_t top) {
     return static_cast<uint16_t>(shown);
 }
 
-uint16_t shown_columns(int32_t line, int32_t end) {
-    if (document_charset != charset_utf8)
-        return static_cast<uint16_t>(end - line_offsets[line]);
-    unsigned char bytes[max_display_line];
-    size_t got = read_line_bytes(line_offsets[line], end, bytes);
-    return static_cast<uint16_t>(translate_utf8(bytes, got, bytes, 0));
-}
-
 // The text's own repeats tell how much of it is still matched after a
-// mismatch, so no occurrence is missed ("ab" in "aab") and no byte is read
-// twice; the document is read from the start line's offset in blocks.
+// mismatch, so no occurrence is missed ("ab" in "aab") and no character is
+// looked at twice. The document is read from the start line's offset in
+// blocks of whole display lines, each line's bytes as it shows them: a
+// UTF-8 document's translated into PC codes line by line, as
+// format_indexed_line translates them, so that a typed apostrophe finds a
+// curly one and a character cut by the end of its line matches only the
+// substitutes it shows as.
 uint16_t search_index(int32_t start_line, const char* text, size_t length) {
     uint16_t no_match = static_cast<uint16_t>(line_count + 1);
     find_column = 0;
@@ -112,7 +109,7 @@ uint16_t search_index(int32_t start_line, const char* text, size_t length) {
     if (length > max_search_bytes)
         length = max_search_bytes;
     // kept[k]: how much of the text is still matched after a mismatch once
-    // k + 1 of its bytes were.
+    // k + 1 of its characters were.
     size_t kept[max_search_bytes] = {0};
     for (size_t i = 1, k = 0; i < length; i++) {
         while (k > 0 && text[i] != text[k])
@@ -123,36 +120,55 @@ uint16_t search_index(int32_t start_line, const char* text, size_t length) {
     }
 
     constexpr size_t block_size = 16384;
-    int32_t offset = line_offsets[start_line];
-    int32_t end = line_offsets[line_count];
-    if (fseek(document_file, offset, SEEK_SET) != 0)
+    bool utf8 = document_charset == charset_utf8;
+    if (fseek(document_file, line_offsets[start_line], SEEK_SET) != 0)
         return no_match;
     int32_t line = start_line;
     size_t matched = 0;
     unsigned char block[block_size];
-    while (offset < end) {
-        size_t wanted = static_cast<size_t>(end - offset) < block_size ? static_cast<size_t>(end - offset) : block_size;
-        size_t got = fread(block, 1, wanted, document_file);
-        if (got == 0)
-            return no_match;
-        for (size_t i = 0; i < got; i++, offset++) {
-            while (line + 1 < line_count && offset >= line_offsets[line + 1])
-                line++;
-            unsigned char b = block[i];
-            if (b == 0x00 || b == 0xFF) {
-                matched = 0;
-                continue;
-            }
-            char folded = static_cast<char>(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
-            while (matched > 0 && folded != text[matched])
-                matched = kept[matched - 1];
-            if (folded == text[matched])
-                matched++;
-            if (matched == length) {
-                find_column = shown_columns(line, offset + 1);
-                return static_cast<uint16_t>(line + 1);
+    while (line < line_count) {
+        // The lines that fit the block whole (one at least, of no more
+        // bytes than a display line shows).
+        int32_t first = line;
+        int32_t last = line + 1;
+        while (last < line_count && line_offsets[last + 1] - line_offsets[first] <= static_cast<int32_t>(block_size))
+            last++;
+        size_t span = static_cast<size_t>(line_offsets[last] - line_offsets[first]);
+        if (span > block_size)
+            span = block_size;
+        size_t got = fread(block, 1, span, document_file);
+        for (; line < last; line++) {
+            size_t from = static_cast<size_t>(line_offsets[line] - line_offsets[first]);
+            size_t to = static_cast<size_t>(line_offsets[line + 1] - line_offsets[first]);
+            if (to > got)
+                return no_match;  // the file shrank since it was indexed
+            unsigned char* codes = block + from;
+            size_t count = to - from;
+            if (count > static_cast<size_t>(max_display_line))
+                count = max_display_line;
+            if (utf8)
+                count = translate_utf8(codes, count, codes, count);
+            for (size_t i = 0; i < count; i++) {
+                unsigned char c = codes[i];
+                // FFh is the filler of PC text's screen, where it matches
+                // nothing; in a UTF-8 document it is a no-break space.
+                if (c == 0x00 || (c == 0xFF && !utf8)) {
+                    matched = 0;
+                    continue;
+                }
+                char folded = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+                while (matched > 0 && folded != text[matched])
+                    matched = kept[matched - 1];
+                if (folded == text[matched])
+                    matched++;
+                if (matched == length) {
+                    find_column = static_cast<uint16_t>(i + 1);
+                    return static_cast<uint16_t>(line + 1);
+                }
             }
         }
+        if (got < span)
+            return no_match;
     }
     return no_match;
 }

@@ -38,21 +38,19 @@ uint16_t format_indexed_line(uint16_t row, int32_t top);
 // from its start, and entry 0 set to 0.
 void begin_index();
 
-// The cells that display line 'line' shows for its bytes up to the file
-// offset 'end' (the column just past them, counted from 0).
-uint16_t shown_columns(int32_t line, int32_t end);
-
-// The longest search text in bytes (80 characters of three bytes in UTF-8).
+// The longest search text in characters.
 constexpr size_t max_search_bytes = 240;
 
 // The editions' search over the open document from display line
-// start_line on, as one stream of bytes: 1 + the display line that holds
-// the last byte of the first match, with find_column the cells that line
-// shows up to it; line_count + 1 (find_column 0) when there is none. The
-// text is its bytes as the document holds them, letters in small letters:
-// a document's letters match in either case, every other byte only itself,
-// 00h and FFh nothing; a match may run on from one display line into the
-// next.
+// start_line on, as one stream of the characters its lines show: 1 + the
+// display line that holds the last character of the first match, with
+// find_column the cells that line shows up to it; line_count + 1
+// (find_column 0) when there is none. The text is in PC codes, letters in
+// small letters, and is matched against each line's bytes in PC text and
+// against each line's translation in a UTF-8 document (a typographic quote
+// or dash as the key that types what it shows): a document's letters match
+// in either case, every other code only itself, 00h nothing, nor FFh in PC
+// text; a match may run on from one display line into the next.
 uint16_t search_index(int32_t start_line, const char* text, size_t length);
 
 // How an edition's loader ends its index (begin_index starts it): the

@@ -24,23 +24,17 @@ void help_in_field() {
     help_about_screens(help_for_find);
 }
 
-// find_upper and find_lower from the text as the document holds it (its
-// UTF-8 form in a UTF-8 document): ASCII letters as capitals and as small
-// letters, every other byte as it is.
+// find_upper and find_lower from the text as the screen shows it (PC
+// codes, in a UTF-8 document too): ASCII letters as capitals and as small
+// letters, every other code as it is.
 void make_case_copies(const char* text, uint16_t length) {
-    char bytes[find_bytes_limit];
-    size_t count = length;
-    if (document_charset == charset_utf8)
-        count = utf8_of_pc_text(text, length, bytes);
-    else
-        memcpy(bytes, text, length);
-    for (size_t i = 0; i < count; i++) {
-        char c = bytes[i];
+    for (size_t i = 0; i < length; i++) {
+        char c = text[i];
         find_upper[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
         find_lower[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     }
-    find_upper[count] = 0;
-    find_lower[count] = 0;
+    find_upper[length] = 0;
+    find_lower[length] = 0;
 }
 
 // The next match from the start line on, shown at the top; the match shown

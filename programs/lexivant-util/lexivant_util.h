@@ -122,14 +122,15 @@ constexpr int16_t help_for_find = -1;
 // ---- Find ------------------------------------------------------------------------
 
 constexpr int find_text_limit = 45;  // the search text and its NUL
-// The search text's bytes as the document holds them: its UTF-8 form in a
-// UTF-8 document, three bytes a character at the most.
-constexpr int find_bytes_limit = 3 * (find_text_limit - 1) + 1;
+// The search text as the screen shows it, in PC codes (in a UTF-8 document
+// too), and its NUL.
+constexpr int find_bytes_limit = find_text_limit;
 
-extern char find_upper[find_bytes_limit];  // the search text's bytes with ASCII letters as capitals
+extern char find_upper[find_bytes_limit];  // the search text with ASCII letters as capitals
 extern char find_lower[find_bytes_limit];  // ... and as small letters
 
 // The next match of the search text from display line 'start' on: 1 + the
-// display line that holds the match's last byte, with find_column that
-// byte's screen column; line_count + 1 when there is none (find_column 0).
+// display line that holds the match's last character, with find_column the
+// cells that line shows up to it; line_count + 1 when there is none
+// (find_column 0).
 uint16_t search_open_document(int32_t start);

@@ -136,17 +136,14 @@ void find_prompt(uint16_t column, uint16_t row, uint16_t width, const char* prev
     find_column = 0;
 }
 
-// The text as the document holds it (its UTF-8 form in a UTF-8 document),
+// The text as the screen shows it (PC codes, in a UTF-8 document too),
 // letters in small letters, searched for from the start line.
 uint16_t search_open_document(int32_t start_line) {
     size_t length = find_text ? strlen(find_text) : 0;
     if (length > static_cast<size_t>(max_find_text))
         length = max_find_text;
-    char text[3 * max_find_text + 1];
-    if (document_charset == charset_utf8)
-        length = utf8_of_pc_text(find_text, length, text);
-    else
-        memcpy(text, find_text, length);
+    char text[max_find_text + 1];
+    memcpy(text, find_text, length);
     for (size_t i = 0; i < length; i++)
         text[i] = static_cast<char>(fold(static_cast<uint8_t>(text[i])));
     return search_index(start_line, text, length);

@@ -2,10 +2,10 @@
 // input byte gives the length of the search text (1 to 12), the next bytes
 // the text (21h-7Fh or a blank), and the rest is the document, loaded as
 // start-up does. From every display line, search_open_document must give what a
-// plain search of the file's bytes gives: the display line of the first
-// match's last byte and its column (in a UTF-8 document the cells the line
-// shows up to there), letters alike in either case, bytes 00h and FFh
-// matching nothing.
+// plain search of what the lines show gives (their bytes in PC text, each
+// line translated in a UTF-8 document): the display line of the first
+// match's last character and the cells the line shows up to it, letters
+// alike in either case, 00h matching nothing, nor FFh in PC text.
 #include <unistd.h>
 
 #include <cstdint>

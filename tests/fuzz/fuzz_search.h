@@ -1,13 +1,15 @@
 // What the editions' search fuzz targets share: the input taken apart into
 // a search text and a document, and the check of a search from every
-// display line against a plain search of the file's bytes (the display
-// line of the first match's last byte and its column, in a UTF-8 document
-// the cells the line shows up to there; letters alike in either case,
-// bytes 00h and FFh matching nothing).
+// display line against a plain search of what the lines show (their bytes
+// in PC text, each line translated in a UTF-8 document): the display line
+// of the first match's last character and the cells the line shows up to
+// it; letters alike in either case, 00h matching nothing, nor FFh in PC
+// text.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "features/features.h"
 #include "reader/reader.h"
@@ -39,46 +41,69 @@ inline uint8_t fuzz_fold(uint8_t c) {
     return static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + 32 : c);
 }
 
-// The display line that holds the byte at the offset.
-inline int fuzz_line_of(int32_t offset) {
-    int line = 0;
-    while (line + 1 < line_count && offset >= line_offsets[line + 1])
-        line++;
-    return line;
+// One character of the document as its display line shows it: its PC code,
+// its line and the cells the line shows up to it.
+struct ShownCharacter {
+    uint8_t code;
+    int line;
+    uint16_t column;
+};
+
+// What the display lines show, one after the other: each line's bytes (as
+// many as a display line shows), in a UTF-8 document each line translated
+// on its own.
+inline std::vector<ShownCharacter> shown_characters(const uint8_t* document) {
+    std::vector<ShownCharacter> shown;
+    for (int line = 0; line < line_count; line++) {
+        size_t length = static_cast<size_t>(line_offsets[line + 1] - line_offsets[line]);
+        if (length > static_cast<size_t>(max_display_line))
+            length = max_display_line;
+        std::vector<unsigned char> codes(document + line_offsets[line], document + line_offsets[line] + length);
+        if (document_charset == charset_utf8)
+            codes.resize(translate_utf8(codes.data(), codes.size(), codes.data(), codes.size()));
+        for (size_t i = 0; i < codes.size(); i++)
+            shown.push_back({codes[i], line, static_cast<uint16_t>(i + 1)});
+    }
+    return shown;
 }
 
-// The plain search from the start of display line 'start': the offset just
-// after the first match, or -1.
-inline int32_t plain_search(const uint8_t* document, const std::string& text, int start) {
-    int32_t end = line_offsets[line_count];
-    for (int32_t at = line_offsets[start]; at + static_cast<int32_t>(text.size()) <= end; at++) {
+// The plain search from the start of display line 'start' through what the
+// lines show: the last character of the first match, or null.
+inline const ShownCharacter* plain_search(const std::vector<ShownCharacter>& shown, const std::string& text,
+                                          int start) {
+    bool utf8 = document_charset == charset_utf8;
+    size_t from = 0;
+    while (from < shown.size() && shown[from].line < start)
+        from++;
+    for (size_t at = from; at + text.size() <= shown.size(); at++) {
         size_t i = 0;
-        while (i < text.size() && document[at + i] != 0x00 && document[at + i] != 0xFF &&
-               fuzz_fold(document[at + i]) == fuzz_fold(static_cast<uint8_t>(text[i])))
+        while (i < text.size()) {
+            uint8_t c = shown[at + i].code;
+            if (c == 0x00 || (c == 0xFF && !utf8) || fuzz_fold(c) != fuzz_fold(static_cast<uint8_t>(text[i])))
+                break;
             i++;
+        }
         if (i == text.size())
-            return at + static_cast<int32_t>(text.size());
+            return &shown[at + text.size() - 1];
     }
-    return -1;
+    return nullptr;
 }
 
 // The search from every start line (up to a bound that keeps a run quick)
 // gives what the plain search gives.
 inline void check_every_start(const uint8_t* document, const std::string& text, uint16_t (*search)(int32_t),
                               const char* target) {
+    std::vector<ShownCharacter> shown = shown_characters(document);
     int starts = line_count < 200 ? line_count : 200;
     for (int start = 0; start <= starts; start++) {
         uint16_t found = search(start);
-        int32_t expected = start < line_count ? plain_search(document, text, start) : -1;
-        if (expected < 0) {
+        const ShownCharacter* expected = start < line_count ? plain_search(shown, text, start) : nullptr;
+        if (!expected) {
             fuzz_check(found == line_count + 1, target, "no match gives line_count + 1");
             fuzz_check(find_column == 0, target, "no match leaves no mark");
         } else {
-            int line = fuzz_line_of(expected - 1);
-            fuzz_check(found == line + 1, target, "the match's line is that of its last byte");
-            uint16_t column = document_charset == charset_utf8 ? shown_columns(line, expected)
-                                                               : static_cast<uint16_t>(expected - line_offsets[line]);
-            fuzz_check(find_column == column, target, "the mark ends behind the match's last byte");
+            fuzz_check(found == expected->line + 1, target, "the match's line is that of its last character");
+            fuzz_check(find_column == expected->column, target, "the mark ends behind the match's last character");
         }
     }
 }

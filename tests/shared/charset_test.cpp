@@ -136,9 +136,72 @@ TEST(DocumentCharset, EachKindOfCharacterAsShown) {
          "\xFE\xFE"
          "ab"},
         {"broken sequence", "a\xC3(b", "a\xFE(b"},
+        {"today's punctuation", "It\xE2\x80\x99s \xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\x94 a dash\xE2\x80\xA6",
+         "It's \"quoted\" - a dash."},
+        {"a zero-width joiner among punctuation takes no cell",
+         "a\xE2\x80\x8D\xE2\x80\x99"
+         "b",
+         "a'b"},
+        {"a mark after a quote is dropped", "\xE2\x80\x99\xCC\x81x", "'x"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(translated(c.utf8), c.shown) << c.name;
+}
+
+// The UTF-8 form of one character.
+std::string utf8_of(uint32_t code_point) {
+    std::string out;
+    if (code_point < 0x80) {
+        out += static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        out += static_cast<char>(0xC0 | (code_point >> 6));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code_point >> 12));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+    return out;
+}
+
+TEST(DocumentCharset, TypographicCharactersAsTheNearestPcCharacter) {
+    struct {
+        const char* what;
+        std::vector<uint32_t> code_points;
+        uint8_t code;
+    } cases[] = {
+        {"apostrophes and primes", {0x2019, 0x2018, 0x201B, 0x2032, 0x02BC, 0x00B4}, '\''},
+        {"quotation marks", {0x201C, 0x201D, 0x201E, 0x201F, 0x2033}, '"'},
+        {"low single quote", {0x201A}, ','},
+        {"left single angle quote", {0x2039}, '<'},
+        {"right single angle quote", {0x203A}, '>'},
+        {"left angle quote the set has", {0x00AB}, 0xAE},
+        {"right angle quote the set has", {0x00BB}, 0xAF},
+        {"hyphens, minus and dashes", {0x2010, 0x2011, 0x2012, 0x2212, 0x2013, 0x2014, 0x2015, 0x00AD, 0x2043}, '-'},
+        {"ellipsis", {0x2026}, '.'},
+        {"bullet, as the bullet operator the set has", {0x2022, 0x2219}, 0xF9},
+        {"hyphenation point, as the middle dot the set has", {0x2027, 0x00B7}, 0xFA},
+        {"white bullet", {0x25E6}, 'o'},
+        {"no-break spaces, as the PC's no-break space", {0x00A0, 0x2007, 0x202F}, 0xFF},
+        {"other spaces", {0x2002, 0x2003, 0x2009, 0x200A, 0x205F, 0x3000}, ' '},
+        {"slashes", {0x2044, 0x2215}, '/'},
+        {"multiplication sign", {0x00D7}, 'x'},
+        {"division sign the set has", {0x00F7}, 0xF6},
+        {"per mille", {0x2030}, '%'},
+        {"double vertical line", {0x2016}, 0xBA},
+        {"less or equal, which the set has", {0x2264}, 0xF3},
+        {"greater or equal, which the set has", {0x2265}, 0xF2},
+        {"small tilde", {0x02DC}, '~'},
+        {"no near form: the square stays", {0x2122, 0x00A9, 0x00AE, 0x20AC, 0x2020, 0x2260}, 0xFE},
+    };
+    for (const auto& c : cases) {
+        for (uint32_t code_point : c.code_points) {
+            SCOPED_TRACE(testing::Message() << c.what << ": U+" << std::hex << code_point);
+            std::string utf8 = utf8_of(code_point);
+            EXPECT_EQ(translated(utf8), std::string(1, static_cast<char>(c.code)));
+            EXPECT_EQ(translated("a" + utf8 + "b"), std::string("a") + static_cast<char>(c.code) + "b");
+        }
+    }
 }
 
 TEST(DocumentCharset, TranslationStopsStoringAtTheRoomGiven) {
@@ -191,6 +254,43 @@ TEST(DocumentCharset, ReaderGivesWhatTheTranslationShows) {
         EXPECT_EQ(result.codes, c.codes) << c.name;
         EXPECT_EQ(result.reader.translated, c.translated) << c.name;
         EXPECT_EQ(result.reader.broken, c.broken) << c.name;
+    }
+}
+
+TEST(DocumentCharset, LinesOfPunctuationGiveWhatCharactersGive) {
+    // The full reader's loader reads lines, which take quick runs of
+    // punctuation; a zero-width character or a mark after it takes the
+    // full look.
+    const std::string quoted = "It\xE2\x80\x99s \xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\x94 a dash\xE2\x80\xA6";
+    struct {
+        const char* name;
+        std::string bytes;
+        std::string codes;
+    } cases[] = {
+        {"quotes, dash and ellipsis", quoted + "\n", "It's \"quoted\" - a dash.\n"},
+        {"a run of them", "\xE2\x80\x9C\xE2\x80\x98\xE2\x80\xA2\xE2\x80\x93\xE2\x81\x84\xE2\x80\xAF.\n",
+         "\"'\xF9-/\xFF.\n"},
+        {"a joiner after a quote", "x\xE2\x80\x99\xE2\x80\x8D\xE2\x80\x99\xE2\x81\xA0y\n", "x''y\n"},
+        {"a mark after a dash", "\xE2\x80\x94\xCC\x81\xE2\x80\x94\n", "--\n"},
+        {"the last byte of the block is cut",
+         std::string(4093, 'a') + "\xE2\x80\x99"
+                                  "b\n",
+         std::string(4093, 'a') + "'b\n"},
+    };
+    for (const auto& c : cases) {
+        FILE* file = tmpfile();
+        fwrite(c.bytes.data(), 1, c.bytes.size(), file);
+        rewind(file);
+        DocumentReader reader{};
+        reader.file = file;
+        reader.charset = charset_utf8;
+        std::string codes;
+        char line[128];
+        for (size_t got; (got = document_read_line(&reader, line, sizeof line)) > 0;)
+            codes.append(line, got);
+        fclose(file);
+        EXPECT_EQ(codes, c.codes) << c.name;
+        EXPECT_EQ(read_all(c.bytes, charset_utf8).codes, c.codes) << c.name;
     }
 }
 

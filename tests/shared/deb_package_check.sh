@@ -91,7 +91,7 @@ for program in "$@"; do
         ! grep -qF "$path" "$root/usr/bin/$program" || fail "$program holds the build path $path"
     done
 done
-sh "$source/tests/linked_libraries_check.sh" "$root/usr/bin" "$@" >/dev/null
+sh "$source/tests/shared/linked_libraries_check.sh" "$root/usr/bin" "$@" >/dev/null
 for page in "$source"/docs/*.1; do
     gzip -dc "$root/usr/share/man/man1/$(basename "$page").gz" | cmp -s - "$page" ||
         fail "usr/share/man/man1/$(basename "$page").gz is not docs/$(basename "$page")"

@@ -1,7 +1,8 @@
 // UTF-8 documents in each reader: shown in the PC character set (accents,
-// box drawing, shades, substitutes for what the set lacks, marks joined),
-// found by Find with a typed accented letter (tomely-util: ASCII text,
-// marked where it shows), printed as shown; and every
+// box drawing, shades, today's punctuation as the nearest PC character,
+// substitutes for what the set lacks, marks joined), found by Find with a
+// typed accented letter or the key that types the punctuation shown
+// (tomely-util: ASCII text, marked where it shows), printed as shown; and every
 // other document (PC text, Latin-1, UTF-8 broken further on, or any document
 // with LEXIVANT_CHARSET=cp437) shown byte for byte as before.
 #include <gtest/gtest.h>
@@ -82,6 +83,81 @@ TEST(Utf8Documents, FindTypedAccentedWord) {
             EXPECT_EQ(first.attr(column, 0) == program.mark, in_first) << "first match, column " << column;
             EXPECT_EQ(second.attr(column, 0) == program.mark, in_second) << "second match, column " << column;
         }
+    }
+}
+
+// Today's punctuation, which the PC set lacks, and the nearest PC
+// characters that show it.
+const std::string punctuation_document =
+    "Today\r\n"
+    "It\xE2\x80\x99s \xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\x94 a dash\xE2\x80\xA6\r\n"
+    "see \xE2\x80\x90h or \xE2\x88\x92x \xE2\x80\xA2 item\xC2\xA0\xE2\x80\x93\xE2\x80\x89\xE2\x80\x98"
+    "a\xE2\x80\x99\r\n"
+    "\xE2\x84\xA2 \xE2\x82\xAC\r\n";
+
+const char* const punctuation_shown[] = {
+    "Today",
+    "It's \"quoted\" - a dash.",
+    "see -h or -x \xF9 item\xFF- 'a'",
+    "\xFE \xFE",
+};
+
+TEST(Utf8Documents, PunctuationShownAsTheNearestPcCharacter) {
+    for (const char* program : readers) {
+        SCOPED_TRACE(program);
+        Scene scene = Scene(program).file("DOC.TXT", punctuation_document).arg("DOC.TXT");
+        scene.snap("loaded").key(ext(scan_down)).key(ext(scan_up)).snap("repainted").esc();
+        SceneResult result = run(scene);
+        for (const char* snap : {"loaded", "repainted"}) {
+            const Screen& screen = result.at(snap);
+            for (int row = 0; row < 4; row++)
+                EXPECT_EQ(screen.shown(row, 1), punctuation_shown[row]) << snap << " row " << row;
+        }
+    }
+}
+
+TEST(Utf8Documents, FindTypedPunctuationWhereItShows) {
+    // The key that types what the screen shows finds the typographic
+    // character there; the mark covers the cells shown.
+    struct {
+        const char* name;
+        const char* typed;  // after "f"
+        int line;           // the document line shown at the top
+        int first, last;    // the marked columns
+    } cases[] = {
+        {"apostrophe", "t's", 1, 2, 4},
+        {"quotation mark", "\"quoted\"", 1, 6, 13},
+        {"ellipsis as a full stop", "dash.", 1, 19, 23},
+        {"minus as a hyphen", "-x", 2, 11, 12},
+        {"dash as a hyphen", "-", 1, 15, 15},
+    };
+    for (const ProgramCase& program : programs) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(program.program) + ": " + c.name);
+            Scene scene = Scene(program.program).file("DOC.TXT", punctuation_document).arg("DOC.TXT");
+            scene.type(std::string("f") + c.typed).enter().snap("found").esc();
+            SceneResult result = run(scene);
+            const Screen& found = result.at("found");
+            EXPECT_EQ(found.shown(0, 1), punctuation_shown[c.line]);
+            for (int column = 0; column < 40; column++)
+                EXPECT_EQ(found.attr(column, 0) == program.mark, column >= c.first && column <= c.last)
+                    << "column " << column;
+        }
+    }
+}
+
+TEST(Utf8Documents, FindTypedLetterWhereAMarkComposesIt) {
+    // Line 3 spells its first e acute as an e and a combining acute: Find
+    // matches the 82h the line shows, in every reader.
+    for (const ProgramCase& program : programs) {
+        SCOPED_TRACE(program.program);
+        Scene scene = Scene(program.program).file("DOC.TXT", utf8_document).arg("DOC.TXT");
+        scene.type("f").key(plain(0x82)).type("t").enter().snap("found").esc();
+        SceneResult result = run(scene);
+        const Screen& found = result.at("found");
+        EXPECT_EQ(found.shown(0, 1), shown_lines[3]);
+        for (int column = 0; column < 12; column++)
+            EXPECT_EQ(found.attr(column, 0) == program.mark, column >= 2 && column <= 3) << "column " << column;
     }
 }
 
