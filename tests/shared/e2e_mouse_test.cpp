@@ -75,9 +75,10 @@ protected:
 struct MenuCase {
     const char* name;
     const MouseProgram* program;
-    int column;            // 1-based column of the item on the bar (row 24)
-    int button;            // 0 left, 2 right
-    const char* keys_hex;  // what ends the feature the item opened ("" for none)
+    const char* arguments;  // after the document's name
+    int column;             // 1-based column of the item on the bar (row 24)
+    int button;             // 0 left, 2 right
+    const char* keys_hex;   // what ends the feature the item opened ("" for none)
 };
 
 class MenuItems : public MouseCase, public ::testing::WithParamInterface<MenuCase> {};
@@ -89,7 +90,7 @@ class MenuItems : public MouseCase, public ::testing::WithParamInterface<MenuCas
 TEST_P(MenuItems, TheMenuStaysClosedAfterwards) {
     const MenuCase& test = GetParam();
     const MouseProgram& program = *test.program;
-    start(program);
+    start(program, test.arguments);
     send_bytes(motion(test.column, 24));
     ASSERT_TRUE(wait_for([&] { return strip_shown(program); })) << whole_screen();
     send_bytes(click(test.column, 24, test.button));
@@ -108,20 +109,22 @@ TEST_P(MenuItems, TheMenuStaysClosedAfterwards) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryProgram, MenuItems,
-    ::testing::Values(MenuCase{"lexivant_f7_colours", &lexivant, 13, 0, "1b"},
-                      MenuCase{"lexivant_find", &lexivant, 18, 0, "1b"},
-                      MenuCase{"lexivant_highlight_menu", &lexivant, 25, 0, "1b"},
-                      MenuCase{"lexivant_right_click", &lexivant, 10, 2, ""},
-                      MenuCase{"lexivant_util_help", &lexivant_util, 3, 0, "1b"},
-                      MenuCase{"lexivant_util_find", &lexivant_util, 9, 0, "1b"},
-                      MenuCase{"lexivant_util_print", &lexivant_util, 15, 0, "1b"},
-                      MenuCase{"lexivant_util_empty_highlight_list", &lexivant_util, 27, 0, ""},
-                      MenuCase{"lexivant_util_right_click", &lexivant_util, 10, 2, ""},
-                      MenuCase{"tomely_util_help", &tomely_util, 3, 0, "1b"},
-                      MenuCase{"tomely_util_find", &tomely_util, 9, 0, "1b"},
-                      MenuCase{"tomely_util_print", &tomely_util, 16, 0, ""},
-                      MenuCase{"tomely_util_shell_without_a_program", &tomely_util, 20, 0, ""},
-                      MenuCase{"tomely_util_directories", &tomely_util, 26, 0, "1b"}),
+    ::testing::Values(MenuCase{"lexivant_f7_colours", &lexivant, "", 13, 0, "1b"},
+                      MenuCase{"lexivant_find", &lexivant, "", 18, 0, "1b"},
+                      MenuCase{"lexivant_highlight_menu", &lexivant, "", 25, 0, "1b"},
+                      MenuCase{"lexivant_right_click", &lexivant, "", 10, 2, ""},
+                      MenuCase{"lexivant_util_help", &lexivant_util, "", 3, 0, "1b"},
+                      MenuCase{"lexivant_util_find", &lexivant_util, "", 9, 0, "1b"},
+                      MenuCase{"lexivant_util_print", &lexivant_util, "", 15, 0, "1b"},
+                      MenuCase{"lexivant_util_empty_highlight_list", &lexivant_util, "", 27, 0, ""},
+                      MenuCase{"lexivant_util_right_click", &lexivant_util, "", 10, 2, ""},
+                      MenuCase{"lexivant_util_shell_command", &lexivant_util, " /true", 20, 0, ""},
+                      MenuCase{"tomely_util_help", &tomely_util, "", 3, 0, "1b"},
+                      MenuCase{"tomely_util_find", &tomely_util, "", 9, 0, "1b"},
+                      MenuCase{"tomely_util_print", &tomely_util, "", 16, 0, ""},
+                      MenuCase{"tomely_util_shell_without_a_program", &tomely_util, "", 20, 0, ""},
+                      MenuCase{"tomely_util_shell_program", &tomely_util, " /true", 20, 0, ""},
+                      MenuCase{"tomely_util_directories", &tomely_util, "", 26, 0, "1b"}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 // ---- motion outside the picture ---------------------------------------------
