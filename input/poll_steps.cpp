@@ -86,14 +86,20 @@ void idle_wait(uint16_t rules) {
                 remembered_hundredths = clock_reading.hundredths;
         }
         if (mouse_present) {
+            // A left click while the button was already down at the last
+            // poll is a held button's repeat (a caller set button_state back
+            // to 0); a click of a button that was up is a new press.
+            bool held_before = pointer_buttons == 1;
             mouse_poll();
             if (rules & idle_throttles_repeat) {
                 if (click_col > 76)
                     repeat_throttle = 1;
                 // A press still held on the line arrows is taken at most
                 // once per clock tick: it is left for a later poll to see
-                // again.
-                if (button_state == 1 && left_click && repeat_throttle &&
+                // again. A new press is taken at once: its release may
+                // come at the very next poll, as when the terminal sends
+                // press and release together, and the click would be lost.
+                if (button_state == 1 && left_click && held_before && repeat_throttle &&
                     clock_reading.hundredths == remembered_hundredths) {
                     button_state = 0;
                     left_click = 0;

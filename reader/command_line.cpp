@@ -26,11 +26,19 @@ void start_screen() {
     hide_cursor();
 }
 
+// A mouse menu that the pass opens (the pointer already in the corner) is
+// given up at once: the loader paints over the whole screen next, and the
+// menu would hold the pointer with nothing of it shown. The viewer's first
+// poll opens it again over the page while the pointer is still there.
 void start_mouse_and_clock() {
     mouse_init();
     mouse_set_position(40, 12);
     refresh_clock = 1;
     wait_event();
+    if (mouse_menu_shown) {
+        mouse_menu_shown = 0;
+        mouse_set_range(0, 80, 0, 25);
+    }
 }
 
 void clear_for_loading(uint16_t title_end) {

@@ -143,13 +143,6 @@ extern Ring<MouseReport, mouse_queue_size> term_mouse_queue;
 // A status call came since the last keyboard status call: the program
 // polls the mouse, so a keyboard status with reports queued does not block.
 extern bool term_mouse_polled;
-// A press was applied and is held for the status calls of its clock tick
-// and of one later tick before anything after it is applied.
-extern bool term_press_held;
-// The clock tick in which the held press was applied.
-extern int64_t term_press_tick;
-// A status call in a later tick has seen the held press.
-extern bool term_press_seen_later;
 
 // ---- Signals ----------------------------------------------------------------
 
@@ -232,7 +225,6 @@ bool term_read_input(int timeout_ms);
 // terminal_mouse.cpp
 void term_queue_mouse_report(const MouseReport& report);
 void term_apply_leading_motions();
-bool term_press_held_this_tick();  // a press is held back for the rest of its tick
 void term_unblock_keys_behind_reports();
 
 // terminal_trace.cpp (the term_trace_ calls only while term_trace_fd >= 0)

@@ -204,9 +204,8 @@ bool dos_key_waiting() {
         term_status_found_nothing = false;
         return true;
     }
-    // A program that polls the mouse has reports to take: let it at once,
-    // unless they wait behind a press held for the rest of this tick.
-    bool reports_waiting = !term_mouse_queue.empty() && term_mouse_polled && !term_press_held_this_tick();
+    // A program that polls the mouse has reports to take: let it at once.
+    bool reports_waiting = !term_mouse_queue.empty() && term_mouse_polled;
     term_mouse_polled = false;
     bool polling = term_status_found_nothing;
     term_status_found_nothing = true;

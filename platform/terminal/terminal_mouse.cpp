@@ -1,12 +1,12 @@
 // The mouse driver on the terminal's mouse reports. Reports wait in a queue
 // until a status call applies them, in order, each call stopping after a
-// press or a release: so a press is seen by status calls before its release,
-// and a release before the next press, even when the terminal sent a burst
-// of clicks in one read. A press is held as a hand holds it, for the status
-// calls of the rest of its clock tick and the first one of a later tick,
-// because a program may pace clicks by the clock and skip one in its first
-// tick. Motion that comes before any press is applied at once, so the
-// pointer follows the mouse while the program only waits for keys.
+// press or a release: so a press is seen by a status call before its
+// release, and a release before the next press, even when the terminal sent
+// a burst of clicks in one read. A press is seen by exactly one status call
+// before the release behind it is applied, so a click sent in one read is one
+// click, never a button held down. Motion at the head of the queue is
+// applied at once, so the pointer follows the mouse while the program only
+// waits for keys.
 #include <algorithm>
 
 #include "platform/platform.h"
@@ -23,11 +23,15 @@ uint16_t button_bit(MouseReport::Button button) {
     return 0;
 }
 
-// Applies one report to the driver: the pointer goes to the reported cell
-// (held inside the range), a press sets its button, a release clears it
-// (a release of no button in particular: every button).
+// Applies one report to the driver: motion and a press move the pointer to
+// the reported cell (held inside the range), a press sets its button, a
+// release clears it (a release of no button in particular: every button).
+// A release is no movement: the terminal repeats the cell of the press in
+// it, and the program may have moved the pointer since (off a menu it just
+// closed), where a mouse on a PC leaves it.
 void apply_report(const MouseReport& report) {
-    mouse_driver_move(report.col * 8, report.row * 8);
+    if (report.kind != MouseReport::Kind::release)
+        mouse_driver_move(report.col * 8, report.row * 8);
     if (report.kind == MouseReport::Kind::press)
         mouse_driver.buttons |= button_bit(report.button);
     else if (report.kind == MouseReport::Kind::release)
@@ -35,40 +39,21 @@ void apply_report(const MouseReport& report) {
             report.button == MouseReport::Button::none ? 0 : mouse_driver.buttons & ~button_bit(report.button);
 }
 
-// Whether a held press still keeps the reports after it waiting; counts the
-// status call that asks.
-bool press_still_held() {
-    if (!term_press_held)
-        return false;
-    if (term_press_held_this_tick())
-        return true;
-    if (!term_press_seen_later) {
-        term_press_seen_later = true;
-        return true;
-    }
-    term_press_held = false;
-    return false;
-}
-
 }  // namespace
-
-bool term_press_held_this_tick() {
-    return term_press_held && term_current_tick(nullptr) == term_press_tick;
-}
 
 // Queues a report from the terminal; the decoder made sure there is room.
 // Motion after motion replaces it (only the last position counts). On a
-// terminal larger than the screen, a press outside the 80x25 picture is no
-// click on anything: it only moves the pointer (to the nearest edge, as
-// motion there does). A release there is kept, so that a press made inside
-// and let go outside ends.
-void term_queue_mouse_report(const MouseReport& reported) {
+// terminal larger than the screen, motion and a press outside the 80x25
+// picture are nothing: no click on anything and no movement, so the pointer
+// stays where it was last seen in the picture rather than being pulled onto
+// its edge (where the strip or the scroll bar would take it). A release there
+// is kept, so that a press made inside and let go outside ends.
+void term_queue_mouse_report(const MouseReport& report) {
     if (!mouse_driver.installed)
         return;
-    MouseReport report = reported;
     bool outside = report.col >= screen_columns || report.row >= screen_rows;
-    if (outside && report.kind == MouseReport::Kind::press)
-        report.kind = MouseReport::Kind::motion;
+    if (outside && report.kind != MouseReport::Kind::release)
+        return;
     if (report.kind == MouseReport::Kind::motion && !term_mouse_queue.empty()) {
         MouseReport& last = term_mouse_queue.newest();
         if (last.kind == MouseReport::Kind::motion) {
@@ -81,7 +66,7 @@ void term_queue_mouse_report(const MouseReport& reported) {
 
 // Applies the motion reports at the head of the queue.
 void term_apply_leading_motions() {
-    while (!term_press_held && !term_mouse_queue.empty() && term_mouse_queue.oldest().kind == MouseReport::Kind::motion)
+    while (!term_mouse_queue.empty() && term_mouse_queue.oldest().kind == MouseReport::Kind::motion)
         apply_report(term_mouse_queue.pop());
 }
 
@@ -95,7 +80,6 @@ void term_unblock_keys_behind_reports() {
         return;
     while (!term_mouse_queue.empty())
         apply_report(term_mouse_queue.pop());
-    term_press_held = false;
 }
 
 void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
@@ -110,18 +94,12 @@ void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
     term_read_input(0);
     term_service_signals();
     term_mouse_polled = true;
-    bool held = press_still_held();
-    while (!held && !term_mouse_queue.empty()) {
+    // This call reports the button down (or up) before any report after it.
+    while (!term_mouse_queue.empty()) {
         MouseReport report = term_mouse_queue.pop();
         apply_report(report);
-        if (report.kind == MouseReport::Kind::press) {
-            term_press_held = true;
-            term_press_tick = term_current_tick(nullptr);
-            term_press_seen_later = false;
-            held = true;
-        } else if (report.kind == MouseReport::Kind::release) {
-            break;  // this call reports the buttons up, before any later press
-        }
+        if (report.kind != MouseReport::Kind::motion)
+            break;
     }
     term_present();
     *buttons = mouse_driver.buttons;

@@ -47,9 +47,6 @@ bool term_status_found_nothing;
 
 Ring<MouseReport, mouse_queue_size> term_mouse_queue;
 bool term_mouse_polled;
-bool term_press_held;
-int64_t term_press_tick;
-bool term_press_seen_later;
 
 int term_signal_pipe_read = -1;
 int term_signal_pipe_write = -1;

@@ -441,6 +441,42 @@ TEST(ViewerClicks, HeldLineArrowRepeatsOneLinePerTick) {
     }
 }
 
+// Clicks whose press and release come back to back, as a terminal sends
+// them in one read: the press is seen by one poll and the release by the
+// next. Each click moves one line, also when it comes in the clock tick in
+// which the wait began (right after a key, with no time passing).
+TEST(ViewerClicks, EachQuickClickOnALineArrowIsOneLine) {
+    struct {
+        const char* name;
+        int row;
+        int clicks;
+        bool idle_between;
+        int top;  // from line 500
+    } cases[] = {
+        {"one click down right after a key", 13, 1, false, 501},
+        {"three clicks down right after a key", 13, 3, false, 503},
+        {"three clicks down a tick apart", 13, 3, true, 503},
+        {"one click up right after a key", 12, 1, false, 499},
+        {"three clicks up a tick apart", 12, 3, true, 497},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        // The scroll bar's column 71 goes to line 496, four lines down to 500.
+        Scene scene = reading(numbered_lines(1000)).move(71, 24).idle(2).press().release().idle(2).move(78, test.row);
+        scene.idle(2);
+        for (int k = 0; k < 4; k++)
+            scene.key(ext(scan_down));
+        for (int k = 0; k < test.clicks; k++) {
+            if (test.idle_between)
+                scene.idle(2);
+            scene.press().release();
+        }
+        auto result = run(scene.idle(4).snap("clicked"));
+        ASSERT_EQ(result.end, "waiting");
+        EXPECT_EQ(top_of(result.at("clicked")), test.top);
+    }
+}
+
 TEST(ViewerClicks, HeldArrowsStopAtTheEnds) {
     auto down_result = run(reading(numbered_lines(40)).move(78, 13).idle(2).press().idle(200).snap("held").release());
     const Screen& held = down_result.at("held");
