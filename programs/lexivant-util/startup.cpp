@@ -36,7 +36,7 @@ void take_shell_command(int argc, char** argv) {
 // "File=" and the document name on row 24, columns 26-52.
 void write_file_name() {
     put_copy(26, 32, 24, "File=", frame_colour, 0);
-    put_text(32, 53, 24, document_name, frame_colour, 0);
+    put_name(32, 53, 24, document_name, frame_colour, 0);
 }
 
 // The credit line as it is kept, each byte offset by credit_offset, made

@@ -256,7 +256,7 @@ TEST(Picker, DirectoriesEnteredByTheirExactNames) {
 
 TEST(Picker, NamesAreKeptWhole) {
     // A long name shows cut to its row and opens by its whole name; a
-    // control byte cuts what its row shows, never what is opened. Each
+    // control byte shows as the PC's glyph of its code. Each
     // document's text names its file: "text of " and the name (which the
     // page shows with control bytes as blanks, and UTF-8 in the PC set).
     struct {
@@ -265,7 +265,7 @@ TEST(Picker, NamesAreKeptWhole) {
         const char* page;
     } cases[] = {
         {"A_VERY_LONG_DOCUMENT_NAME_INDEED.TXT", "A_VERY_LONG_DO", "text of A_VERY_LONG_DOCUMENT_NAME_INDEED.TXT"},
-        {"BAD\x01NAME.TXT", "BAD", "text of BAD NAME.TXT"},
+        {"BAD\x01NAME.TXT", "BAD\x01NAME.TXT", "text of BAD NAME.TXT"},
         {"caf\xC3\xA9 notes.txt", "caf\xC3\xA9 notes.tx", "text of caf\x82 notes.txt"},
     };
     for (const auto& test : cases) {
