@@ -192,11 +192,23 @@ struct DosFindData {
     char name[256];     // as the file system has it
 };
 
+// The DOS error codes of the directory services.
+constexpr int dos_path_not_found = 3;   // the directory is not there (a CD to no directory, one removed)
+constexpr int dos_access_denied = 5;    // the directory may not be entered or read
+constexpr int dos_no_more_files = 18;   // nothing (more) matches
+
 // Functions 4Eh and 4Fh over the current directory. "*.*" and "*.***" match
 // every name; a name without wildcards matches exactly that name. Attribute
-// 10h includes directories. Return 0 when an entry was found.
+// 10h includes directories. Return 0 when an entry was found; find-first
+// returns dos_no_more_files when nothing matches, dos_access_denied when
+// the directory may not be read, and dos_path_not_found when it is gone
+// (removed while current: it lists not even "." and "..").
 int dos_find_first(const char* pattern, uint8_t attributes, DosFindData* found);
 int dos_find_next(DosFindData* found);
+
+// Whether names of files and directories are UTF-8: the locale's character
+// set is (the terminal backend's locale; the sim's scene item "locale").
+bool dos_names_utf8();
 
 // Functions 19h and 47h together: the absolute path of the current directory.
 // Returns 0 on success.
@@ -301,12 +313,16 @@ enum class DosBuiltin : uint8_t {
 // part of it) and the text for echo; pause and interactive_shell take none
 // (null). Standard output is teletype into video memory (dos_write_stdout),
 // as DOS's console is, so an ECHO stays on the screen for what runs next.
-// Returns 0, or a DOS error code (3, path not found, for a CD that fails).
+// Returns 0, or a DOS error code for a CD that fails: dos_access_denied
+// when the directory may not be entered, else dos_path_not_found.
 int dos_builtin(DosBuiltin command, const char* argument);
 
 // Function 4Bh (load and execute program): runs the program file itself,
 // with no interpreter between and no arguments, and waits for it to end; the
 // terminal is in its normal mode meanwhile. A name without a directory is a
-// file of the current directory. Returns its exit status, which callers do
-// not examine.
+// file of the current directory. A file that cannot be run (not
+// executable, not a program the system loads, its interpreter missing)
+// gives the interpreter's "Bad command or file name" with the reason on
+// the screen, where the next command (PAUSE) shows under it. Returns its
+// exit status, which callers do not examine.
 int dos_exec(const char* program_file);

@@ -60,6 +60,14 @@ uint16_t decide_charset(const Utf8Check& check);
 // out may be in itself: no code is stored ahead of the bytes it comes from.
 size_t translate_utf8(const unsigned char* in, size_t length, unsigned char* out, size_t room);
 
+// The PC codes that show a name of a file or directory (as the file system
+// has it), NUL-terminated in out, which holds 'room' bytes: when names are
+// UTF-8 (dos_names_utf8) a name that is UTF-8 throughout is translated as
+// a UTF-8 document is, every other name is its bytes as they are. A
+// control byte stays its code, which put_codes shows as the PC's glyph of
+// it. Returns how many codes are stored.
+size_t shown_name(const char* name, char* out, size_t room);
+
 // A document read one character at a time in its character set, through a
 // block of its own.
 struct DocumentReader {

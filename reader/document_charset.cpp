@@ -539,3 +539,28 @@ size_t document_read_line(DocumentReader* reader, char* out, size_t size) {
     out[n] = 0;
     return n;
 }
+
+// The locale decides, not LEXIVANT_CHARSET: names are the file system's,
+// in the locale's character set, whatever the documents hold. A name that
+// is not UTF-8 throughout shows byte for byte, as a document would.
+size_t shown_name(const char* name, char* out, size_t room) {
+    if (room == 0)
+        return 0;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(name);
+    size_t length = strlen(name);
+    size_t shown = length;
+    Utf8Check check = {};
+    if (dos_names_utf8())
+        utf8_check(&check, bytes, length);
+    if (dos_names_utf8() && !check.invalid && check.pending == 0 && check.multibyte) {
+        shown = translate_utf8(bytes, length, reinterpret_cast<unsigned char*>(out), room - 1);
+        if (shown > room - 1)
+            shown = room - 1;
+    } else {
+        if (shown > room - 1)
+            shown = room - 1;
+        memcpy(out, name, shown);
+    }
+    out[shown] = 0;
+    return shown;
+}

@@ -14,9 +14,14 @@ void fatal_error(const char* message) {
     fill_cells(0x07, 0, 2000);
     mouse_hide();
     // The span is widened for a message longer than 29 characters, so that
-    // no message is shown cut.
-    size_t length = strlen(message);
-    put_copy(0, static_cast<uint16_t>(length > 29 ? length : 29), 0, message, 0x0E, 0);
+    // no message is shown cut. A message that holds a name holds it in the
+    // codes that show it (shown_name): a control code there is its glyph.
+    char shown[129];
+    size_t length = strnlen(message, sizeof shown - 1);
+    memcpy(shown, message, length);
+    shown[length] = 0;
+    length = strlen(message);
+    put_codes(0, static_cast<uint16_t>(length > 29 ? length : 29), 0, shown, 0x0E, 0);
     if (document_file) {
         fclose(document_file);
         document_file = nullptr;

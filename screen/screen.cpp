@@ -2,6 +2,7 @@
 // cursor, put_text, put_char, fill_cells, the framed box and the one saved
 // screen. The variants that editions change (paint_attr, draw_box) live
 // with each program and give the box its colours.
+#include "reader/charset.h"
 #include "screen/screen.h"
 
 #include <cstring>
@@ -92,6 +93,26 @@ void put_copy(uint16_t first, uint16_t end, uint16_t row, const char* text, uint
     memcpy(copy, text, length);
     copy[length] = 0;
     put_text(first, end, row, copy, attribute, fill);
+}
+
+void put_codes(uint16_t first, uint16_t end, uint16_t row, const char* codes, uint16_t attribute, uint16_t fill) {
+    if (end <= first)
+        return;
+    with_pointer_hidden([&] {
+        uint16_t* cell = video_base + row * 80 + first;
+        size_t length = strlen(codes);
+        uint16_t high = static_cast<uint16_t>(attribute << 8);
+        for (size_t i = 0; first + i < end; i++) {
+            uint16_t character = i < length ? static_cast<unsigned char>(codes[i]) : i == length ? 0 : fill & 0xFF;
+            cell[i] = static_cast<uint16_t>(high | character);
+        }
+    });
+}
+
+void put_name(uint16_t first, uint16_t end, uint16_t row, const char* name, uint16_t attribute, uint16_t fill) {
+    char shown[256];
+    shown_name(name, shown, sizeof shown);
+    put_codes(first, end, row, shown, attribute, fill);
 }
 
 void put_char(uint16_t column, uint16_t row, uint16_t character, uint16_t attribute) {

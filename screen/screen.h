@@ -67,6 +67,17 @@ void put_text(uint16_t first, uint16_t end, uint16_t row, char* text, uint16_t a
 // cells are written from a copy, at most 128 characters of it.
 void put_copy(uint16_t first, uint16_t end, uint16_t row, const char* text, uint16_t attribute, uint16_t fill);
 
+// put_text of PC codes in which a control code (01h-1Fh) is one more
+// character, shown as its glyph, never a cut: the codes of a name
+// (shown_name) or a message that holds one.
+void put_codes(uint16_t first, uint16_t end, uint16_t row, const char* codes, uint16_t attribute, uint16_t fill);
+
+// Writes a name of a file or directory, as the file system has it, in the
+// codes that show it (shown_name) by put_codes: in a UTF-8 locale a UTF-8
+// name in the PC character set, every control byte as the PC's glyph of
+// its code, so that no two names that differ there look alike.
+void put_name(uint16_t first, uint16_t end, uint16_t row, const char* name, uint16_t attribute, uint16_t fill);
+
 // Writes one cell; leaves the mouse pointer alone.
 void put_char(uint16_t column, uint16_t row, uint16_t character, uint16_t attribute);
 

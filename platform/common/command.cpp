@@ -6,13 +6,16 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
 
 int change_directory(const char* name) {
-    return chdir(name) == 0 ? 0 : 3;
+    if (chdir(name) == 0)
+        return 0;
+    return errno == EACCES || errno == EPERM ? dos_access_denied : dos_path_not_found;
 }
 
 // One write of the text and its line end, as the interpreter's own.

@@ -7,7 +7,8 @@
 constexpr char pause_prompt[] = "Press any key to continue . . .";
 
 // "CD name": changes the program's own current directory to exactly that
-// name. Returns 0 on success, else DOS's error 3 (path not found).
+// name. Returns 0 on success, else DOS's error: dos_access_denied for a
+// directory that may not be entered, dos_path_not_found for any other.
 int change_directory(const char* name);
 
 // "ECHO text": the text and CR LF on standard output (teletype into video

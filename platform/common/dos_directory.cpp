@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -77,8 +78,12 @@ int dos_find_first(const char* pattern, uint8_t attributes, DosFindData* found) 
     bool exact = !strpbrk(pattern, "*?");
     DIR* dir = opendir(".");
     if (!dir)
-        return 18;  // no more files
+        return errno == EACCES || errno == EPERM ? dos_access_denied : dos_path_not_found;
+    // A directory that is there lists "." at least; one removed while it
+    // was current lists nothing at all.
+    bool read_any = false;
     while (dirent* entry = readdir(dir)) {
+        read_any = true;
         const char* name = entry->d_name;
         bool dots = strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
         if (name[0] == '.' && !dots)
@@ -100,6 +105,8 @@ int dos_find_first(const char* pattern, uint8_t attributes, DosFindData* found) 
             break;
     }
     closedir(dir);
+    if (!read_any)
+        return dos_path_not_found;
     std::sort(find_results, find_results + find_count,
               [](const FoundEntry& a, const FoundEntry& b) { return strcmp(a.name, b.name) < 0; });
     return dos_find_next(found);
@@ -107,7 +114,7 @@ int dos_find_first(const char* pattern, uint8_t attributes, DosFindData* found) 
 
 int dos_find_next(DosFindData* found) {
     if (find_next_index >= find_count)
-        return 18;
+        return dos_no_more_files;
     give(find_results[find_next_index++], found);
     return 0;
 }

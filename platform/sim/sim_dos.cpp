@@ -97,6 +97,10 @@ int dos_exec(const char* program_file) {
     return sim_command_status;
 }
 
+bool dos_names_utf8() {
+    return sim_utf8_locale;
+}
+
 std::vector<std::string>* sim_environment;
 
 // Only what the scene set: the test machine's own environment never

@@ -2,13 +2,14 @@
 // shows, the clock, and the event queue behind the keyboard services.
 //
 // The queue is consumed only when the program asks for input. Clock settings
-// at the head pass at once; an idle event is spent one tick per waiting
-// call; a key waits at the head until it is read; an end (a signal or a
-// break) is taken by the next keyboard call, which calls the program's
-// break handler and ends the run ("signal term", "break"). Mouse events are
-// applied by the mouse status call, one per call, or by a keyboard call when
-// no press applied earlier is still unseen by a status call, so that every
-// press is seen before its release.
+// and removals at the head pass at once (a removal at a keyboard call); an
+// idle event is spent one tick per waiting call; a key waits at the head
+// until it is read; an end (a signal or a break) is taken by the next
+// keyboard call, which calls the program's break handler and ends the run
+// ("signal term", "break"). Mouse events are applied by the mouse status
+// call, one per call, or by a keyboard call when no press applied earlier
+// is still unseen by a status call, so that every press is seen before its
+// release.
 //
 // A snapshot, and the end of the scene, wait for the program to go quiet:
 // a keyboard poll that finds nothing to give, with the machine unchanged
@@ -18,6 +19,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/common/backend.h"
 #include "platform/common/dos_break.h"
@@ -33,6 +36,7 @@ bool sim_press_unseen;
 int sim_unseen_waits;
 int sim_command_status;
 bool sim_printer_on = true;
+bool sim_utf8_locale;
 std::vector<SimEvent>* sim_events;
 size_t sim_next_event;
 long sim_input_calls;
@@ -145,6 +149,14 @@ KeyboardHead keyboard_head(bool reading) {
             sim_set_clock(event.value);
             sim_pop_event();
             continue;
+        case SimEventKind::remove: {
+            // Another program takes the path away, relative to the
+            // program's current directory at this moment.
+            std::error_code ignored;
+            std::filesystem::remove_all(event.name, ignored);
+            sim_pop_event();
+            continue;
+        }
         case SimEventKind::end: {
             // As the terminal's end by a break: the program's handler, then the end.
             std::string how = event.name;

@@ -14,13 +14,14 @@
 #include "platform/platform.h"
 
 // One item of the scene's event queue.
-enum class SimEventKind { key, move, press, release, idle, clock, snap, end };
+enum class SimEventKind { key, move, press, release, idle, clock, snap, end, remove };
 
 struct SimEvent {
     SimEventKind kind;
     int value;         // key byte, column, button bits, ticks left, or hundredths since midnight
     int row;           // move: the text row
-    std::string name;  // snap: the snapshot's name; end: how the run ends ("signal term", "break")
+    std::string name;  // snap: the snapshot's name; end: how the run ends ("signal term", "break");
+                       // remove: the path taken away
 };
 
 // What the program shows and sets up, compared between two polls to tell
@@ -64,6 +65,9 @@ extern int sim_unseen_waits;   // idle ticks spent waiting for a status call to 
 // ---- command interpreter and printer ----------------------------------------
 extern int sim_command_status;  // what external commands return
 extern bool sim_printer_on;     // scene "printer off" makes every printer write fail
+
+// ---- files and directories --------------------------------------------------
+extern bool sim_utf8_locale;  // scene "locale utf-8": names are UTF-8 (else "locale c", the default)
 
 // ---- environment ------------------------------------------------------------
 extern std::vector<std::string>* sim_environment;  // the scene's "env NAME=value" items, the whole environment

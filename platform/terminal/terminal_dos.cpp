@@ -143,8 +143,12 @@ void stop_with_child(pid_t pid) {
 // meanwhile belongs to it. A stop asked of this program waits until the
 // child ends or is stopped itself; an end ends the child's group first
 // (end_child) and then this program. Returns the child's exit status, -1
-// when it could not run or was killed.
-int run_child(const char* path, const char* command) {
+// when it could not run or was killed. With tell_failure, a program that
+// cannot be run says so on the terminal as the interpreter does, with the
+// reason: "Bad command or file name" and what the system answered (not an
+// executable file, no interpreter line, an interpreter that is missing).
+// The name is not repeated there, so no byte of it reaches the terminal.
+int run_child(const char* path, const char* command, bool tell_failure) {
     struct sigaction interrupt;
     struct sigaction old_interrupt;
     struct sigaction old_quit;
@@ -168,6 +172,14 @@ int run_child(const char* path, const char* command) {
             execl(path, path, "-c", command, static_cast<char*>(nullptr));
         else
             execl(path, path, static_cast<char*>(nullptr));
+        if (tell_failure) {
+            char message[160];
+            int length = snprintf(message, sizeof message, "Bad command or file name (%s)\r\n", strerror(errno));
+            if (length > 0) {
+                ssize_t ignored = write(term_output_fd, message, static_cast<size_t>(length));
+                (void)ignored;
+            }
+        }
         _exit(127);
     }
     int status = -1;
@@ -406,7 +418,7 @@ int start_print_command(const char* command, pid_t* pid) {
 }  // namespace
 
 int dos_system(const char* command) {
-    return in_normal_mode([&] { return run_child(program_named_by("COMSPEC"), command); });
+    return in_normal_mode([&] { return run_child(program_named_by("COMSPEC"), command, false); });
 }
 
 // CD and ECHO leave the terminal as it is: CD prints nothing, and ECHO's
@@ -423,13 +435,14 @@ int dos_builtin(DosBuiltin command, const char* argument) {
             return 0;
         });
     case DosBuiltin::interactive_shell:
-        return in_normal_mode([] { return run_child(program_named_by("SHELL"), nullptr); });
+        return in_normal_mode([] { return run_child(program_named_by("SHELL"), nullptr, false); });
     }
     return 1;
 }
 
 // What the program wrote stays on the screen for what the caller runs next
-// (PAUSE after a program listed in the file picker). A name without a
+// (PAUSE after a program listed in the file picker), and so does the
+// interpreter's message for a program that cannot be run. A name without a
 // directory is run as ./name: a name that starts with "-" is then never
 // read as an option by the interpreter of a script.
 int dos_exec(const char* program_file) {
@@ -438,7 +451,7 @@ int dos_exec(const char* program_file) {
     if (!path)
         return -1;
     snprintf(path, length + 3, "%s%s", strchr(program_file, '/') ? "" : "./", program_file);
-    int status = in_normal_mode([&] { return run_child(path, nullptr); }, true);
+    int status = in_normal_mode([&] { return run_child(path, nullptr, true); }, true);
     free(path);
     return status;
 }
@@ -530,3 +543,8 @@ void backend_busy() {
 }
 
 void backend_stdout_written(const char*, size_t) {}
+
+// Names are in the locale's character set, as the terminal's shell shows them.
+bool dos_names_utf8() {
+    return term_utf8_locale;
+}

@@ -24,7 +24,7 @@ constexpr uint16_t title_attribute = 0x17;  // the program title on row 24
 // "File=" and the document name on row 24, columns 26-52.
 void write_file_name() {
     put_copy(26, 32, 24, "File=", frame_colour, 0);
-    put_text(32, 53, 24, document_name, frame_colour, 0);
+    put_name(32, 53, 24, document_name, frame_colour, 0);
 }
 
 // The credit line as it is kept, each byte offset by credit_offset, made

@@ -68,7 +68,7 @@ int program_main(int argc, char** argv) {
     fclose(document_file);
     document_file = nullptr;
 
-    put_text(0, 53, 24, document_name, frame_colour, 0);
+    put_name(0, 53, 24, document_name, frame_colour, 0);
     put_copy(52, 62, 24, program_title, frame_colour, 0);
     put_copy(62, 80, 24,
              " \xDB"
@@ -77,7 +77,7 @@ int program_main(int argc, char** argv) {
 
     while (!quit_requested) {
         viewer_step(wait_for_event);
-        put_text(0, 53, 24, document_name, frame_colour, 0);
+        put_name(0, 53, 24, document_name, frame_colour, 0);
     }
     return closing_sequence();
 }

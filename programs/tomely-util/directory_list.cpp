@@ -1,6 +1,7 @@
 // The file picker's directory list: read from the current directory
-// through DOS find-first and find-next, at most 254 entries, and put in
-// the picker's order by the first two characters of each name.
+// through DOS find-first and find-next, at most 254 entries (the way out,
+// "." and "..", and the directories kept before files when there are more),
+// and put in the picker's order by the first two characters of each name.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,14 +22,60 @@ void empty_list() {
     dir_count = 0;
 }
 
-// Stores an entry in the next slot; false when no copy of its name can be
-// made.
+// What an entry is to the cut of a large directory: the way out first,
+// then the directories, then the files.
+enum EntryRank { rank_dots = 0, rank_directory = 1, rank_file = 2 };
+
+int rank_of(const char* name, uint16_t is_directory) {
+    if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
+        return rank_dots;
+    return is_directory ? rank_directory : rank_file;
+}
+
+// Takes the entry out of its slot; those after it move up one, so the list
+// keeps the order in which DOS gave them.
+void remove_entry(int slot) {
+    free(dir_names[slot]);
+    for (int i = slot; i + 1 < dir_count; i++) {
+        dir_names[i] = dir_names[i + 1];
+        dir_is_directory[i] = dir_is_directory[i + 1];
+    }
+    dir_count--;
+    dir_names[dir_count] = nullptr;
+    dir_is_directory[dir_count] = 0;
+}
+
+// Makes room for an entry of the rank in a full list: the last-found entry
+// of the lowest rank below it goes. False when every entry ranks as high
+// (the new one is then left out).
+bool make_room_for(int rank) {
+    int lowest = -1;
+    int slot = -1;
+    for (int i = dir_count - 1; i >= 0; i--) {
+        int held = rank_of(dir_names[i], dir_is_directory[i]);
+        if (held > rank && held > lowest) {
+            lowest = held;
+            slot = i;
+        }
+    }
+    if (slot < 0)
+        return false;
+    remove_entry(slot);
+    return true;
+}
+
+// Stores an entry after the others; in a full list only in place of one
+// that ranks lower, so "." and ".." and the directories always stay. False
+// when no copy of its name can be made.
 bool store_entry(const DosFindData& found) {
+    uint16_t is_directory = (found.attribute & dos_attribute_directory) ? 1 : 0;
+    if (dir_count == max_dir_entries && !make_room_for(rank_of(found.name, is_directory)))
+        return true;
     char* name = strdup(found.name);
     if (!name)
         return false;
     dir_names[dir_count] = name;
-    dir_is_directory[dir_count] = (found.attribute & dos_attribute_directory) ? 1 : 0;
+    dir_is_directory[dir_count] = is_directory;
     dir_count++;
     return true;
 }
@@ -53,27 +100,31 @@ void exchange(int i, int j) {
 // Names are kept whole, as the file system has them: every entry opens,
 // changes into or runs by its own name.
 void list_directory(const char* pattern, uint8_t mask) {
-    empty_list();
-    DosFindData found;
-    bool more = dos_find_first(pattern, mask, &found) == 0 && store_entry(found);
-    while (more && dos_find_next(&found) == 0 && store_entry(found)) {
-        // The 255th entry is taken back and the search ends: a larger
-        // directory shows its first 254 entries.
-        if (dir_count == dir_slots) {
-            dir_count--;
-            free(dir_names[dir_count]);
-            dir_names[dir_count] = nullptr;
-            dir_is_directory[dir_count] = 0;
-            break;
-        }
-    }
-    if (dir_count == 0) {
+    int status = read_directory(pattern, mask);
+    if (status != 0) {
         // Past the screen's width nothing of the message shows anyway.
         char message[300];
         snprintf(message, sizeof message, "No Files: %s", pattern);
         fatal_error(message);
     }
+}
+
+// The whole directory is read: in one of more than 254 entries the cut
+// keeps ".", ".." and the directories before the files, each kind in the
+// order DOS gave them, so a directory of many names that sort before "."
+// still shows the way out and every subdirectory. An old list stays
+// whole when the directory cannot be read.
+int read_directory(const char* pattern, uint8_t mask) {
+    DosFindData found;
+    int status = dos_find_first(pattern, mask, &found);
+    if (status != 0)
+        return status;
+    empty_list();
+    bool more = store_entry(found);
+    while (more && dos_find_next(&found) == 0)
+        more = store_entry(found);
     sort_dir_list();
+    return dir_count == 0 ? dos_no_more_files : 0;
 }
 
 // Only the first two characters count ("." sorts before "..", both before

@@ -2,12 +2,15 @@
 // titled with the directory, whose top row is always the selected entry
 // and the others following it round the list. Enter goes into a
 // directory, runs a listed program file or opens the document; Esc leaves.
-// It draws over whatever is on the screen and leaves the repaint to its
-// caller.
+// A directory that cannot be entered or listed leaves the picker where it
+// was, the reason on its hint row. Names show as documents' text does
+// (put_name). It draws over whatever is on the screen and leaves the
+// repaint to its caller.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "reader/charset.h"
 #include "input/input.h"
 #include "input/pc_keys.h"
 #include "platform/platform.h"
@@ -23,6 +26,9 @@ constexpr uint16_t name_first = 33;  // a name's columns, 33-46
 constexpr uint16_t name_end = 47;
 constexpr uint16_t selected_attribute = 0x0F;
 constexpr uint16_t list_attribute = 0x70;
+constexpr uint16_t hint_attribute = 0x1F;
+constexpr uint16_t reason_attribute = 0x1E;  // a reason on the hint row, yellow on blue
+constexpr char hint_text[] = "Arw,Ltr,Entr,Esc";
 
 // One run of the picker.
 struct Picker {
@@ -32,6 +38,8 @@ struct Picker {
     uint16_t box_drawn;  // 0 asks for the box to be drawn (again)
     uint16_t chosen;     // a document was chosen: the picker ends
     uint16_t cancelled;  // Esc: the picker ends
+    const char* hint;    // what the hint row is to show: hint_text, or why Enter did nothing
+    const char* hint_drawn;  // what it shows
 };
 
 // The box titled with the current directory, the pointer held on the list
@@ -41,12 +49,24 @@ void draw_picker_box(Picker* picker) {
     char directory[1024];
     if (dos_current_directory(directory, sizeof directory) != 0)
         directory[0] = 0;
-    draw_box(1, static_cast<uint16_t>(picker->rows + 1), box_left, box_right, directory, 0);
+    draw_box(1, static_cast<uint16_t>(picker->rows + 1), box_left, box_right, "", 0);
+    put_name(box_left, box_right, 0, directory, frame_colour, 0xC4);
     mouse_set_range(box_left, box_right, 1, static_cast<uint16_t>(picker->rows + 1));
     mouse_set_position(34, 1);
-    put_copy(box_left, box_right, static_cast<uint16_t>(picker->rows + 1), "Arw,Ltr,Entr,Esc", 0x1F, 0);
+    put_copy(box_left, box_right, static_cast<uint16_t>(picker->rows + 1), hint_text, hint_attribute, 0);
+    picker->hint_drawn = hint_text;
     picker->box_drawn = 1;
     picker->drawn = -1;
+}
+
+// The hint row: the keys' hint, or the reason Enter did nothing, until the
+// next key or click.
+void draw_hint(Picker* picker) {
+    uint16_t attribute = picker->hint == hint_text ? hint_attribute : reason_attribute;
+    with_pointer_hidden([&] {
+        put_copy(box_left, box_right, static_cast<uint16_t>(picker->rows + 1), picker->hint, attribute, 0);
+    });
+    picker->hint_drawn = picker->hint;
 }
 
 // The selected entry on row 1, then the entries after it round the list. A
@@ -55,15 +75,17 @@ void draw_list(const Picker& picker) {
     with_pointer_hidden([&] {
         int16_t entry = picker.selected;
         for (uint16_t row = 1; row <= picker.rows; row++) {
-            put_copy(name_first, name_end, row, dir_names[entry], row == 1 ? selected_attribute : list_attribute, 0);
+            put_name(name_first, name_end, row, dir_names[entry], row == 1 ? selected_attribute : list_attribute, 0);
             entry = static_cast<int16_t>(entry + 1 == dir_count ? 0 : entry + 1);
         }
     });
 }
 
 // The next entry after the selected one, round the list, whose name starts
-// with the character, letters alike in either case. The selected entry
-// itself is never the match; nothing changes when there is none.
+// with the character as it shows (a typed accented letter finds a UTF-8
+// name that starts with it), ASCII letters alike in either case. The
+// selected entry itself is never the match; nothing changes when there is
+// none.
 void jump_to_letter(Picker* picker, uint8_t character) {
     auto lower = [](uint8_t c) { return static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); };
     int16_t entry = picker->selected;
@@ -77,7 +99,9 @@ void jump_to_letter(Picker* picker, uint8_t character) {
         }
         if (entry == picker->selected || !dir_names[entry] || !dir_names[entry][0])
             return;
-        if (lower(static_cast<uint8_t>(dir_names[entry][0])) == lower(character)) {
+        char first[2];
+        shown_name(dir_names[entry], first, sizeof first);
+        if (lower(static_cast<uint8_t>(first[0])) == lower(character)) {
             picker->selected = entry;
             return;
         }
@@ -104,13 +128,15 @@ void open_chosen(const char* name) {
             document_file = dos_fopen(document_name, "rb");
         if (!document_file) {
             // Past the screen's width nothing of the message shows anyway.
+            char shown[256];
+            shown_name(document_name, shown, sizeof shown);
             char message[300];
-            snprintf(message, sizeof message, "Can't Load: %s", document_name);
+            snprintf(message, sizeof message, "Can't Load: %s", shown);
             fatal_error(message);
         }
         file_is_open = 1;
         load_document();
-        put_copy(39, 53, 24, document_name, frame_colour, 0);
+        put_name(39, 53, 24, document_name, frame_colour, 0);
         put_copy(63, 80, 24, "  Home", frame_colour, 0);
     }
     repaint_from = repaint_all;
@@ -127,24 +153,28 @@ bool inside_start_directory(const char* directory) {
     return next == 0 || next == '/' || next == '\\' || last == '/' || last == '\\';
 }
 
-// Enters the directory by its exact name, in the program; false when it
-// is refused. A secure run keeps inside the directory the program started
-// in: the name's truename (every link resolved) must be that one or lie
-// beneath it, and the current directory after the change is checked again,
-// the change undone should the name have been made to lead elsewhere in
-// between.
-bool enter_directory(const char* name) {
+// How entering a directory went: entered, refused in a secure run (the
+// Enter then does nothing), or the DOS error of a CD that failed.
+constexpr int entry_refused = -1;
+
+// Enters the directory by its exact name, in the program, from 'before'
+// (the current directory; "" when it cannot be told). A secure run keeps
+// inside the directory the program started in: the name's truename (every
+// link resolved) must be that one or lie beneath it, and the current
+// directory after the change is checked again, the change undone should
+// the name have been made to lead elsewhere in between.
+int enter_directory(const char* name, const char* before) {
     char target[start_directory_room];
-    char before[start_directory_room];
     if (secure_mode && (dos_truename(name, target, sizeof target) != 0 || !inside_start_directory(target) ||
-                        dos_current_directory(before, sizeof before) != 0))
-        return false;
+                        !before[0]))
+        return entry_refused;
     set_cursor(0, 0);
-    if (dos_builtin(DosBuiltin::change_directory, name) != 0 || !secure_mode)
-        return true;
+    int status = dos_builtin(DosBuiltin::change_directory, name);
+    if (status != 0 || !secure_mode)
+        return status;
     char now[start_directory_room];
     if (dos_current_directory(now, sizeof now) == 0 && inside_start_directory(now))
-        return true;
+        return 0;
     if (dos_builtin(DosBuiltin::change_directory, before) != 0 &&
         dos_builtin(DosBuiltin::change_directory, start_directory) != 0) {
         // Nowhere inside is left to list.
@@ -152,22 +182,56 @@ bool enter_directory(const char* name) {
         snprintf(message, sizeof message, "No Files: %s", list_pattern);
         fatal_error(message);
     }
-    return false;
+    return entry_refused;
 }
 
-// Enter on the selected entry. A directory is entered by its exact name, in
-// the program, and listed anew from its first entry; the old box is drawn
-// over, not erased first. In a secure run a listed program is not run and
-// a directory outside the starting one is not entered: the Enter is then
-// taken as a key the picker does not have.
+// Why a directory could not be entered (the CD's error) or, entered, could
+// not be listed (find-first's): each fits the hint row.
+const char* reason_for(int status, bool entered) {
+    if (status == dos_access_denied)
+        return entered ? "Unreadable dir" : "Access denied";
+    if (status == dos_path_not_found)
+        return entered ? "Directory gone" : "Path not found";
+    return "No Files";
+}
+
+// Enter on a directory: changed into by its exact name and listed anew
+// from its first entry; the old box is drawn over, not erased first. One
+// that cannot be entered, or entered but not listed (unreadable, or
+// removed while current), leaves the picker in the directory it came from
+// with its list, and the reason on the hint row, so the open document and
+// the way out stay.
+void open_directory(Picker* picker, const char* name) {
+    char before[start_directory_room];
+    if (dos_current_directory(before, sizeof before) != 0)
+        before[0] = 0;
+    int status = enter_directory(name, before);
+    if (status == entry_refused)
+        return;
+    if (status != 0) {
+        picker->hint = reason_for(status, false);
+        return;
+    }
+    status = read_directory(list_pattern, dos_attribute_directory);
+    if (status != 0) {
+        // Back where the list was read; a directory that is gone itself
+        // stays current (its list still leads up by "..").
+        if (before[0])
+            dos_builtin(DosBuiltin::change_directory, before);
+        picker->hint = reason_for(status, true);
+        return;
+    }
+    picker->selected = 0;
+    picker->box_drawn = 0;
+}
+
+// Enter on the selected entry. In a secure run a listed program is not run
+// and a directory outside the starting one is not entered: the Enter is
+// then taken as a key the picker does not have.
 void act_on_selected(Picker* picker) {
     const char* name = dir_names[picker->selected];
     if (dir_is_directory[picker->selected]) {
-        if (!enter_directory(name))
-            return;
-        list_directory(list_pattern, dos_attribute_directory);
-        picker->selected = 0;
-        picker->box_drawn = 0;
+        open_directory(picker, name);
     } else if (has_extension("COM", name) || has_extension("EXE", name) || has_extension("BAT", name)) {
         if (!secure_mode)
             run_listed_program(name);
@@ -180,6 +244,7 @@ void act_on_selected(Picker* picker) {
 // A click on the top row opens its entry; a click on another row brings
 // the entry shown there to the top row.
 void handle_click(Picker* picker) {
+    picker->hint = hint_text;
     uint16_t row = click_row;
     if (row == 1) {
         act_on_selected(picker);
@@ -195,6 +260,7 @@ void handle_click(Picker* picker) {
 }
 
 void handle_key(Picker* picker) {
+    picker->hint = hint_text;
     uint8_t key = read_key_byte();
     if (key == key_extended) {
         uint8_t scan = read_key_byte();
@@ -209,7 +275,7 @@ void handle_key(Picker* picker) {
         picker->cancelled = 1;
     } else if (key == key_enter) {
         act_on_selected(picker);
-    } else if (key >= 0x21 && key <= 0x7F) {
+    } else if (key >= 0x21) {
         jump_to_letter(picker, key);
     }
 }
@@ -223,12 +289,14 @@ void run_file_picker() {
         return;
     mouse_menu_armed = 0;
     mouse_hide();
-    Picker picker = {0, -1, 0, 0, 0, 0};
+    Picker picker = {0, -1, 0, 0, 0, 0, hint_text, hint_text};
     while (!picker.chosen && !picker.cancelled) {
         if (!picker.box_drawn)
             draw_picker_box(&picker);
         if (picker.selected != picker.drawn)
             draw_list(picker);
+        if (picker.hint != picker.hint_drawn)
+            draw_hint(&picker);
         mouse_show();
         picker.drawn = picker.selected;
         wait_event();
@@ -239,6 +307,34 @@ void run_file_picker() {
     }
     mouse_set_range(0, 80, 0, 25);
     mouse_menu_armed = 1;
+}
+
+// The reason shows where the list would be, in the picker's box under the
+// keys' hint, so the document stays open and the reader with it; any key
+// or click closes the box.
+void pick_from_viewer(uint8_t mask) {
+    int status = read_directory(list_pattern, mask);
+    if (status == 0) {
+        run_file_picker();
+        return;
+    }
+    if (status == dos_no_more_files)
+        list_directory(list_pattern, mask);
+    mouse_menu_armed = 0;
+    mouse_hide();
+    char directory[1024];
+    if (dos_current_directory(directory, sizeof directory) != 0)
+        directory[0] = 0;
+    draw_box(1, 2, box_left, box_right, "", 0);
+    put_name(box_left, box_right, 0, directory, frame_colour, 0xC4);
+    put_copy(name_first, name_end, 1, reason_for(status, true), list_attribute, 0);
+    put_copy(box_left, box_right, 2, hint_text, hint_attribute, 0);
+    mouse_show();
+    wait_event();
+    if (key_waiting && read_key_byte() == key_extended)
+        read_key_byte();
+    mouse_menu_armed = 1;
+    repaint_from = repaint_all;
 }
 
 // The program runs on a cleared screen with the cursor shown; PAUSE keeps

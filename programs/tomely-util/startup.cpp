@@ -23,7 +23,7 @@ constexpr const char* refused_extensions[] = {"COM", "EXE", "BAT", "CMO"};
 void put_status_left() {
     put_text(0, 35, 24, status_text, frame_colour, 0);
     put_copy(34, 40, 24, "File=", frame_colour, 0);
-    put_copy(40, 53, 24, document_name, frame_colour, 0);
+    put_name(40, 53, 24, document_name, frame_colour, 0);
 }
 
 // The box titled with the edition and the closing text, the maker's line
@@ -65,7 +65,7 @@ int program_main(int argc, char** argv) {
     if (load_document() != 0)
         quit_requested = 1;
     put_copy(34, 40, 24, "File=", frame_colour, 0);
-    put_copy(40, 53, 24, document_name, frame_colour, 0);
+    put_name(40, 53, 24, document_name, frame_colour, 0);
     put_copy(62, 80, 24,
              " \xDB"
              "Home\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xDB",

@@ -76,8 +76,16 @@ extern int16_t dir_count;                     // valid entries, always the first
 extern const char list_pattern[];             // "*.***", the pattern of every list but the first
 
 // Rebuilds the list from the current directory: the entries matching the
-// pattern, with subdirectories when the mask holds 10h, at most 254, then
-// sorted. Nothing found ends the program with "No Files: " and the pattern.
+// pattern, with subdirectories when the mask holds 10h, then sorted. Of a
+// directory of more than 254 entries the list keeps "." and ".." first,
+// then the directories, then the files, each kind in the order DOS gave
+// them. Returns 0, or the DOS error of a directory that could not be read
+// (dos_access_denied, dos_path_not_found, dos_no_more_files), the old list
+// then left as it was.
+int read_directory(const char* pattern, uint8_t mask);
+
+// read_directory, where a directory that gives nothing ends the program
+// with "No Files: " and the pattern.
 void list_directory(const char* pattern, uint8_t mask);
 
 // Orders the list by the first two characters of each name, compared as
@@ -91,6 +99,14 @@ void sort_dir_list();
 // (from the viewer: opened and indexed) or on Esc. Leaves the repaint to
 // its caller.
 void run_file_picker();
+
+// The picker from the viewer (F3, F2 without a shell program, DIREC): the
+// current directory listed with the mask, then the picker over it. A
+// directory that cannot be read (removed while current, or unreadable)
+// shows the reason in the picker's box until a key or a click and the
+// document stays; one that lists nothing ends the program with
+// "No Files: " and the pattern.
+void pick_from_viewer(uint8_t mask);
 
 // Runs a listed program file on a cleared screen, then PAUSE, over the
 // saved screen.

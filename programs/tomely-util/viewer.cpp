@@ -45,8 +45,7 @@ void quit() {
 // The picker over the current directory: files only, or with its
 // subdirectories.
 void open_picker(uint8_t mask) {
-    list_directory(list_pattern, mask);
-    run_file_picker();
+    pick_from_viewer(mask);
 }
 
 // F2: the shell program; without one, the picker for files. The shell

@@ -5,7 +5,8 @@
 // then listed through find-first and find-next. Checks that the sort only
 // reorders, by the first two characters as signed bytes; that the list
 // holds at most 254 entries, each one that is there, with its kind, hidden
-// names never; and that every listed name is whole.
+// names never; that "." and ".." are always there and a cut keeps the
+// directories before the files; and that every listed name is whole.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     list_directory("*.*", dos_attribute_directory);
     check(dir_count >= 2 && dir_count <= max_dir_entries, "2 to 254 entries");
+    size_t dots_listed = 0, directories_listed = 0, files_listed = 0;
     check(dir_names[dir_count] == nullptr, "the slots after the list are empty");
     for (int i = 0; i < dir_count; i++) {
         std::string name = dir_names[i];
@@ -117,17 +119,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(key_of(dir_names[i - 1]) <= key_of(dir_names[i]), "the list is in order");
         if (name == "." || name == "..") {
             check(dir_is_directory[i] == 1, "the dots are directories");
+            dots_listed++;
             continue;
         }
+        (dir_is_directory[i] ? directories_listed : files_listed)++;
         check(name[0] != '.', "hidden names are never listed");
         auto found = made.find(name);
         check(found != made.end(), "a listed name is one that was made, whole");
         check(dir_is_directory[i] == (found->second ? 1 : 0), "its kind as made");
     }
-    size_t visible = 2;
-    for (const auto& entry : made)
+    size_t visible = 2, directories = 0;
+    for (const auto& entry : made) {
         visible += entry.first[0] != '.';
+        directories += entry.first[0] != '.' && entry.second;
+    }
     check(static_cast<size_t>(dir_count) == std::min<size_t>(visible, max_dir_entries), "every entry up to 254");
+    check(dots_listed == 2, "the way out is always listed");
+    check(directories_listed == std::min<size_t>(directories, max_dir_entries - 2), "directories before files");
+    check(files_listed == static_cast<size_t>(dir_count) - 2 - directories_listed, "files in what is left");
     empty_list();
 
     check(chdir(fuzzer_directory) == 0, "back out");

@@ -4,6 +4,7 @@
 // the screen, and the file picker over real directories with odd names and
 // a program file; no name ever reaches a shell.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -21,6 +22,8 @@ constexpr char key_f1[] = "1b 4f 50";
 constexpr char key_f4[] = "1b 4f 53";
 constexpr char key_enter[] = "0d";
 constexpr char key_escape[] = "1b";
+constexpr char key_up[] = "1b 5b 41";
+constexpr char key_f3[] = "1b 4f 52";
 
 class TomelyUtil : public TmuxCase {
 protected:
@@ -200,6 +203,96 @@ TEST_F(TomelyUtil, FindAndPrintThroughTheRealTerminal) {
     EXPECT_EQ(printed.size(), 3 * (60 * 80 + 1) + 1u);
     EXPECT_EQ(printed.substr(0, 80), "Line 0001" + std::string(69, ' ') + "\r\n");
     EXPECT_EQ(printed.substr(printed.size() - 2), "\f\f");
+}
+
+TEST_F(TomelyUtil, ListedProgramThatCannotRunSaysWhyAbovePause) {
+    // Not executable, no interpreter line, an interpreter that is missing:
+    // each gives the interpreter's message with the reason, on the row above
+    // PAUSE's prompt; after a key the picker is back.
+    write_file("NOEXEC.BAT", "#!/bin/sh\necho ran\n");
+    write_file("NOINTERP.BAT", "#!/no/such/interpreter\necho ran\n");
+    write_file("NOLINE.BAT", "echo ran\n");
+    run_shell("chmod 644 " + shell_quote(path("NOEXEC.BAT")) + "; chmod 755 " + shell_quote(path("NOINTERP.BAT")) +
+              " " + shell_quote(path("NOLINE.BAT")));
+    start("");
+    ASSERT_TRUE(wait_for_text("Arw,Ltr,Entr,Esc")) << whole_screen();
+    const char* reasons[] = {"Permission denied", "No such file or directory", "Exec format error"};
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(reasons[i]);
+        // ".", "..", then the three in order: the picker stays on the last.
+        send_hex(std::string(i == 0 ? "1b 5b 42 1b 5b 42" : key_down) + " " + key_enter);
+        ASSERT_TRUE(wait_for_text("Press any key to continue . . .")) << whole_screen();
+        int prompt = 0;
+        while (prompt < 24 && row(prompt).find("Press any key") == std::string::npos)
+            prompt++;
+        ASSERT_GT(prompt, 0);
+        EXPECT_NE(row(prompt - 1).find(std::string("Bad command or file name (") + reasons[i] + ")"),
+                  std::string::npos)
+            << whole_screen();
+        send_hex("20");
+        ASSERT_TRUE(wait_for_text("Arw,Ltr,Entr,Esc")) << whole_screen();
+    }
+    send_hex(key_escape);
+    ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+}
+
+TEST_F(TomelyUtil, UnreadableDirectoryKeepsThePickerAndTheDocument) {
+    // A directory that may be entered but not read (0311), as a normal
+    // user: root reads every directory, so a run as root takes the user
+    // nobody for the program.
+    std::string as_user;
+    if (geteuid() == 0) {
+        if (run_shell("command -v setpriv").empty())
+            GTEST_SKIP() << "running as root without setpriv: no user for whom 0311 is unreadable";
+        as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    run_shell("chmod 755 " + shell_quote(directory) + "; mkdir " + shell_quote(path("LOCKED")));
+    write_file("LOCKED/IN.TXT", "inside\r\n");
+    write_file("DOC.TXT", numbered_lines(40));
+    run_shell("chmod 0311 " + shell_quote(path("LOCKED")));
+    open_pane("cd " + shell_quote(directory) + " && " + as_user + program_command("tomely-util", "DOC.TXT") +
+                  "; echo EXIT=$?; sleep 60",
+              80, 25);
+    ASSERT_TRUE(wait_for_row(0, " Line 0001")) << whole_screen();
+    send_hex(std::string(key_f3) + " " + key_up);
+    ASSERT_TRUE(wait_for([&] { return row(1).find("LOCKED") != std::string::npos; })) << whole_screen();
+    send_hex(key_enter);
+    ASSERT_TRUE(wait_for_text("Unreadable dir")) << whole_screen();
+    EXPECT_NE(row(1).find("LOCKED"), std::string::npos) << "the list stays" << whole_screen();
+    send_hex(key_escape);
+    ASSERT_TRUE(wait_for([&] { return row(0) == " Line 0001"; })) << "the page again, whole" << whole_screen();
+    EXPECT_NE(row(24).find("File= DOC.TXT"), std::string::npos) << row(24);
+    send_hex(key_escape);
+    ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+}
+
+TEST_F(TomelyUtil, NamesOfTodayInTheRealTerminal) {
+    // UTF-8 names in the PC character set, control bytes as the glyphs of
+    // their codes (never sent raw: the escape in a name draws as an arrow),
+    // and a typed e acute jumps to the name that starts with it.
+    write_file("\xC3\xA9t\xC3\xA9.txt", "the summer one\r\n");
+    write_file("caf\xC3\xA9.txt", "the cafe one\r\n");
+    write_file("new\nA", "a\r\n");
+    write_file("new\nB", "b\r\n");
+    write_file("x\x1B[2J", "x\r\n");
+    start("");
+    ASSERT_TRUE(wait_for_text("Arw,Ltr,Entr,Esc")) << whole_screen();
+    // été.txt (its first byte negative), ".", "..", café.txt, the two
+    // new◙ names (in the order the exchanges leave them), stty_before,
+    // x←[2J.
+    EXPECT_NE(row(1).find("\u00E9t\u00E9.txt"), std::string::npos) << whole_screen();
+    EXPECT_NE(row(4).find("caf\u00E9.txt"), std::string::npos) << whole_screen();
+    EXPECT_NE((row(5) + row(6)).find("new\u25D9A"), std::string::npos) << whole_screen();
+    EXPECT_NE((row(5) + row(6)).find("new\u25D9B"), std::string::npos) << whole_screen();
+    EXPECT_NE(row(8).find("x\u2190[2J"), std::string::npos) << whole_screen();
+    send_hex(std::string(key_down) + " c3 a9");
+    ASSERT_TRUE(wait_for([&] { return row(2).find("\u2551 .  ") != std::string::npos; })) << whole_screen();
+    EXPECT_NE(row(1).find("\u00E9t\u00E9.txt"), std::string::npos) << whole_screen();
+    send_hex(key_enter);
+    ASSERT_TRUE(wait_for_row(0, " the summer one")) << whole_screen();
+    EXPECT_NE(row(24).find("File= \u00E9t\u00E9.txt"), std::string::npos) << row(24);
+    send_hex(key_escape);
+    ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // clicks, directories entered and programs run by their exact names, and
 // documents opened from start-up and from the viewer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "tests/harness/fatal_path_reading.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/tomely_util_reading.h"
@@ -256,7 +259,7 @@ TEST(Picker, DirectoriesEnteredByTheirExactNames) {
 
 TEST(Picker, NamesAreKeptWhole) {
     // A long name shows cut to its row and opens by its whole name; a
-    // control byte cuts what its row shows, never what is opened. Each
+    // control byte shows as the PC's glyph of its code. Each
     // document's text names its file: "text of " and the name (which the
     // page shows with control bytes as blanks, and UTF-8 in the PC set).
     struct {
@@ -265,7 +268,7 @@ TEST(Picker, NamesAreKeptWhole) {
         const char* page;
     } cases[] = {
         {"A_VERY_LONG_DOCUMENT_NAME_INDEED.TXT", "A_VERY_LONG_DO", "text of A_VERY_LONG_DOCUMENT_NAME_INDEED.TXT"},
-        {"BAD\x01NAME.TXT", "BAD", "text of BAD NAME.TXT"},
+        {"BAD\x01NAME.TXT", "BAD\x01NAME.TXT", "text of BAD NAME.TXT"},
         {"caf\xC3\xA9 notes.txt", "caf\xC3\xA9 notes.tx", "text of caf\x82 notes.txt"},
     };
     for (const auto& test : cases) {
@@ -345,6 +348,251 @@ TEST(Picker, RefusalsWhenADocumentIsChosen) {
         SCOPED_TRACE(test.name);
         expect_fatal_message(run(test.scene), test.message);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The list as list_directory leaves it, read in-process over a directory of
+// these files and subdirectories (each in a fresh directory of its own).
+struct ListedEntry {
+    std::string name;
+    bool directory;
+};
+
+std::vector<ListedEntry> list_of(const std::vector<std::string>& files, const std::vector<std::string>& directories) {
+    char base[] = "/tmp/picker-list-XXXXXX";
+    char previous[PATH_MAX];
+    if (!mkdtemp(base) || !getcwd(previous, sizeof previous) || chdir(base) != 0)
+        return {};
+    for (const std::string& name : files)
+        if (FILE* file = fopen(name.c_str(), "wb"))
+            fclose(file);
+    for (const std::string& name : directories)
+        mkdir(name.c_str(), 0700);
+    list_directory("*.*", dos_attribute_directory);
+    std::vector<ListedEntry> listed;
+    for (int i = 0; i < dir_count; i++) {
+        listed.push_back({dir_names[i], dir_is_directory[i] == 1});
+        free(dir_names[i]);
+        dir_names[i] = nullptr;
+        dir_is_directory[i] = 0;
+    }
+    dir_count = 0;
+    EXPECT_EQ(chdir(previous), 0);
+    std::string remove = std::string("rm -rf ") + base;
+    EXPECT_EQ(system(remove.c_str()), 0);
+    return listed;
+}
+
+// n names "<prefix>NNN<suffix>".
+std::vector<std::string> names(int n, const std::string& prefix, const std::string& suffix = "") {
+    std::vector<std::string> made;
+    for (int i = 0; i < n; i++) {
+        char number[8];
+        snprintf(number, sizeof number, "%03d", i);
+        made.push_back(prefix + number + suffix);
+    }
+    return made;
+}
+
+std::vector<std::string> joined(const std::vector<std::vector<std::string>>& parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+TEST(DirectoryCut, TheWayOutAndTheDirectoriesStay) {
+    // Names that sort before "." (a blank, "!", "$", "-") came first from
+    // DOS and filled the 254 slots: "." and ".." and every subdirectory
+    // were cut and the picker had no way out.
+    struct {
+        const char* name;
+        std::vector<std::string> files, directories;
+        size_t dots, directories_kept, files_kept;
+    } cases[] = {
+        {"300 files before the dots, two directories", names(300, "!"), {"SUB", "ZED"}, 2, 2, 250},
+        {"a blank, a dollar and a dash", joined({names(100, " "), names(100, "$"), names(100, "-")}), {"A"}, 2, 1, 251},
+        {"more directories than slots: no file stays", names(10, "!"), names(300, "D"), 2, 252, 0},
+        {"254 entries exactly: nothing is cut", names(251, "!"), {"SUB"}, 2, 1, 251},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<ListedEntry> listed = list_of(test.files, test.directories);
+        size_t dots = 0, directories = 0, files = 0;
+        for (const ListedEntry& entry : listed) {
+            if (entry.name == "." || entry.name == "..")
+                dots++;
+            else if (entry.directory)
+                directories++;
+            else
+                files++;
+        }
+        EXPECT_EQ(dots, test.dots);
+        EXPECT_EQ(directories, test.directories_kept);
+        EXPECT_EQ(files, test.files_kept);
+        EXPECT_LE(listed.size(), 254u);
+    }
+}
+
+TEST(DirectoryCut, TheFilesKeptAreTheFirstDosGaveInTheDesignedOrder) {
+    // Of 300 "!" files the first 252 DOS gave (in name order) stay, in the
+    // two-character order: the last kept is !251, and !252 on are gone.
+    std::vector<ListedEntry> listed = list_of(names(300, "!"), {});
+    ASSERT_EQ(listed.size(), 254u);
+    EXPECT_EQ(listed[0].name, "!000");
+    EXPECT_EQ(listed[251].name, "!251");
+    EXPECT_EQ(listed[252].name, ".");
+    EXPECT_EQ(listed[253].name, "..");
+}
+
+// The reason Enter did nothing, on the picker's hint row (row rows + 1).
+std::string hint_row(const Screen& screen, int rows) {
+    return screen.shown(rows + 1, 32, 48);
+}
+
+TEST(Picker, WayOutOfADirectoryOfManyNamesBeforeTheDot) {
+    // 300 files named "!..." and one directory: the dots and the directory
+    // are on the list, and ".." leads out.
+    Scene scene("tomely-util");
+    scene.file("UP.TXT", "up\r\n");
+    for (const std::string& name : names(300, "DEEP/!", ".TXT"))
+        scene.file(name, "x\r\n");
+    scene.dir("DEEP/INNER");
+    scene.key(ext(scan_up)).key(ext(scan_up)).snap("on DEEP").enter().snap("in DEEP");
+    scene.type(".").snap("dot").key(ext(scan_down)).enter().snap("out").esc();
+    SceneResult result = run(scene);
+    ASSERT_EQ(result.at("on DEEP").shown(1, 33, 47), "DEEP");
+    EXPECT_EQ(listed(result.at("dot"), 3), (std::vector<std::string>{".", "..", "INNER"}));
+    EXPECT_EQ(listed(result.at("out"), 4), (std::vector<std::string>{".", "..", "DEEP", "UP.TXT"}));
+    EXPECT_EQ(result.builtins, (std::vector<std::string>{"CD DEEP", "CD .."}));
+}
+
+TEST(Picker, DirectoryThatCannotBeEnteredOrListedKeepsThePicker) {
+    // From the viewer (F3): the document stays open whatever the picker
+    // meets; the reason shows on the hint row until the next key.
+    struct {
+        const char* name;
+        std::vector<std::string> before_enter;  // scene items after the picker shows SUB on top
+        const char* reason;
+        std::vector<std::string> list;  // what the picker lists afterwards
+        std::vector<std::string> builtins;
+    } cases[] = {
+        {"a listed directory removed before Enter: its CD fails",
+         {"remove SUB"},
+         "Path not found",
+         {"SUB", ".", "..", "DOC.TXT"},
+         {"CD SUB"}},
+        {"Enter on . in the current directory removed",
+         {"key 0D", "remove ../SUB"},
+         "Directory gone",
+         {".", "..", "IN.TXT"},
+         {"CD SUB", "CD ."}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Scene scene = reading(numbered_lines(60), "DOC.TXT").dir("SUB");
+        scene.file("SUB/IN.TXT", "in\r\n");
+        scene.key(ext(scan_page_down)).snap("page").key(ext(scan_f3)).key(ext(scan_up));
+        for (const std::string& item : test.before_enter)
+            scene.line(item);
+        scene.enter().snap("refused").key(ext(scan_down)).snap("next key");
+        scene.esc().snap("page again").esc();
+        SceneResult result = run(scene);
+        const Screen& refused = result.at("refused");
+        int rows = static_cast<int>(test.list.size());
+        EXPECT_EQ(hint_row(refused, rows), test.reason) << refused.picture();
+        EXPECT_EQ(refused.attr(32, rows + 1), 0x1E);
+        EXPECT_EQ(listed(refused, rows), test.list);
+        EXPECT_EQ(result.builtins, test.builtins);
+        EXPECT_EQ(hint_row(result.at("next key"), rows), "Arw,Ltr,Entr,Esc");
+        EXPECT_EQ(top_of(result.at("page again")), 23) << "the document is still open";
+        EXPECT_TRUE(result.at("page again").same_rows(result.at("page"), 0, 23));
+        EXPECT_EQ(result.end, "exit 0");
+    }
+}
+
+TEST(Picker, RemovedDirectoryLeadsUpByDotDot) {
+    // Entered, removed, then "." refused: ".." still leads to the parent.
+    Scene scene = reading(numbered_lines(60), "DOC.TXT").dir("SUB");
+    scene.key(ext(scan_f3)).key(ext(scan_up)).enter().line("remove ../SUB").enter();
+    scene.key(ext(scan_down)).enter().snap("parent").esc().esc();
+    SceneResult result = run(scene);
+    EXPECT_EQ(listed(result.at("parent"), 3), (std::vector<std::string>{".", "..", "DOC.TXT"}));
+}
+
+TEST(Picker, ViewerInARemovedDirectoryShowsWhyAndKeepsTheDocument) {
+    // The document was chosen in SUB, which is then removed: F3 shows the
+    // reason in the picker's box, and a key gives the page back.
+    Scene scene("tomely-util");
+    scene.file("SUB/DOC.TXT", numbered_lines(60));
+    scene.key(ext(scan_up)).enter().key(ext(scan_up)).enter().snap("page");
+    scene.line("remove ../SUB").key(ext(scan_f3)).snap("box").esc().snap("back").esc();
+    SceneResult result = run(scene);
+    const Screen& box = result.at("box");
+    EXPECT_EQ(box.shown(1, 33, 47), "Directory gone") << box.picture();
+    EXPECT_EQ(box.text(2, 32, 48), "Arw,Ltr,Entr,Esc");
+    EXPECT_EQ(box.ch(31, 0), 0xD6);
+    EXPECT_EQ(box.ch(31, 3), 0xD3);
+    for (int row = 0; row < 24; row++)
+        EXPECT_EQ(result.at("back").shown(row), result.at("page").shown(row)) << "row " << row;
+    EXPECT_EQ(result.at("back").shown(24, 34, 53), "File= DOC.TXT");
+    EXPECT_EQ(result.end, "exit 0");
+}
+
+TEST(Picker, NamesShowAsDocumentTextInAUtf8Locale) {
+    // In a UTF-8 locale a UTF-8 name shows in the PC character set (also
+    // its decomposed form), in the list and on the status line once
+    // opened; every control byte as the PC's glyph of its code, so names
+    // that differ there look different; a name that is not UTF-8 byte for
+    // byte. Each opens by its own bytes.
+    struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"caf\xC3\xA9.txt", "caf\x82.txt"},
+        {"cafe\xCC\x81.txt", "caf\x82.txt"},
+        {"new\nA", "new\x0A" "A"},
+        {"new\nB", "new\x0A" "B"},
+        {"esc\x1B[31m", "esc\x1B[31m"},
+        {"caf\xE9.txt", "caf\xE9.txt"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.shown);
+        Scene scene = picking({test.name}).with("locale utf-8");
+        scene.key(ext(scan_up)).snap("picker").enter().snap("opened").esc();
+        SceneResult result = run(scene);
+        EXPECT_EQ(result.at("picker").shown(1, 33, 47), test.shown);
+        EXPECT_EQ(result.at("opened").shown(24, 40, 53), test.shown);
+        EXPECT_EQ(page_row(result.at("opened"), 0).substr(0, 8), "text of ");
+    }
+}
+
+TEST(Picker, TitleShowsTheDirectoryAsDocumentText) {
+    struct {
+        const char* prefix;
+        const char* shown;
+    } cases[] = {{"/tmp/\xC3\xA9t\xC3\xA9", "/tmp/\x82t\x82"}, {"/tmp/a\nb", "/tmp/a\x0A" "b"}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.shown);
+        std::string pattern = std::string(test.prefix) + "XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        SceneResult result = run(picking({}).directory(pattern).with("locale utf-8").snap("picker").esc());
+        std::string shown = std::string(test.shown) + pattern.substr(pattern.size() - 6);
+        EXPECT_EQ(result.at("picker").text(0, 32, 32 + static_cast<int>(shown.size())), shown);
+        EXPECT_EQ(rmdir(pattern.c_str()), 0);
+    }
+}
+
+TEST(Picker, TypedAccentedLetterJumpsToItsName) {
+    // The terminal gives a typed e acute as its PC code, 82h; the name,
+    // whose first byte is negative, sorts first.
+    Scene scene = picking({"APPLE", "\xC3\xA9t\xC3\xA9.txt", "ZED"}).with("locale utf-8");
+    scene.key(ext(scan_down)).key(plain(0x82)).snap("e acute").esc();
+    SceneResult result = run(scene);
+    EXPECT_EQ(result.at("e acute").shown(1, 33, 47), "\x82t\x82.txt");
 }
 
 }  // namespace
