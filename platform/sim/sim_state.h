@@ -21,6 +21,7 @@ struct SimEvent {
     int value;         // key byte, column, button bits, ticks left, or hundredths since midnight
     int row;           // move: the text row
     std::string name;  // snap: the snapshot's name; end: how the run ends ("signal term", "break")
+    bool pasted = false;  // key: a byte of pasted text
 };
 
 // What the program shows and sets up, compared between two polls to tell
@@ -67,6 +68,9 @@ extern bool sim_printer_on;     // scene "printer off" makes every printer write
 
 // ---- environment ------------------------------------------------------------
 extern std::vector<std::string>* sim_environment;  // the scene's "env NAME=value" items, the whole environment
+
+// ---- keyboard ---------------------------------------------------------------
+extern bool sim_paste_accepted;  // a text field accepts pasted text; else pasted keys are dropped
 
 // ---- event queue ------------------------------------------------------------
 extern std::vector<SimEvent>* sim_events;  // the scene's events, in order
