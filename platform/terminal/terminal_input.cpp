@@ -87,7 +87,7 @@ bool key_ready() {
         dropped = true;
     }
     if (dropped && term_trace_fd >= 0)
-        term_trace_note("pasted text dropped");
+        term_trace_note("paste dropped");
     return !term_key_queue.empty();
 }
 
