@@ -5,6 +5,7 @@
 //
 // The field lives only in the screen cells: the keys edit cells, not a
 // buffer, and the search text is read back from them when editing ends.
+// While it is open it takes pasted text as typed keys.
 #include <cstring>
 
 #include "features/features.h"
@@ -78,7 +79,12 @@ bool edit_extended(uint8_t scan, uint16_t column, uint16_t row, uint16_t width, 
                 find_length--;
         }
         return true;
-    case scan_f1: help(); return true;
+    case scan_f1:
+        // Help reads its own keys: pasted text is none of them.
+        accept_pasted_text(0);
+        help();
+        accept_pasted_text(1);
+        return true;
     case scan_alt_f:
         result->from_top_line = 1;
         result->entered = 1;
@@ -143,6 +149,7 @@ uint16_t open_find_prompt(uint16_t column, uint16_t row, uint16_t width, const c
 FieldEdit edit_find_field(uint16_t column, uint16_t row, uint16_t width, uint16_t cursor, uint16_t showing_previous,
                           void (*help)()) {
     FieldEdit result{};
+    accept_pasted_text(1);
     for (;;) {
         set_cursor(static_cast<uint16_t>(column + cursor), row);
         wait_event();
@@ -184,6 +191,7 @@ FieldEdit edit_find_field(uint16_t column, uint16_t row, uint16_t width, uint16_
         if (result.entered)
             break;
     }
+    accept_pasted_text(0);
     result.cursor = cursor;
     return result;
 }

@@ -9,6 +9,7 @@ uint16_t refresh_clock;
 uint16_t key_waiting;
 uint16_t idle_minutes;
 uint16_t repeat_throttle;
+uint16_t paste_accepted;
 
 void read_clock() {
     DosTime now = dos_get_time();
@@ -40,4 +41,9 @@ bool key_is_waiting() {
 
 uint8_t read_key_byte() {
     return dos_read_key();
+}
+
+void accept_pasted_text(uint16_t accepted) {
+    paste_accepted = accepted;
+    dos_accept_pasted_text(accepted != 0);
 }

@@ -51,6 +51,7 @@ extern uint16_t refresh_clock;      // 1: next wait_event rebuilds clock_text an
 extern uint16_t key_waiting;        // set by wait_event when a key waits
 extern uint16_t idle_minutes;       // minute changes since the last event
 extern uint16_t repeat_throttle;    // set once a click lands in columns 77-79
+extern uint16_t paste_accepted;     // 1 while a text field takes pasted text as typed keys
 
 // ---- mouse driver ---------------------------------------------------------------
 
@@ -90,6 +91,12 @@ void format_clock_text();
 bool key_is_waiting();
 // The next key byte; waits for one.
 uint8_t read_key_byte();
+// Sets paste_accepted: 1 while a text field is open, so that pasted text
+// comes as typed keys; 0 everywhere else, where pasted text is dropped
+// unread and is never a command. A screen that reads its own keys while
+// a field is open (help, the screen saver) sets 0 and then the value it
+// found back.
+void accept_pasted_text(uint16_t accepted);
 
 // How a program's screen saver looks and moves: three copies of its text
 // trail across a black screen, the newest moving 2 columns and 1 row at

@@ -22,8 +22,11 @@ void write_copy(const SaverLook& look, SaverCopy copy, uint16_t attribute) {
 
 }  // namespace
 
-// The key that ends the saver is read and discarded.
+// The key that ends the saver is read and discarded; pasted text is no
+// such key, also when the saver comes over a text field.
 void run_screen_saver(const SaverLook& look) {
+    uint16_t field_paste = paste_accepted;
+    accept_pasted_text(0);
     uint16_t length = static_cast<uint16_t>(strlen(look.text));
     SaverCopy newest = {0, 0};
     SaverCopy middle = {1, 1};
@@ -68,4 +71,5 @@ void run_screen_saver(const SaverLook& look) {
         read_key_byte();
     restore_screen();
     mouse_show();
+    accept_pasted_text(field_paste);
 }

@@ -139,6 +139,20 @@ bool dos_key_waiting();
 // byte: a plain byte, or 00h followed (next call) by the PC scan code.
 uint8_t dos_read_key();
 
+// Pasted text. The terminal marks the text the user pastes (a bracketed
+// paste), and its characters are text, never the keys of a command: a
+// paste of "x > y" into a page must not print or run anything. A field
+// that takes typed text accepts pasted text while it is open (true when it
+// opens, false before it closes or hands the keys to another screen, such
+// as help); meanwhile functions 0Bh and 08h give the pasted characters as
+// typed keys, a line end as Enter (0Dh) and a tab as Tab (09h). Otherwise
+// every pasted byte is dropped where it comes to be read, by either
+// function, and is no key press at all; so is what is left of a paste
+// once the field has closed (after an Enter in it). Pasted text gives only
+// plain bytes: never 00h and a scan code, Esc, Backspace, Ctrl-C or
+// Ctrl-Z. Not accepted at start.
+void dos_accept_pasted_text(bool accepted);
+
 // ---- DOS clock (function 2Ch) -----------------------------------------------
 
 struct DosTime {

@@ -4,7 +4,8 @@
 // The queue is consumed only when the program asks for input. Clock settings
 // and removals at the head pass at once (a removal at a keyboard call); an
 // idle event is spent one tick per waiting call; a key waits at the head
-// until it is read; an end (a signal or a break) is taken by the next
+// until it is read (a pasted one is dropped there unless a text field
+// accepts pasted text); an end (a signal or a break) is taken by the next
 // keyboard call, which calls the program's break handler and ends the run
 // ("signal term", "break"). Mouse events are applied by the mouse status
 // call, one per call, or by a keyboard call when no press applied earlier
@@ -37,6 +38,7 @@ int sim_unseen_waits;
 int sim_command_status;
 bool sim_printer_on = true;
 bool sim_utf8_locale;
+bool sim_paste_accepted;
 std::vector<SimEvent>* sim_events;
 size_t sim_next_event;
 long sim_input_calls;
@@ -164,7 +166,13 @@ KeyboardHead keyboard_head(bool reading) {
             call_break_handler();
             sim_end(how.c_str());
         }
-        case SimEventKind::key: return KeyboardHead::key;
+        case SimEventKind::key:
+            // Pasted text that no field accepts is no key press.
+            if (event.pasted && !sim_paste_accepted) {
+                sim_pop_event();
+                continue;
+            }
+            return KeyboardHead::key;
         case SimEventKind::idle:
             if (!spend_idle_tick(event))
                 continue;
@@ -301,6 +309,10 @@ uint8_t dos_read_key() {
             return byte;
         }
     }
+}
+
+void dos_accept_pasted_text(bool accepted) {
+    sim_paste_accepted = accepted;
 }
 
 // The clock moves one tick on every 16th reading in a row, so a program that

@@ -1,10 +1,11 @@
 // Reading a scene file: one item per line, "#" starting a comment line. The
 // setup items (program, arg, display, mouse, command_status, printer, env,
 // locale, and a clock before any event) set up the machine; the rest are
-// events, queued in order for the program's input calls. "signal term",
-// "signal hup" and "signal int" end the program as those signals do,
-// "break" as Ctrl-C; "remove name" takes a file or directory (and all it
-// holds) away, as another program would, when the queue reaches it.
+// events, queued in order for the program's input calls. "paste" gives
+// bytes of pasted text (in hex, as "key" does). "signal term", "signal hup"
+// and "signal int" end the program as those signals do, "break" as Ctrl-C;
+// "remove name" takes a file or directory (and all it holds) away, as
+// another program would, when the queue reaches it.
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -98,6 +99,21 @@ bool scene_item(const std::string& word, const std::string& rest, std::string* p
             if (*end || byte.size() > 2 || value < 0 || value > 255)
                 return fail(error, "bad key byte: " + byte);
             events.push_back(make_event(SimEventKind::key, static_cast<int>(value)));
+        }
+    } else if (word == "paste") {
+        // Pasted text as the terminal's decoder gives it: plain bytes, line
+        // ends as 0Dh, tabs, never Esc, Backspace or another control byte.
+        std::istringstream in(rest);
+        std::string byte;
+        while (in >> byte) {
+            char* end = nullptr;
+            long value = strtol(byte.c_str(), &end, 16);
+            if (*end || byte.size() > 2 || value < 0 || value > 255 ||
+                (value < 0x20 && value != 0x0D && value != 0x09) || value == 0x7F)
+                return fail(error, "bad pasted byte: " + byte);
+            SimEvent event = make_event(SimEventKind::key, static_cast<int>(value));
+            event.pasted = true;
+            events.push_back(event);
         }
     } else if (word == "text") {
         for (char c : rest)

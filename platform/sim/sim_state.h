@@ -22,6 +22,7 @@ struct SimEvent {
     int row;           // move: the text row
     std::string name;  // snap: the snapshot's name; end: how the run ends ("signal term", "break");
                        // remove: the path taken away
+    bool pasted = false;  // key: a byte of pasted text
 };
 
 // What the program shows and sets up, compared between two polls to tell
@@ -71,6 +72,9 @@ extern bool sim_utf8_locale;  // scene "locale utf-8": names are UTF-8 (else "lo
 
 // ---- environment ------------------------------------------------------------
 extern std::vector<std::string>* sim_environment;  // the scene's "env NAME=value" items, the whole environment
+
+// ---- keyboard ---------------------------------------------------------------
+extern bool sim_paste_accepted;  // a text field accepts pasted text; else pasted keys are dropped
 
 // ---- event queue ------------------------------------------------------------
 extern std::vector<SimEvent>* sim_events;  // the scene's events, in order

@@ -624,8 +624,11 @@ size_t decode_input(const uint8_t* data, size_t length, bool flush, InputEvent* 
             break;
         if (static_cast<size_t>(step.count) > max_events - count)
             break;
-        for (int i = 0; i < step.count; i++)
+        // Inside a paste every event is a key of the pasted text.
+        for (int i = 0; i < step.count; i++) {
+            step.events[i].pasted = decoder_in_paste;
             events[count++] = step.events[i];
+        }
         if (observer)
             observer(DecodedStep{data + at, step.length, step.events, step.count, step.paste});
         at += step.length;

@@ -23,6 +23,7 @@ struct InputEvent {
     enum class Type : uint8_t { key, mouse } type;
     uint8_t key_bytes[2];  // PC bytes: a plain byte (never 00h), or 00h and the scan code
     uint8_t key_length;    // 1 or 2
+    bool pasted;           // a key of pasted text (inside a bracketed paste): text, never a command
     MouseReport mouse;
 };
 

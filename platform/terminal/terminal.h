@@ -122,8 +122,14 @@ extern size_t term_output_length;
 
 // ---- Keyboard ---------------------------------------------------------------
 
-// PC key bytes waiting to be read.
-extern Ring<uint8_t, key_queue_size> term_key_queue;
+// Marks a byte of term_key_queue that came in pasted text (the PC byte is
+// the low eight bits).
+constexpr uint16_t key_byte_pasted = 0x100;
+// PC key bytes waiting to be read, each with key_byte_pasted when pasted.
+extern Ring<uint16_t, key_queue_size> term_key_queue;
+// The program accepts pasted text (a text field is open): pasted bytes are
+// keys; otherwise they are dropped when they come to be read.
+extern bool term_paste_accepted;
 // Terminal bytes read but not yet decoded (an incomplete sequence).
 extern uint8_t term_pending_input[pending_input_size];
 // Number of bytes in term_pending_input.

@@ -4,7 +4,8 @@
 // full, so a fast typist, a long paste or a spinning wheel waits in the
 // terminal instead of being dropped. A keyboard status that finds nothing
 // waits for input or the next clock tick, whichever comes first, so a
-// program polling for keys is idle.
+// program polling for keys is idle. Pasted text waits in the key queue
+// marked as such and is given only to a text field that accepts it.
 #include <poll.h>
 #include <unistd.h>
 
@@ -76,6 +77,20 @@ void end_paste_after_quiet(int64_t now) {
     decoder_end_paste();
 }
 
+// Whether a key byte waits for the program. Pasted bytes at the head of
+// the queue are dropped first unless a text field accepts them, so pasted
+// text left over when the field closed (after an Enter in it) goes too.
+bool key_ready() {
+    bool dropped = false;
+    while (!term_paste_accepted && !term_key_queue.empty() && (term_key_queue.oldest() & key_byte_pasted)) {
+        term_key_queue.pop();
+        dropped = true;
+    }
+    if (dropped && term_trace_fd >= 0)
+        term_trace_note("paste dropped");
+    return !term_key_queue.empty();
+}
+
 }  // namespace
 
 // Monotonic time in microseconds.
@@ -123,8 +138,9 @@ void term_decode_pending(bool flush) {
                 // Ctrl-Z suspends, as in every terminal program.
                 term_stop_pending = 1;
             } else {
+                uint16_t mark = event.pasted ? key_byte_pasted : 0;
                 for (int b = 0; b < event.key_length && b < 2; b++)
-                    term_key_queue.push(event.key_bytes[b]);
+                    term_key_queue.push(static_cast<uint16_t>(event.key_bytes[b] | mark));
             }
         }
         if (consumed == 0)
@@ -196,11 +212,11 @@ bool dos_key_waiting() {
     term_present();
     if (!term_mouse_polled)
         term_unblock_keys_behind_reports();
-    if (term_key_queue.empty()) {
+    if (!key_ready()) {
         term_read_input(0);
         term_service_signals();
     }
-    if (!term_key_queue.empty()) {
+    if (key_ready()) {
         term_status_found_nothing = false;
         return true;
     }
@@ -215,8 +231,9 @@ bool dos_key_waiting() {
     term_current_tick(&us_to_next);
     term_read_input(static_cast<int>((us_to_next + 999) / 1000));
     term_service_signals();
-    term_status_found_nothing = term_key_queue.empty();
-    return !term_key_queue.empty();
+    bool ready = key_ready();
+    term_status_found_nothing = !ready;
+    return ready;
 }
 
 uint8_t dos_read_key() {
@@ -224,11 +241,15 @@ uint8_t dos_read_key() {
     for (;;) {
         term_service_signals();
         term_present();
-        if (!term_key_queue.empty())
-            return term_key_queue.pop();
+        if (key_ready())
+            return static_cast<uint8_t>(term_key_queue.pop() & 0xFF);
         term_unblock_keys_behind_reports();
         term_read_input(-1);
     }
+}
+
+void dos_accept_pasted_text(bool accepted) {
+    term_paste_accepted = accepted;
 }
 
 DosTime dos_get_time() {

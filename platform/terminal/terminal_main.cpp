@@ -219,12 +219,15 @@ void term_service_signals() {
 }
 
 // Ends the program: a printout still open abandoned, the terminal given
-// back (the user's screen when the program set the start mode back and
-// left it blank, else its last picture), then the exit with the status, or
-// the signal's own end.
+// back, then the exit with the status, or the signal's own end. The
+// program's own ends leave its last picture, unless it set the start mode
+// back and left it blank; an end by Ctrl-C or a signal is none of the
+// program's and gives the user's screen back whatever the program showed,
+// so no page is drawn over what the user had there.
 void term_end_program(int status, int signal_number) {
     term_abandon_printout();
-    term_give_terminal_back(!term_user_screen_wanted());
+    bool by_break = term_break_requested || term_end_signal;
+    term_give_terminal_back(!by_break && !term_user_screen_wanted());
     if (signal_number) {
         signal(signal_number, SIG_DFL);
         raise(signal_number);

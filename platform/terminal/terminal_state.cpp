@@ -38,7 +38,8 @@ int64_t term_busy_tick = -1;
 char term_output_buffer[output_buffer_size];
 size_t term_output_length;
 
-Ring<uint8_t, key_queue_size> term_key_queue;
+Ring<uint16_t, key_queue_size> term_key_queue;
+bool term_paste_accepted;
 uint8_t term_pending_input[pending_input_size];
 size_t term_pending_length;
 int64_t term_last_input_time;

@@ -10,6 +10,8 @@
 //   drop 1b5b39397e             bytes the decoder took and dropped
 //   paste begin / paste end     the markers of a bracketed paste, or
 //                               its end by a quiet time when no marker came
+//   paste dropped               pasted keys dropped unread, no text field
+//                               being open
 //   quiet                       the Esc timeout resolved the bytes pending
 //   frame 1234                  the bytes of one presentation, written
 //

@@ -140,6 +140,15 @@ void drop_input_until_cursor_report() {
     }
 }
 
+// Discards what was written to the terminal and not read by it yet (the
+// queue of a terminal that stopped reading holds old frames), with
+// tcflush() alone, as a signal handler may; later writes may wait for the
+// terminal again.
+void discard_unread_output() {
+    tcflush(term_output_fd, TCOFLUSH);
+    term_output_stalled = 0;
+}
+
 }  // namespace
 
 // While the program runs, a descriptor that is full is waited for as long
@@ -326,12 +335,17 @@ void term_drain_input() {
 // Gives the terminal back at the end of the program: mouse reports and
 // paste mode off, cursor shown, autowrap on, the alternate screen left.
 // keep_picture then draws the program's last picture on the normal screen.
-// The drain reads (in raw mode) what the terminal still sends; the input
-// modes come back last.
+// An end by Ctrl-C or a signal, or on a terminal found not reading, first
+// discards the output the terminal has not read yet (frames of the
+// alternate screen, which the end leaves anyway), so that the restore is
+// what it reads next, however full its queue was. The drain reads (in raw
+// mode) what the terminal still sends; the input modes come back last.
 void term_give_terminal_back(bool keep_picture) {
     if (!term_alternate_screen && !term_full_screen && !term_raw_input)
         return;
     bool was_alternate = term_alternate_screen;
+    if (was_alternate && (term_end_signal || term_break_requested || term_output_stalled))
+        discard_unread_output();
     if (!term_raw_input)
         term_set_raw_input();
     char sequence[160];
@@ -348,12 +362,17 @@ void term_give_terminal_back(bool keep_picture) {
     term_set_saved_input();
 }
 
-// Gives the terminal back from a signal handler: only write() of a fixed
-// string, the drain above and tcsetattr(), all async-signal-safe. The
-// drain keeps mouse reports that were on their way out of the shell.
+// Gives the terminal back from a signal handler: only tcflush(), write()
+// of a fixed string, the drain above and tcsetattr(), all
+// async-signal-safe. What the terminal has not read of the alternate
+// screen is discarded first, so that the restore reaches a terminal that
+// stopped reading. The drain keeps mouse reports that were on their way
+// out of the shell.
 void term_restore_terminal_from_signal() {
     int saved_errno = errno;
     bool reports_on = term_full_screen;
+    if (term_alternate_screen)
+        discard_unread_output();
     int64_t deadline = term_monotonic_us() + end_write_ms * 1000;
     if (term_scroll_region_set) {
         write_from_signal(seq_scroll_region_reset, deadline);

@@ -26,6 +26,7 @@ constexpr char help_text[] =
     "  F1                 help, then about    F9, Alt-A         about\n"
     "  F7                 colour dialog       Alt-H             title colouring\n"
     "  F6                 run the program     Esc               quit\n"
+    "Pasted text is typed into Find's field and does nothing anywhere else.\n"
     "\n"
     "Mouse (either button; rows and columns counted from 1 at the top left):\n"
     "  right edge, columns 79-80: row 1 start, rows 2-12 page up, row 13 line\n"

@@ -30,9 +30,10 @@ uint8_t fold(uint8_t c) {
 // The edit loop, one key per pass, until Enter (or a left click that the
 // pass saw) or Esc. The field lives in the screen cells: a character is
 // shown by writing it to standard output at the cursor, and it overwrites
-// what was there. Returns the cursor's position in the field when Enter
-// ended the loop, -1 for Esc.
+// what was there. Pasted text is typed into it while it is open. Returns
+// the cursor's position in the field when Enter ended the loop, -1 for Esc.
 int edit_field(uint16_t column, uint16_t row, uint16_t width, uint16_t position, bool offered) {
+    accept_pasted_text(1);
     for (;;) {
         left_click = 0;
         mouse_menu_shown = 0;
@@ -70,8 +71,10 @@ int edit_field(uint16_t column, uint16_t row, uint16_t width, uint16_t position,
             dos_write_stdout("\b \b", 3);
             position--;
         } else if (key == key_enter) {
+            accept_pasted_text(0);
             return position;
         } else if (key == key_escape) {
+            accept_pasted_text(0);
             return -1;
         }
     }

@@ -90,7 +90,7 @@ std::vector<std::string> process_stat_fields(int pid) {
 }
 
 PtyRun start_in_pty(const std::string& directory, const std::vector<std::string>& arguments,
-                    const std::vector<std::string>& environment) {
+                    const std::vector<std::string>& environment, const std::string& program) {
     PtyRun run;
     run.master = posix_openpt(O_RDWR | O_NOCTTY);
     if (run.master < 0 || grantpt(run.master) != 0 || unlockpt(run.master) != 0)
@@ -100,7 +100,8 @@ PtyRun start_in_pty(const std::string& directory, const std::vector<std::string>
     struct winsize size = {25, 80, 0, 0};
     ioctl(run.slave, TIOCSWINSZ, &size);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>("lexivant"));
+    argv.push_back(const_cast<char*>(program.c_str()));
+    std::string path = program_path(program);
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -122,7 +123,7 @@ PtyRun start_in_pty(const std::string& directory, const std::vector<std::string>
             size_t equals = setting.find('=');
             setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
         }
-        execv(product.c_str(), argv.data());
+        execv(path.c_str(), argv.data());
         _exit(127);
     }
     run.pid = child;
@@ -312,6 +313,12 @@ void TmuxCase::send_bytes(const std::string& bytes) {
     write_file("flood.bin", bytes);
     tmux("load-buffer -b flood " + shell_quote(path("flood.bin")));
     tmux("paste-buffer -d -r -b flood -t e2e");
+}
+
+void TmuxCase::send_paste(const std::string& text) {
+    write_file("paste.txt", text);
+    tmux("load-buffer -b paste " + shell_quote(path("paste.txt")));
+    tmux("paste-buffer -d -p -r -b paste -t e2e");
 }
 
 std::string TmuxCase::pane_flag(const std::string& format) {

@@ -60,12 +60,12 @@ struct PtyRun {
     int pid = -1;
 };
 
-// Starts the product with the arguments in the directory, on a new 80x25
-// pseudo-terminal, with TERM=xterm-256color, a UTF-8 locale, neither
-// NO_COLOR nor LEXIVANT_DISPLAY, and then the settings (NAME=value). pid is
-// -1 when it could not start.
+// Starts the product (or the program of that name) with the arguments in
+// the directory, on a new 80x25 pseudo-terminal, with TERM=xterm-256color,
+// a UTF-8 locale, neither NO_COLOR nor LEXIVANT_DISPLAY, and then the
+// settings (NAME=value). pid is -1 when it could not start.
 PtyRun start_in_pty(const std::string& directory, const std::vector<std::string>& arguments,
-                    const std::vector<std::string>& environment = {});
+                    const std::vector<std::string>& environment = {}, const std::string& program = "lexivant");
 
 // Closes both ends; the caller waits for the process.
 void close_pty(PtyRun* run);
@@ -133,6 +133,9 @@ protected:
     // Sends bytes to the program in one go, however many (through a tmux
     // buffer, pasted without paste markers): a flood of input.
     void send_bytes(const std::string& bytes);
+    // Pastes the text as the terminal pastes it: between bracketed paste
+    // markers when the program asked for them.
+    void send_paste(const std::string& text);
 
     // A tmux format ("#{alternate_on}") expanded for the pane.
     std::string pane_flag(const std::string& format);

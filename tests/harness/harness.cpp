@@ -337,6 +337,16 @@ Scene& Scene::type(std::string text) {
     return line("text " + text);
 }
 
+Scene& Scene::paste(std::string text) {
+    std::string item = "paste";
+    for (char c : text) {
+        char byte[4];
+        snprintf(byte, sizeof byte, " %02X", c == '\n' ? 0x0D : static_cast<unsigned char>(c));
+        item += byte;
+    }
+    return line(item);
+}
+
 Scene& Scene::esc() {
     return key(plain(key_escape));
 }

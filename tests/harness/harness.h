@@ -107,6 +107,7 @@ struct Scene {
     Scene& key(Key press);
     Scene& keys(const std::vector<Key>& presses);  // one after the other
     Scene& type(std::string text);                 // plain keys, one per character
+    Scene& paste(std::string text);                // pasted text, as a bracketed paste ("\n" an Enter)
     Scene& esc();
     Scene& enter();
     Scene& move(int col, int row);

@@ -272,14 +272,15 @@ TEST_F(Lexivant, RefusedNameLeavesMessageAndPromptAtRow23) {
 
 TEST_F(Lexivant, CtrlCEndsWithStatusZeroAndLastPicture) {
     write_file("LINES.TXT", numbered_lines(50));
-    start("LINES.TXT");
+    start("LINES.TXT", "", 80, 25, "echo BEFORE-THE-READER");
     ASSERT_TRUE(wait_for_row(24, "LINES.TXT")) << whole_screen();
     send_hex("03");
     ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
-    // The page stays on the normal screen; the program left its cursor at
-    // the top left, where the shell goes on.
-    EXPECT_EQ(row(1), " Line 0002");
-    EXPECT_EQ(row(24).substr(0, 9), "LINES.TXT");
+    // The last picture is the user's own screen, as before the reader
+    // started, and the shell goes on under it: no page is left over it.
+    EXPECT_EQ(row(0), "BEFORE-THE-READER") << whole_screen();
+    EXPECT_EQ(row(1), "EXIT=0") << whole_screen();
+    EXPECT_EQ(whole_screen().find("Line 0002"), std::string::npos) << whole_screen();
     expect_terminal_given_back();
 }
 

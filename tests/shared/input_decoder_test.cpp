@@ -364,6 +364,19 @@ TEST_F(InputDecoderTest, BracketedPasteIsTypedText) {
     });
 }
 
+TEST_F(InputDecoderTest, KeysOfAPasteAreMarkedPasted) {
+    // Only the keys between the markers are pasted, across reads too;
+    // typed keys around them are not.
+    Feed input;
+    feed(&input, "a\x1b[200~b\r", false);
+    feed(&input, "c\x1b[201~d\x1b[B", false);
+    ASSERT_EQ(describe_all(input.events), "61 | 62 | 0D | 63 | 64 | 00 50");
+    std::string marks;
+    for (const InputEvent& event : input.events)
+        marks += event.pasted ? 'p' : '-';
+    EXPECT_EQ(marks, "-ppp--");
+}
+
 TEST_F(InputDecoderTest, PasteLastsAcrossReads) {
     Feed input;
     feed(&input, "\x1b[200~ab", false);
