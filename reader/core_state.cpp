@@ -5,6 +5,7 @@
 
 char* document_name;
 FILE* document_file;
+uint16_t document_piped;
 char* shell_program;
 uint16_t shell_program_given;
 uint16_t secure_mode;

@@ -52,11 +52,14 @@ char* copy_text(const char* text);
 // document_name from the command line: a copy of the first argument, or
 // "LEXIVANT.TXT", which must then be found in the current directory (a
 // directory of that name counts), else the program ends with "No File!".
+// A first argument "-", or none while standard input is not a terminal,
+// is the standard input: piped_document_name, with document_piped set.
 void take_document_name(int argc, char** argv);
 
 // Opens document_name for binary reading as document_file. A name that ends
 // in one of the 'count' refused extensions (tested in order), or a file that
-// cannot be opened, ends the program with "Can't Load: ".
+// cannot be opened, ends the program with "Can't Load: ". A piped document
+// is the standard input's stream, through clean_piped_document.
 void open_document(const char* const* refused_extensions, int count);
 
 // How a program's closing box looks and how long it stays.
@@ -219,6 +222,11 @@ void utf8_check(Utf8Check* check, const unsigned char* bytes, size_t length);
 // binary).
 uint16_t decide_charset(const Utf8Check& check);
 
+// A piped document's size once an edition's loader has read it: the bytes
+// it indexed (file_size is unknown while it reads). Returns 1 when there
+// were none, a document with nothing to show.
+uint16_t end_piped_index(uint32_t indexed);
+
 // How an edition's loader ends its index (begin_index starts it): the
 // document's character set decided from the check of its bytes, a UTF-8
 // document's first screen painted again by paint_first_screen (the loader
@@ -258,6 +266,44 @@ int document_read_character(DocumentReader* reader);
 // size - 1 characters, up to and including a line feed, then a NUL;
 // returns how many (0 at the end of the document).
 size_t document_read_line(DocumentReader* reader, char* out, size_t size);
+
+// ---- a document from a pipe ---------------------------------------------------------
+// The standard input as the document: named "-", or no document named while
+// standard input is not a terminal. It is read once, as it comes, and kept
+// by the platform in a private file; the copy holds the text as
+// clean_pipe_text leaves it.
+
+extern uint16_t document_piped;  // 1: the document is the standard input
+
+// The name the status line shows for the standard input.
+constexpr char piped_document_name[] = "(stdin)";
+
+// The state of the step over a pipe's bytes: the character held back in
+// case a backspace follows it, and a sequence that may be a colour one.
+struct PipeText {
+    unsigned char held[4];
+    uint8_t held_length;
+    uint8_t held_wanted;  // the bytes the held character has in all
+    uint8_t overstrike;   // a backspace came after it: the next character takes its place
+    unsigned char sequence[32];
+    uint8_t sequence_length;  // 0: no sequence is open
+};
+
+extern PipeText piped_text;  // the standard input's
+
+// The pure step over a pipe's bytes: overstrikes (c BS c, _ BS c, c BS _)
+// become the character, ESC [ ... m and ESC [ ... K are dropped, every other
+// byte passes. Writes at most length + dos_pipe_step_slack bytes to out and
+// returns how many; length 0 ends the text (what was held comes out).
+size_t clean_pipe_text(PipeText* text, const unsigned char* in, size_t length, unsigned char* out);
+
+// The step the standard input's document goes through (piped_text's).
+size_t clean_piped_document(const unsigned char* in, size_t length, unsigned char* out);
+
+// The document a program's command line names, for a program whose standard
+// output is no terminal: the first argument, "-" for the standard input when
+// none is named and it is not a terminal, else 'fallback' (null for none).
+const char* command_line_document(int argc, char** argv, const char* fallback);
 
 // ---- the viewer ------------------------------------------------------------------
 

@@ -45,6 +45,11 @@ int closing_sequence() {
 
 }  // namespace
 
+// The document named, the default one, or the standard input.
+const char* program_document(int argc, char** argv) {
+    return command_line_document(argc, argv, "LEXIVANT.TXT");
+}
+
 int program_main(int argc, char** argv) {
     decide_secure_mode();
     start_video_mode = read_video_mode();
