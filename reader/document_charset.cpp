@@ -360,6 +360,11 @@ int document_read_character(DocumentReader* reader) {
         if (joins(character.code_point))
             continue;  // a mark with no character before it to join
         uint8_t code = pc_code(character.code_point);
+        // A line feed joins no mark (one after it is dropped at the start
+        // of the next line all the same), and the look for one must not
+        // wait for the next line to come through a pipe.
+        if (code == '\n')
+            return code;
         // Marks after the character: the first that composes with it does,
         // the rest are dropped.
         while (mark_may_follow(reader)) {
