@@ -26,6 +26,13 @@ int program_main(int argc, char** argv);
 // is written to standard output, or -1 when the command line asks neither.
 int program_information(int argc, char** argv);
 
+// Each program also says which document its command line names, so that
+// a program whose standard output is no terminal can copy that document
+// there as a pager does (the backend asks before it prepares the machine):
+// a file name, "-" for the standard input, or null when the command line
+// names none the program would read without a terminal.
+const char* program_document(int argc, char** argv);
+
 // DOS function 4Ch: ends the program with the status. The backend gives the
 // terminal back first (or, in the sim, records the final state). Every end of
 // every program goes through here.
@@ -281,6 +288,39 @@ int dos_rename(const char* old_name, const char* new_name);
 
 // Function 41h (delete file): removes the file. Returns 0 on success.
 int dos_delete(const char* name);
+
+// Function 3Fh (read from handle): up to 'length' bytes of the stream
+// from its position, as the handle gives them: from a file all that are
+// asked for (fewer at its end), from the standard input's pipe what has
+// come (waiting for the first byte), so that a loader shows what it has
+// while a pipe waits. 0 at the end.
+size_t dos_read(FILE* stream, char* buffer, size_t length);
+
+// Standard input (DOS handle 0) can be a document: when it is not a
+// terminal, the keyboard, the mouse and the screen are the controlling
+// terminal. Function 44h (device information) of handle 0: whether it is
+// a document rather than the console.
+bool dos_standard_input_is_document();
+
+// What a document read from a pipe is made of before it is kept: a step
+// over its bytes in order, as they come, writing at most length +
+// dos_pipe_step_slack bytes to out (what it held back comes out at the end,
+// when length is 0); returns how many.
+constexpr size_t dos_pipe_step_slack = 64;
+using DosPipeStep = size_t (*)(const unsigned char* in, size_t length, unsigned char* out);
+
+// The standard input as a document stream, read in binary mode, once: it
+// reads the pipe as it comes, through the step, and keeps what the step
+// gives in a file of the program's own (private, in TMPDIR, else /tmp,
+// with no name in any directory, so that no end leaves it behind), from
+// which a seek back and a record read (dos_read_at) read again. While the
+// pipe has nothing, what the program drew is presented and the keyboard is
+// watched: Esc or Ctrl-C typed then ends the document there (the key is
+// taken), as the writer's end does; an end signal ends the program as
+// ever. A seek past what has come fails. Closing the stream closes the
+// pipe, so a writer that goes on is ended (SIGPIPE). Null when standard
+// input is the console or the file cannot be made.
+FILE* dos_open_standard_input(DosPipeStep step);
 
 // Standard output (functions 02h/40h on handle 1): teletype output at the
 // BIOS cursor into video memory, as DOS writes to the console.

@@ -1,13 +1,15 @@
 // What every program's start-up does alike: whether the run is secure, the
 // mouse and the clock made ready, and the document named on the command
 // line taken: its name (or the default document), the extensions a program
-// refuses, and the stream it is read from.
+// refuses, and the stream it is read from (the standard input's, for a
+// document that comes through a pipe).
 #include <cstring>
 
 #include "input/input.h"
 #include "platform/platform.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
+#include "reader/pipe_text.h"
 
 namespace {
 
@@ -54,8 +56,22 @@ char* copy_text(const char* text) {
     return copy;
 }
 
+namespace {
+
+// Whether the command line gives the standard input as the document.
+bool names_standard_input(int argc, char** argv) {
+    if (argc < 2)
+        return dos_standard_input_is_document();
+    return strcmp(argv[1], "-") == 0;
+}
+
+}  // namespace
+
 void take_document_name(int argc, char** argv) {
-    if (argc < 2) {
+    if (names_standard_input(argc, argv)) {
+        document_name = copy_text(piped_document_name);
+        document_piped = 1;
+    } else if (argc < 2) {
         document_name = copy_text(default_document);
         DosFindData found;
         if (dos_find_first(default_document, dos_attribute_directory, &found) != 0)
@@ -65,8 +81,21 @@ void take_document_name(int argc, char** argv) {
     }
 }
 
-// The message is shown alone; the name is not added.
+const char* command_line_document(int argc, char** argv, const char* fallback) {
+    if (names_standard_input(argc, argv))
+        return "-";
+    return argc < 2 ? fallback : argv[1];
+}
+
+// The message is shown alone; the name is not added. The standard input
+// has no name to refuse.
 void open_document(const char* const* refused_extensions, int count) {
+    if (document_piped) {
+        document_file = dos_open_standard_input(clean_piped_document);
+        if (!document_file)
+            fatal_error("Can't Load: ");
+        return;
+    }
     bool refused = false;
     for (int i = 0; i < count && !refused; i++)
         refused = has_extension(refused_extensions[i], document_name);

@@ -2,9 +2,11 @@
 // viewer state, the line count, the title index and the shared line
 // buffer; and the line number texts.
 #include "reader/reader.h"
+#include "reader/pipe_text.h"
 
 char* document_name;
 FILE* document_file;
+uint16_t document_piped;
 char* shell_program;
 uint16_t shell_program_given;
 uint16_t secure_mode;

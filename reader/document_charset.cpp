@@ -319,7 +319,9 @@ size_t translate_utf8(const unsigned char* in, size_t length, unsigned char* out
 namespace {
 
 // Makes at least 'count' bytes of the file available in the block, as far
-// as the file goes; returns how many are.
+// as the file goes, or up to a line feed: no character nor mark looks past
+// one, so a line that has come through a pipe is read whole while the pipe
+// waits; returns how many are.
 size_t have(DocumentReader* reader, size_t count) {
     size_t available = reader->end - reader->start;
     if (available >= count || reader->at_end)
@@ -327,8 +329,9 @@ size_t have(DocumentReader* reader, size_t count) {
     memmove(reader->block, reader->block + reader->start, available);
     reader->start = 0;
     reader->end = available;
-    while (reader->end < count && !reader->at_end) {
-        size_t got = fread(reader->block + reader->end, 1, sizeof reader->block - reader->end, reader->file);
+    while (reader->end < count && !reader->at_end && !memchr(reader->block, '\n', reader->end)) {
+        size_t got = dos_read(reader->file, reinterpret_cast<char*>(reader->block + reader->end),
+                              sizeof reader->block - reader->end);
         if (got == 0)
             reader->at_end = 1;
         reader->end += got;
@@ -428,6 +431,11 @@ int document_read_character(DocumentReader* reader) {
         if (joins(character.code_point))
             continue;  // a mark with no character before it to join
         uint8_t code = pc_code(character.code_point);
+        // A line feed joins no mark (one after it is dropped at the start
+        // of the next line all the same), and the look for one must not
+        // wait for the next line to come through a pipe.
+        if (code == '\n')
+            return code;
         // Marks after the character: the first that composes with it does,
         // the rest are dropped.
         while (mark_may_follow(reader)) {

@@ -11,6 +11,7 @@
 #include "reader/document_index.h"
 #include "reader/charset.h"
 #include "screen/screen.h"
+#include "reader/pipe_text.h"
 
 int32_t line_offsets[max_lines];
 uint32_t file_size;
@@ -48,9 +49,15 @@ void begin_index() {
     line_count = 0;
     mouse_hide();
     put_copy(39, 80, 24, "Loading...", 0x9F, 0);
-    file_size = size_of_document();
+    // A pipe's size is known once it has ended: until then, no end.
+    file_size = document_piped ? UINT32_MAX : size_of_document();
     fseek(document_file, 0, SEEK_SET);
     line_offsets[0] = 0;
+}
+
+uint16_t end_piped_index(uint32_t indexed) {
+    file_size = indexed;
+    return indexed == 0;
 }
 
 uint16_t end_index(const Utf8Check& check, uint16_t nothing_to_show, void (*paint_first_screen)()) {

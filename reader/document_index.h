@@ -53,6 +53,11 @@ constexpr size_t max_search_bytes = 240;
 // text; a match may run on from one display line into the next.
 uint16_t search_index(int32_t start_line, const char* text, size_t length);
 
+// A piped document's size once an edition's loader has read it: the bytes
+// it indexed (file_size is unknown while it reads). Returns 1 when there
+// were none, a document with nothing to show.
+uint16_t end_piped_index(uint32_t indexed);
+
 // How an edition's loader ends its index (begin_index starts it): the
 // document's character set decided from the check of its bytes, a UTF-8
 // document's first screen painted again by paint_first_screen (the loader

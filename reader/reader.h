@@ -53,6 +53,8 @@ char* copy_text(const char* text);
 // document_name from the command line: a copy of the first argument, or
 // "LEXIVANT.TXT", which must then be found in the current directory (a
 // directory of that name counts), else the program ends with "No File!".
+// A first argument "-", or none while standard input is not a terminal,
+// is the standard input: piped_document_name, with document_piped set.
 void take_document_name(int argc, char** argv);
 
 // shell_program from the command line: a copy of the second argument with
@@ -63,7 +65,8 @@ void take_shell_program(int argc, char** argv);
 
 // Opens document_name for binary reading as document_file. A name that ends
 // in one of the 'count' refused extensions (tested in order), or a file that
-// cannot be opened, ends the program with "Can't Load: ".
+// cannot be opened, ends the program with "Can't Load: ". A piped document
+// is the standard input's stream, through clean_piped_document.
 void open_document(const char* const* refused_extensions, int count);
 
 // How a program's closing box looks and how long it stays.

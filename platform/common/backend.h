@@ -11,3 +11,11 @@ void backend_busy();
 // Standard output was written (after the teletype has put it into video
 // memory). The sim records it; the terminal has nothing more to do.
 void backend_stdout_written(const char* text, size_t length);
+
+// Standard input as a document: whether it is one (not the terminal);
+// the next bytes of it, what has come, waiting for the first (0 at its
+// end, or when the user ended the reading with Esc or Ctrl-C while it
+// waited); and its end, which closes it.
+bool backend_standard_input_is_document();
+size_t backend_read_standard_input(unsigned char* buffer, size_t size);
+void backend_close_standard_input();

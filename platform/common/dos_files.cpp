@@ -2,7 +2,9 @@
 // bytes as they are; text streams write every line end as CR LF and read
 // CR LF and LF alike. Every stream is a C stream (fopencookie), so the
 // programs use the standard stream calls on it. Also the file services
-// around them: attributes, a new file of a unique name, rename and delete.
+// around them: attributes, a new file of a unique name, rename and delete;
+// and the standard input as a document, read once from its pipe and kept
+// in a private file of the program's own.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,10 +20,15 @@
 namespace {
 
 struct DosStream {
-    FILE* file;       // the underlying binary stream
+    FILE* file;       // the underlying binary stream (the standard input's kept copy)
     bool text;        // CR LF translation
     FILE* stream;     // the DOS stream the program uses
     DosStream* next;  // the next open DOS stream
+    // The standard input's stream only:
+    DosPipeStep step;    // what the pipe's bytes go through before they are kept; null for a file
+    uint64_t position;   // where the program reads
+    uint64_t kept;       // the bytes of the copy
+    bool pipe_ended;     // the pipe gave its last byte (or the user ended the reading)
 };
 
 // Every open DOS stream, so that a record read finds the file of one.
@@ -110,7 +117,7 @@ int stream_close(void* cookie) {
 // The DOS stream of an open binary stream: text mode, without "b", adds the
 // line end translation. The file is closed when no stream can be made.
 FILE* dos_stream(FILE* file, const char* mode) {
-    DosStream* stream = static_cast<DosStream*>(malloc(sizeof(DosStream)));
+    DosStream* stream = static_cast<DosStream*>(calloc(1, sizeof(DosStream)));
     if (!stream) {
         fclose(file);
         return nullptr;
@@ -130,7 +137,180 @@ FILE* dos_stream(FILE* file, const char* mode) {
     return result;
 }
 
+// ---- the standard input as a document --------------------------------------
+
+// Writes all of the bytes at the offset; false when they could not be.
+bool write_all_at(int fd, const unsigned char* bytes, size_t length, uint64_t offset) {
+    while (length > 0) {
+        ssize_t written = pwrite(fd, bytes, length, static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        length -= static_cast<size_t>(written);
+        offset += static_cast<uint64_t>(written);
+    }
+    return true;
+}
+
+// The pipe ended: what the step held back is kept, and the pipe closed.
+void end_pipe(DosStream* stream, unsigned char* out) {
+    size_t made = stream->step(nullptr, 0, out);
+    if (made > 0 && write_all_at(fileno(stream->file), out, made, stream->kept))
+        stream->kept += made;
+    stream->pipe_ended = true;
+    backend_close_standard_input();
+}
+
+// What was kept is read from the copy; past it, the pipe's next bytes go
+// through the step into the copy and on to the program. A copy that cannot
+// be written ends the document there, so it never reads other bytes than
+// it gave.
+ssize_t pipe_read(void* cookie, char* buffer, size_t size) {
+    DosStream* stream = static_cast<DosStream*>(cookie);
+    int fd = fileno(stream->file);
+    backend_busy();
+    if (size == 0)
+        return 0;
+    if (stream->position < stream->kept) {
+        uint64_t left = stream->kept - stream->position;
+        size_t wanted = left < size ? static_cast<size_t>(left) : size;
+        ssize_t got = pread(fd, buffer, wanted, static_cast<off_t>(stream->position));
+        if (got < 0)
+            return -1;
+        stream->position += static_cast<uint64_t>(got);
+        return got;
+    }
+    constexpr size_t chunk = 4096;
+    unsigned char raw[chunk];
+    unsigned char out[chunk + dos_pipe_step_slack];
+    while (!stream->pipe_ended && stream->position == stream->kept) {
+        size_t got = backend_read_standard_input(raw, size < chunk ? size : chunk);
+        if (got == 0) {
+            end_pipe(stream, out);
+            break;
+        }
+        size_t made = stream->step(raw, got, out);
+        if (made == 0)
+            continue;
+        if (!write_all_at(fd, out, made, stream->kept)) {
+            stream->pipe_ended = true;
+            backend_close_standard_input();
+            break;
+        }
+        stream->kept += made;
+    }
+    if (stream->position >= stream->kept)
+        return 0;
+    uint64_t left = stream->kept - stream->position;
+    size_t wanted = left < size ? static_cast<size_t>(left) : size;
+    ssize_t got = pread(fd, buffer, wanted, static_cast<off_t>(stream->position));
+    if (got < 0)
+        return -1;
+    stream->position += static_cast<uint64_t>(got);
+    return got;
+}
+
+ssize_t pipe_write(void*, const char*, size_t) {
+    return 0;
+}
+
+// A seek goes anywhere in what has come; to the end (and past what has
+// come) only once the pipe has ended, since its end is not known before.
+int pipe_seek(void* cookie, off64_t* offset, int whence) {
+    DosStream* stream = static_cast<DosStream*>(cookie);
+    int64_t base = whence == SEEK_SET ? 0
+                   : whence == SEEK_CUR ? static_cast<int64_t>(stream->position)
+                                        : static_cast<int64_t>(stream->kept);
+    if (whence == SEEK_END && !stream->pipe_ended) {
+        errno = ESPIPE;
+        return -1;
+    }
+    int64_t target = base + *offset;
+    if (target < 0 || (!stream->pipe_ended && static_cast<uint64_t>(target) > stream->kept)) {
+        errno = EINVAL;
+        return -1;
+    }
+    stream->position = static_cast<uint64_t>(target);
+    *offset = target;
+    return 0;
+}
+
+int pipe_close(void* cookie) {
+    DosStream* stream = static_cast<DosStream*>(cookie);
+    if (!stream->pipe_ended)
+        backend_close_standard_input();
+    return stream_close(cookie);
+}
+
+// A file of the program's own for the copy: in TMPDIR, else /tmp, readable
+// and writable by the user alone, and with no name from the start (else
+// from right after it is made), so that however the program ends, the
+// system takes it away.
+int private_file() {
+    const char* directory = dos_environment("TMPDIR");
+    if (!directory || !directory[0])
+        directory = "/tmp";
+    int fd = open(directory, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        return fd;
+    char path[4096];
+    if (snprintf(path, sizeof path, "%s/lexivant-XXXXXX", directory) >= static_cast<int>(sizeof path))
+        return -1;
+    fd = mkostemp(path, O_CLOEXEC);
+    if (fd >= 0)
+        unlink(path);
+    return fd;
+}
+
 }  // namespace
+
+bool dos_standard_input_is_document() {
+    return backend_standard_input_is_document();
+}
+
+// The stream is unbuffered: every read is the stream's own, so dos_read
+// can take what has come without a buffer of the stream layer in between.
+FILE* dos_open_standard_input(DosPipeStep step) {
+    if (!backend_standard_input_is_document() || !step)
+        return nullptr;
+    int fd = private_file();
+    if (fd < 0)
+        return nullptr;
+    FILE* file = fdopen(fd, "w+b");
+    if (!file) {
+        close(fd);
+        return nullptr;
+    }
+    DosStream* stream = static_cast<DosStream*>(calloc(1, sizeof(DosStream)));
+    if (!stream) {
+        fclose(file);
+        return nullptr;
+    }
+    stream->file = file;
+    stream->step = step;
+    cookie_io_functions_t functions = {pipe_read, pipe_write, pipe_seek, pipe_close};
+    FILE* result = fopencookie(stream, "rb", functions);
+    if (!result) {
+        fclose(file);
+        free(stream);
+        return nullptr;
+    }
+    setvbuf(result, nullptr, _IONBF, 0);
+    stream->stream = result;
+    stream->next = open_streams;
+    open_streams = stream;
+    return result;
+}
+
+size_t dos_read(FILE* stream, char* buffer, size_t length) {
+    DosStream* dos = find_stream(stream);
+    if (!dos || !dos->step)
+        return fread(buffer, 1, length, stream);
+    ssize_t got = pipe_read(dos, buffer, length);
+    return got > 0 ? static_cast<size_t>(got) : 0;
+}
 
 // The file of a stream that is not a DOS stream is read through the stream.
 size_t dos_read_at(FILE* stream, uint32_t offset, char* buffer, size_t length) {

@@ -1,9 +1,10 @@
 // Reading a scene file: one item per line, "#" starting a comment line. The
 // setup items (program, arg, display, mouse, command_status, printer, env,
 // locale, and a clock before any event) set up the machine; the rest are
-// events, queued in order for the program's input calls. "paste" gives
-// bytes of pasted text (in hex, as "key" does). "signal term", "signal hup"
-// and "signal int" end the program as those signals do, "break" as Ctrl-C;
+// events, queued in order for the program's input calls. "stdin" items make
+// standard input a pipe (sim_standard_input.cpp). "paste" gives bytes of
+// pasted text (in hex, as "key" does). "signal term", "signal hup" and
+// "signal int" end the program as those signals do, "break" as Ctrl-C;
 // "remove name" takes a file or directory (and all it holds) away, as
 // another program would, when the queue reaches it.
 #include <cstring>
@@ -145,6 +146,36 @@ bool scene_item(const std::string& word, const std::string& rest, std::string* p
         SimEvent event = make_event(SimEventKind::remove, 0);
         event.name = rest;
         events.push_back(event);
+    } else if (word == "stdin") {
+        if (!sim_stdin)
+            sim_stdin = new std::vector<SimStdinPiece>;
+        std::istringstream in(rest);
+        std::string first;
+        in >> first;
+        int ticks;
+        if (first == "open" && !(in >> first)) {
+            sim_stdin_end = SimStdinEnd::open;
+        } else if (first == "after" && (in >> ticks) && ticks >= 0) {
+            sim_stdin->push_back({ticks, ""});
+        } else {
+            std::string bytes;
+            bool repeat = first == "repeat";
+            std::istringstream hex(repeat ? rest.substr(6) : rest);
+            std::string byte;
+            while (hex >> byte) {
+                char* end = nullptr;
+                long value = strtol(byte.c_str(), &end, 16);
+                if (*end || byte.size() > 2 || value < 0 || value > 255)
+                    return fail(error, "bad stdin byte: " + byte);
+                bytes += static_cast<char>(value);
+            }
+            if (repeat) {
+                sim_stdin_end = SimStdinEnd::repeat;
+                sim_stdin_repeat = new std::string(bytes);
+            } else {
+                sim_stdin->push_back({0, bytes});
+            }
+        }
     } else if (word == "snap" && !rest.empty()) {
         SimEvent event = make_event(SimEventKind::snap, 0);
         event.name = rest;

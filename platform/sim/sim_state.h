@@ -76,6 +76,18 @@ extern std::vector<std::string>* sim_environment;  // the scene's "env NAME=valu
 // ---- keyboard ---------------------------------------------------------------
 extern bool sim_paste_accepted;  // a text field accepts pasted text; else pasted keys are dropped
 
+// ---- standard input (sim_standard_input.cpp) ---------------------------------
+// One piece of what the scene's pipe gives: bytes, after a pause of ticks.
+struct SimStdinPiece {
+    int pause_ticks;
+    std::string bytes;
+};
+// What the pipe does after its pieces.
+enum class SimStdinEnd { close, open, repeat };
+extern std::vector<SimStdinPiece>* sim_stdin;  // the pipe's pieces; null: standard input is the terminal
+extern SimStdinEnd sim_stdin_end;
+extern std::string* sim_stdin_repeat;  // what "repeat" gives without end
+
 // ---- event queue ------------------------------------------------------------
 extern std::vector<SimEvent>* sim_events;  // the scene's events, in order
 extern size_t sim_next_event;              // index of the head of the queue

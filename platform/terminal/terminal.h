@@ -46,6 +46,12 @@ extern int terminal_colours;
 extern bool term_colour_adapter;
 // The termios of the terminal as the program found it.
 extern struct termios term_saved_termios;
+// Standard input was no terminal at start: it is the document, and the
+// controlling terminal took its place.
+extern bool term_input_is_document;
+// The document's pipe (standard input as it was at start) until it is
+// closed; -1 for none.
+extern int term_document_fd;
 
 // ---- Video ------------------------------------------------------------------
 
@@ -251,6 +257,14 @@ void term_abandon_printout();
 // From a signal handler: the running command and the print command told
 // to end, without waiting for them.
 void term_end_other_programs_from_signal();
+
+// terminal_document_input.cpp
+// Keeps standard input as the document's pipe and puts the controlling
+// terminal in its place; false when there is none.
+bool term_take_controlling_terminal();
+// Copies the named document ("-": standard input) to standard output as it
+// is; the exit status (1 with a message when it cannot be read or written).
+int term_copy_document(const char* name);
 
 // terminal_main.cpp
 void term_service_signals();

@@ -1,5 +1,6 @@
 // Start and end of a program on the terminal: main() checks that there is a
-// terminal, learns what it can do from terminfo and the environment,
+// terminal (the controlling one when standard input is a document; with
+// standard output no terminal, the document is copied there instead), learns what it can do from terminfo and the environment,
 // installs the signal handlers and runs the program; dos_exit() and the
 // signals end it with the terminal given back.
 //
@@ -250,7 +251,15 @@ int main(int argc, char** argv) {
     int information_status = program_information(argc, argv);
     if (information_status >= 0)
         return information_status;
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &term_saved_termios) != 0) {
+    // A standard output that is no terminal gets the document, as from a
+    // pager, so that a script that calls a pager goes on.
+    term_input_is_document = !isatty(STDIN_FILENO);
+    if (!isatty(STDOUT_FILENO)) {
+        const char* document = program_document(argc, argv);
+        if (document)
+            return term_copy_document(document);
+    }
+    if ((term_input_is_document && !term_take_controlling_terminal()) || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &term_saved_termios) != 0) {
         fprintf(stderr, "%s: needs a terminal on standard input and output\n", term_program_name);
         return 1;
     }

@@ -7,6 +7,8 @@ bool term_utf8_locale;
 int terminal_colours = 8;
 bool term_colour_adapter = true;
 struct termios term_saved_termios;
+bool term_input_is_document;
+int term_document_fd = -1;
 
 uint8_t term_start_video_mode = 3;
 bool term_start_mode_set_last;

@@ -11,6 +11,7 @@
 #include "reader/document_index.h"
 #include "screen/screen.h"
 #include "programs/lexivant-util/lexivant_util.h"
+#include "reader/pipe_text.h"
 
 const char* const program_title = "LEXIVANT UTILITY 2.2-9/95";
 
@@ -42,6 +43,11 @@ int closing_sequence() {
 }
 
 }  // namespace
+
+// The document named, the default one, or the standard input.
+const char* program_document(int argc, char** argv) {
+    return command_line_document(argc, argv, "LEXIVANT.TXT");
+}
 
 int program_main(int argc, char** argv) {
     decide_secure_mode();

@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "input/input.h"
+#include "platform/platform.h"
 #include "reader/reader.h"
 #include "reader/document_index.h"
 #include "reader/charset.h"
 #include "screen/screen.h"
 #include "programs/lexivant-util/lexivant_util.h"
+#include "reader/pipe_text.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ void paint_first_screen_translated() {
 
 int read_document_byte(DocumentBytes* reader) {
     if (reader->next == reader->length) {
-        reader->length = fread(reader->bytes, 1, sizeof reader->bytes, document_file);
+        reader->length = dos_read(document_file, reinterpret_cast<char*>(reader->bytes), sizeof reader->bytes);
         reader->next = 0;
         if (reader->check)
             utf8_check(reader->check, reader->bytes, reader->length);
@@ -90,6 +92,8 @@ uint16_t load_document() {
     }
 
     line_count = static_cast<int16_t>(cut.line);
+    if (document_piped && !nothing_to_show)
+        nothing_to_show = end_piped_index(static_cast<uint32_t>(reader.position));
     if (end_index(check, nothing_to_show, paint_first_screen_translated))
         return 1;
     // A document that is too long is refused only once its first 9,999

@@ -8,6 +8,7 @@
 #include "reader/reader.h"
 #include "screen/screen.h"
 #include "programs/lexivant/lexivant.h"
+#include "reader/pipe_text.h"
 
 const char* const program_title = "LEXIVANT";
 
@@ -45,6 +46,11 @@ int closing_sequence() {
 }
 
 }  // namespace
+
+// The document named, the default one, or the standard input.
+const char* program_document(int argc, char** argv) {
+    return command_line_document(argc, argv, "LEXIVANT.TXT");
+}
 
 int program_main(int argc, char** argv) {
     decide_secure_mode();

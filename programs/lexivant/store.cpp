@@ -9,6 +9,7 @@
 #include "reader/charset.h"
 #include "screen/screen.h"
 #include "programs/lexivant/lexivant.h"
+#include "reader/pipe_text.h"
 
 
 namespace {
@@ -67,10 +68,13 @@ uint16_t load_document() {
     char loading[] = "Loading...";
     put_text(39, 80, 24, loading, 0x9F, 0);
 
-    fseek(document_file, 0, SEEK_END);
-    if (ftell(document_file) <= 0)
-        failed = 1;
-    fseek(document_file, 0, SEEK_SET);
+    // A pipe's size is not known before it ends; an empty one gives no line.
+    if (!document_piped) {
+        fseek(document_file, 0, SEEK_END);
+        if (ftell(document_file) <= 0)
+            failed = 1;
+        fseek(document_file, 0, SEEK_SET);
+    }
 
     DocumentReader reader{};
     reader.file = document_file;

@@ -1,5 +1,6 @@
 // The 1.4 edition's entry and exit: start-up in its fixed order, the
-// command line (or the file picker when no document is named), the viewer
+// command line (or the file picker when no document is named and standard
+// input is the terminal), the viewer
 // loop, and the closing screen, which stays on the screen under the shell's
 // prompt: this edition does not set the video mode back.
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "reader/document_index.h"
 #include "screen/screen.h"
 #include "programs/tomely-util/tomely_util.h"
+#include "reader/pipe_text.h"
 
 const char* const program_title = "\xC4 TOMELY UTILITY 1.4";
 
@@ -35,6 +37,11 @@ int closing_screen() {
 
 }  // namespace
 
+// The document named or the standard input; the file picker has none.
+const char* program_document(int argc, char** argv) {
+    return command_line_document(argc, argv, nullptr);
+}
+
 int program_main(int argc, char** argv) {
     decide_secure_mode();
     if (secure_mode && dos_current_directory(start_directory, sizeof start_directory) != 0)
@@ -44,12 +51,13 @@ int program_main(int argc, char** argv) {
     start_mouse_and_clock();
     unscramble_texts();
 
-    if (argc < 2) {
+    // A pipe on standard input is the document when none is named.
+    if (argc < 2 && !dos_standard_input_is_document()) {
         put_copy(0, 20, 0, "Select a File", 0x0F, 0);
         list_directory("*.*", dos_attribute_directory);
         run_file_picker();
     } else {
-        document_name = copy_text(argv[1]);
+        take_document_name(argc, argv);
     }
     if (picker_cancelled)
         return closing_screen();

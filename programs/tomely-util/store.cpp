@@ -8,11 +8,13 @@
 #include <cstring>
 
 #include "input/input.h"
+#include "platform/platform.h"
 #include "reader/reader.h"
 #include "reader/document_index.h"
 #include "reader/charset.h"
 #include "screen/screen.h"
 #include "programs/tomely-util/tomely_util.h"
+#include "reader/pipe_text.h"
 
 namespace {
 
@@ -57,12 +59,14 @@ uint16_t load_document() {
     bool file_ended = false;
     int16_t n = 0;
     while (!nothing_to_show) {
-        if (held - at < wrap_width && !file_ended) {
+        // A line whose line feed has come is cut at once: a pipe that
+        // waits shows every whole line it gave.
+        if (held - at < wrap_width && !file_ended && !memchr(window + at, '\n', held - at)) {
             memmove(window, window + at, held - at);
             window_offset += static_cast<int32_t>(at);
             held -= at;
             at = 0;
-            size_t got = fread(window + held, 1, read_size, document_file);
+            size_t got = dos_read(document_file, reinterpret_cast<char*>(window + held), read_size);
             file_ended = got == 0;
             utf8_check(&check, window + held, got);
             held += got;
@@ -83,6 +87,8 @@ uint16_t load_document() {
     }
 
     line_count = n;
+    if (document_piped && !nothing_to_show)
+        nothing_to_show = end_piped_index(static_cast<uint32_t>(line_offsets[n]));
     if (end_index(check, nothing_to_show, paint_first_screen_translated)) {
         file_is_open = 0;
         return 1;

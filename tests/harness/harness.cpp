@@ -118,6 +118,8 @@ bool read_output(const std::string& output, SceneResult* result) {
             result->builtins.push_back(line.substr(8));
         } else if (line.compare(0, 5, "exec ") == 0) {
             result->executed.push_back(line.substr(5));
+        } else if (line.compare(0, 13, "stdin_closed ") == 0) {
+            result->stdin_given = std::stol(line.substr(13));
         } else if (line.compare(0, 6, "stdout") == 0) {
             result->stdout_text += from_hex(line.substr(std::min<size_t>(7, line.size())));
         } else if (line.compare(0, 11, "printer-job") == 0) {
@@ -385,6 +387,46 @@ Scene& Scene::snap(std::string name) {
 
 Scene& Scene::line(std::string raw) {
     events.push_back(std::move(raw));
+    return *this;
+}
+
+Scene& Scene::piped(const std::string& bytes) {
+    constexpr size_t per_line = 256;
+    constexpr char digits[] = "0123456789ABCDEF";
+    // An empty piece still makes standard input a pipe.
+    if (bytes.empty())
+        setup.push_back("stdin");
+    for (size_t start = 0; start < bytes.size(); start += per_line) {
+        std::string item = "stdin";
+        for (size_t i = start; i < bytes.size() && i < start + per_line; i++) {
+            unsigned char byte = static_cast<unsigned char>(bytes[i]);
+            item += ' ';
+            item += digits[byte >> 4];
+            item += digits[byte & 0xF];
+        }
+        setup.push_back(item);
+    }
+    return *this;
+}
+
+Scene& Scene::pipe_pause(int ticks) {
+    setup.push_back("stdin after " + std::to_string(ticks));
+    return *this;
+}
+
+Scene& Scene::pipe_stays_open() {
+    setup.push_back("stdin open");
+    return *this;
+}
+
+Scene& Scene::pipe_repeats(const std::string& bytes) {
+    std::string item = "stdin repeat";
+    char hex[4];
+    for (unsigned char byte : bytes) {
+        snprintf(hex, sizeof hex, " %02X", byte);
+        item += hex;
+    }
+    setup.push_back(item);
     return *this;
 }
 

@@ -79,6 +79,7 @@ struct SceneResult {
     std::vector<std::string> printer_jobs;     // each printer job's bytes (a printout is one job)
     std::string stdout_text;                   // everything written to standard output
     std::map<std::string, std::string> files;  // every regular file left in the run directory
+    long stdin_given = -1;                     // bytes of the pipe given when the program closed it; -1: never
 
     // The named snapshot; fails the test when the scene did not reach it.
     const Screen& at(const std::string& snap) const;
@@ -118,6 +119,14 @@ struct Scene {
     Scene& clock(std::string time);  // "HH:MM:SS.CC" from here on
     Scene& snap(std::string name);
     Scene& line(std::string raw);  // any event line as it is
+    // Standard input as a pipe that gives these bytes (then, unless told
+    // otherwise, the writer closes it); a pause of ticks with nothing
+    // before what follows; a pipe that stays open after what it gave; one
+    // that gives the bytes again and again without end, as yes does.
+    Scene& piped(const std::string& bytes);
+    Scene& pipe_pause(int ticks);
+    Scene& pipe_stays_open();
+    Scene& pipe_repeats(const std::string& bytes);
 };
 
 // Hundredths of a second since midnight of a snapshot's "HH:MM:SS.CC".

@@ -564,10 +564,13 @@ TEST_F(Lexivant, TraceThatCannotBeWrittenChangesNothing) {
     EXPECT_FALSE(exists("no"));
 }
 
+// Output that is no terminal gets the document: SMALL.TXT is none here, so
+// that fails with its own message and status.
 TEST(LexivantWithoutTerminal, SaysSoAndFails) {
     std::string command = shell_quote(product) + " SMALL.TXT < /dev/null 2>&1 >/dev/null; echo status=$?";
     std::string output = run_shell(command);
-    EXPECT_NE(output.find("lexivant: needs a terminal"), std::string::npos) << output;
+    EXPECT_NE(output.find("lexivant: SMALL.TXT: cannot be read"), std::string::npos) << output;
+    EXPECT_NE(output.find("status=1"), std::string::npos) << output;
     EXPECT_NE(output.find("status=1"), std::string::npos) << output;
 }
 

@@ -462,17 +462,20 @@ TEST_F(Reliability, WindowChangeRepaintsEverything) {
 
 TEST_F(Reliability, WithoutTerminalSaysSoAtOnceAndFails) {
     write_file("DOC.TXT", "text\r\n");
+    // Input that is no terminal is the keyboard's no longer when there is
+    // a controlling terminal to read keys from: these runs have none
+    // (setsid). Output that is no terminal gets a copy of the document
+    // (its own test, with the piped documents).
     struct Case {
         const char* name;
         const char* redirection;
     } cases[] = {
         {"input not a terminal", "< /dev/null"},
-        {"output not a terminal", "> out.txt"},
-        {"neither", "< /dev/null > out.txt"},
+        {"input a pipe", "< DOC.TXT"},
     };
     std::string script = "stty -a > stty_before\n";
     for (const Case& c : cases)
-        script += "start=$(date +%s%N); " + product_command("DOC.TXT") + " " + c.redirection +
+        script += "start=$(date +%s%N); setsid " + product_command("DOC.TXT") + " " + c.redirection +
                   " 2> err.txt; status=$?; end=$(date +%s%N)\n"
                   "echo \"" +
                   c.name + ": $status $(( (end - start) / 1000000 ))ms $(cat err.txt)\" >> results\n";

@@ -1,6 +1,7 @@
 // The information options of the products, run without a terminal: the
 // answer on standard output, nothing on standard error, status 0; any other
 // command line is the reader's own and needs a terminal.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -90,13 +91,15 @@ TEST(CommandLine, HelpNamesTheKeysMouseAndEnvironment) {
 
 TEST(CommandLine, EveryOtherCommandLineIsTheReadersOwn) {
     // Not the only argument, or not exactly the option: the reader starts,
-    // which needs a terminal.
+    // which, with an output that is no terminal, copies the document the
+    // first argument names (none of these exists).
     const char* cases[] = {"--help LEXIVANT.TXT", "LEXIVANT.TXT --version", "-h", "--HELP", "--versio"};
     for (const char* arguments : cases) {
         Answer answer = ask(arguments);
         EXPECT_EQ(answer.status, 1) << arguments;
         EXPECT_EQ(answer.out, "") << arguments;
-        EXPECT_NE(answer.err.find("needs a terminal"), std::string::npos) << arguments << ": " << answer.err;
+        std::string first(arguments, strcspn(arguments, " "));
+        EXPECT_NE(answer.err.find(first + ": cannot be read"), std::string::npos) << arguments << ": " << answer.err;
     }
 }
 
@@ -198,7 +201,7 @@ TEST(CommandLineUtil, HelpAndVersionOfTheEditions) {
         expect_lines_fit(help.out);
         Answer other = ask("--help DOC.TXT", "", c.program);
         EXPECT_EQ(other.status, 1) << "any other command line is the reader's own";
-        EXPECT_NE(other.err.find("needs a terminal"), std::string::npos) << other.err;
+        EXPECT_NE(other.err.find("--help: cannot be read"), std::string::npos) << other.err;
     }
 }
 

@@ -1,0 +1,116 @@
+// The scripted machine's standard input as a document: the scene's
+// "stdin" items make it a pipe. "stdin HH HH ..." gives bytes (in hex),
+// "stdin after N" makes the pipe give nothing for N ticks before what
+// follows, and the last of "stdin open" (the writer never writes again nor
+// closes) or "stdin repeat HH ..." (the bytes again and again without end,
+// as yes writes) says what comes after the rest; without either the writer
+// closes the pipe. While the pipe gives nothing, time passes a tick per
+// wait and the scene goes on: snapshots are taken (the program waits), an
+// end ends the run, and a key Esc (1B) or Ctrl-C (03) ends the reading.
+// The program's close of its standard input is recorded as
+// "stdin_closed <bytes it was given>".
+#include <cstring>
+#include <string>
+
+#include "platform/common/backend.h"
+#include "platform/common/dos_break.h"
+#include "platform/sim/sim_state.h"
+
+std::vector<SimStdinPiece>* sim_stdin;
+SimStdinEnd sim_stdin_end;
+std::string* sim_stdin_repeat;
+
+namespace {
+
+size_t next_piece;      // the piece being given
+size_t given_of_piece;  // bytes of it given so far
+long given;             // bytes given in all
+bool closed;            // the pipe ended or the program closed it
+
+// One tick of waiting for the pipe, with what the scene does meanwhile;
+// true when the user ended the reading.
+bool wait_one_tick() {
+    sim_count_input_call();
+    while (sim_events && sim_next_event < sim_events->size()) {
+        SimEvent& event = (*sim_events)[sim_next_event];
+        if (event.kind == SimEventKind::snap) {
+            sim_record_state("snap " + event.name);
+            sim_pop_event();
+        } else if (event.kind == SimEventKind::clock) {
+            sim_set_clock(event.value);
+            sim_pop_event();
+        } else if (event.kind == SimEventKind::end) {
+            std::string how = event.name;
+            sim_pop_event();
+            call_break_handler();
+            sim_end(how.c_str());
+        } else if (event.kind == SimEventKind::key && (event.value == 0x1B || event.value == 0x03)) {
+            sim_pop_event();
+            return true;
+        } else if (event.kind == SimEventKind::idle) {
+            if (event.value > 0) {
+                sim_idle_tick();
+                if (--event.value == 0)
+                    sim_pop_event();
+                return false;
+            }
+            sim_pop_event();
+        } else {
+            break;
+        }
+    }
+    sim_idle_tick();
+    return false;
+}
+
+}  // namespace
+
+bool backend_standard_input_is_document() {
+    return sim_stdin != nullptr;
+}
+
+size_t backend_read_standard_input(unsigned char* buffer, size_t size) {
+    while (!closed && size > 0) {
+        if (next_piece < sim_stdin->size()) {
+            SimStdinPiece& piece = (*sim_stdin)[next_piece];
+            if (piece.pause_ticks > 0) {
+                piece.pause_ticks--;
+                if (wait_one_tick())
+                    return 0;
+                continue;
+            }
+            size_t left = piece.bytes.size() - given_of_piece;
+            if (left == 0) {
+                next_piece++;
+                given_of_piece = 0;
+                continue;
+            }
+            size_t count = left < size ? left : size;
+            memcpy(buffer, piece.bytes.data() + given_of_piece, count);
+            given_of_piece += count;
+            given += static_cast<long>(count);
+            return count;
+        }
+        if (sim_stdin_end == SimStdinEnd::repeat && sim_stdin_repeat && !sim_stdin_repeat->empty()) {
+            const std::string& text = *sim_stdin_repeat;
+            for (size_t i = 0; i < size; i++)
+                buffer[i] = static_cast<unsigned char>(text[(static_cast<size_t>(given) + i) % text.size()]);
+            given += static_cast<long>(size);
+            return size;
+        }
+        if (sim_stdin_end != SimStdinEnd::open)
+            return 0;
+        if (!sim_events || sim_next_event >= sim_events->size())
+            sim_end("waiting");
+        if (wait_one_tick())
+            return 0;
+    }
+    return 0;
+}
+
+void backend_close_standard_input() {
+    if (closed)
+        return;
+    closed = true;
+    sim_record_line("stdin_closed " + std::to_string(given));
+}

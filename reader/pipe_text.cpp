@@ -1,0 +1,137 @@
+// What a document that comes through a pipe carries for a terminal and a
+// file for the PC did not, taken out as a pure step over its bytes: the
+// overstrikes of a formatter (a character, a backspace and the character
+// again for bold, an underscore, a backspace and the character for
+// underline) become the character alone, and the colour sequences of a
+// program writing for a terminal (ESC [ ... m, and the ESC [ K that grep
+// writes after each coloured span) are dropped. Every other byte passes as
+// it is.
+#include "platform/platform.h"
+#include "reader/reader.h"
+#include "reader/pipe_text.h"
+
+PipeText piped_text;
+
+namespace {
+
+constexpr uint8_t backspace = 0x08;
+constexpr uint8_t escape = 0x1B;
+
+// The bytes a UTF-8 character that starts with this byte has; 1 for every
+// other byte, so PC text is taken a byte at a time.
+size_t character_length(uint8_t first) {
+    if (first >= 0xC2 && first <= 0xDF)
+        return 2;
+    if (first >= 0xE0 && first <= 0xEF)
+        return 3;
+    if (first >= 0xF0 && first <= 0xF4)
+        return 4;
+    return 1;
+}
+
+// The held character goes out.
+size_t release_held(PipeText* text, unsigned char* out) {
+    size_t made = text->held_length;
+    for (size_t i = 0; i < made; i++)
+        out[i] = text->held[i];
+    text->held_length = 0;
+    text->overstrike = 0;
+    return made;
+}
+
+// A sequence that is not one of those dropped goes out as it came.
+size_t release_sequence(PipeText* text, unsigned char* out) {
+    size_t made = text->sequence_length;
+    for (size_t i = 0; i < made; i++)
+        out[i] = text->sequence[i];
+    text->sequence_length = 0;
+    return made;
+}
+
+// One byte outside a sequence. A character (of one byte, or of a UTF-8
+// sequence) is held until the next one starts, since a backspace after it
+// makes the next one stand in its place: of the two, the one that is not an
+// underscore. A line feed is never held and never overstrikes, so every
+// whole line is given as soon as it came. A backspace with nothing before
+// it on its line overstrikes nothing and is dropped.
+size_t plain_byte(PipeText* text, uint8_t byte, unsigned char* out) {
+    if (byte == backspace) {
+        if (text->held_length > 0)
+            text->overstrike = 1;
+        return 0;
+    }
+    if (byte == escape) {
+        size_t made = release_held(text, out);
+        text->sequence[0] = escape;
+        text->sequence_length = 1;
+        return made;
+    }
+    bool continuation = byte >= 0x80 && byte <= 0xBF;
+    if (continuation && text->held_length > 0 && text->held_length < text->held_wanted) {
+        text->held[text->held_length++] = byte;
+        return 0;
+    }
+    if (text->overstrike && byte != '\n') {
+        text->overstrike = 0;
+        if (byte == '_')
+            return 0;
+        text->held[0] = byte;
+        text->held_length = 1;
+        text->held_wanted = static_cast<uint8_t>(character_length(byte));
+        return 0;
+    }
+    size_t made = release_held(text, out);
+    if (byte == '\n') {
+        out[made++] = '\n';
+        return made;
+    }
+    text->held[0] = byte;
+    text->held_length = 1;
+    text->held_wanted = static_cast<uint8_t>(character_length(byte));
+    return made;
+}
+
+// One byte of a sequence that started with ESC.
+size_t sequence_byte(PipeText* text, uint8_t byte, unsigned char* out) {
+    if (text->sequence_length == 1) {
+        if (byte == '[') {
+            text->sequence[text->sequence_length++] = byte;
+            return 0;
+        }
+        size_t made = release_sequence(text, out);
+        return made + plain_byte(text, byte, out + made);
+    }
+    bool parameter = byte >= 0x20 && byte <= 0x3F;
+    if (parameter && text->sequence_length < sizeof text->sequence) {
+        text->sequence[text->sequence_length++] = byte;
+        return 0;
+    }
+    if (byte == 'm' || byte == 'K') {
+        text->sequence_length = 0;
+        return 0;
+    }
+    size_t made = release_sequence(text, out);
+    return made + plain_byte(text, byte, out + made);
+}
+
+}  // namespace
+
+size_t clean_pipe_text(PipeText* text, const unsigned char* in, size_t length, unsigned char* out) {
+    size_t made = 0;
+    if (length == 0) {
+        made = release_held(text, out);
+        made += release_sequence(text, out + made);
+        return made;
+    }
+    for (size_t i = 0; i < length; i++) {
+        if (text->sequence_length > 0)
+            made += sequence_byte(text, in[i], out + made);
+        else
+            made += plain_byte(text, in[i], out + made);
+    }
+    return made;
+}
+
+size_t clean_piped_document(const unsigned char* in, size_t length, unsigned char* out) {
+    return clean_pipe_text(&piped_text, in, length, out);
+}

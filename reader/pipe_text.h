@@ -1,0 +1,46 @@
+// A document from a pipe: the standard input as the document, the step
+// that cleans what a pipe carries (overstrikes, colour sequences) and the
+// command line's document for a copy to an output that is no terminal
+// (reader/pipe_text.cpp, reader/command_line.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- a document from a pipe ---------------------------------------------------------
+// The standard input as the document: named "-", or no document named while
+// standard input is not a terminal. It is read once, as it comes, and kept
+// by the platform in a private file; the copy holds the text as
+// clean_pipe_text leaves it.
+
+extern uint16_t document_piped;  // 1: the document is the standard input
+
+// The name the status line shows for the standard input.
+constexpr char piped_document_name[] = "(stdin)";
+
+// The state of the step over a pipe's bytes: the character held back in
+// case a backspace follows it, and a sequence that may be a colour one.
+struct PipeText {
+    unsigned char held[4];
+    uint8_t held_length;
+    uint8_t held_wanted;  // the bytes the held character has in all
+    uint8_t overstrike;   // a backspace came after it: the next character takes its place
+    unsigned char sequence[32];
+    uint8_t sequence_length;  // 0: no sequence is open
+};
+
+extern PipeText piped_text;  // the standard input's
+
+// The pure step over a pipe's bytes: overstrikes (c BS c, _ BS c, c BS _)
+// become the character, ESC [ ... m and ESC [ ... K are dropped, every other
+// byte passes. Writes at most length + dos_pipe_step_slack bytes to out and
+// returns how many; length 0 ends the text (what was held comes out).
+size_t clean_pipe_text(PipeText* text, const unsigned char* in, size_t length, unsigned char* out);
+
+// The step the standard input's document goes through (piped_text's).
+size_t clean_piped_document(const unsigned char* in, size_t length, unsigned char* out);
+
+// The document a program's command line names, for a program whose standard
+// output is no terminal: the first argument, "-" for the standard input when
+// none is named and it is not a terminal, else 'fallback' (null for none).
+const char* command_line_document(int argc, char** argv, const char* fallback);

@@ -1,0 +1,231 @@
+// End-to-end tests of a document read from standard input, in each
+// program in tmux: cat into it, a man page through MANPAGER with the
+// highlight menu over its sections, overstrikes and colours, yes into it,
+// a pipe that stays open, Find and printing in the editions, a standard
+// output that is no terminal, and no private file left in TMPDIR by any
+// end.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <string>
+
+#include "tests/harness/e2e_support.h"
+
+namespace {
+
+using namespace e2e;
+
+constexpr const char* programs[] = {"lexivant", "lexivant-util", "tomely-util"};
+
+class PipedDocuments : public TmuxCase {
+protected:
+    PipedDocuments() : TmuxCase("pipes-e2e") {}
+
+    // Runs "writer | program arguments" in the pane, with TMPDIR an empty
+    // directory of the case's own; the shell records the terminal modes
+    // around it and prints the exit status.
+    void start(const std::string& writer, const std::string& program, const std::string& arguments = "",
+               const std::string& environment = "") {
+        run_shell("mkdir -p " + shell_quote(path("tmp")));
+        std::string command = "cd " + shell_quote(directory) + " && stty -a > stty_before; " + writer + " | " +
+                              program_command(program, arguments, "TMPDIR=" + shell_quote(path("tmp")) + " " + environment) +
+                              "; echo EXIT=$?; stty -a > stty_after; sleep 60";
+        open_pane(command, 80, 25);
+    }
+
+    // What is left in TMPDIR.
+    std::string left_in_tmpdir() {
+        return run_shell("ls -A " + shell_quote(path("tmp")));
+    }
+
+    // The pid of the program in the pipeline: the child of the pane's shell
+    // that runs its file (the writer is a child too); 0 when none does.
+    int pipeline_program_pid(const std::string& program) {
+        std::string shell = pane_flag("#{pane_pid}");
+        std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+        int pid = 0;
+        while (children >> pid) {
+            char target[4096];
+            ssize_t length = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), target, sizeof target - 1);
+            if (length > 0 && std::string(target, static_cast<size_t>(length)).find("/" + program) != std::string::npos)
+                return pid;
+        }
+        return 0;
+    }
+
+    void expect_ended_cleanly() {
+        EXPECT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+        expect_terminal_given_back();
+        EXPECT_EQ(left_in_tmpdir(), "");
+    }
+};
+
+// The column where each program shows the document's name on row 24.
+int name_column(const std::string& program) {
+    return program == "lexivant" ? 0 : program == "lexivant-util" ? 32 : 40;
+}
+
+TEST_F(PipedDocuments, CatIntoEachProgram) {
+    write_file("DOC.TXT", numbered_lines(200));
+    for (const char* program : programs) {
+        SCOPED_TRACE(program);
+        start("cat DOC.TXT", program);
+        ASSERT_TRUE(wait_for([&] { return row(24).find("(stdin)") != std::string::npos; })) << whole_screen();
+        EXPECT_EQ(row(24).find("(stdin)"), static_cast<size_t>(name_column(program))) << row(24);
+        EXPECT_EQ(row(0), " Line 0001");
+        EXPECT_EQ(left_in_tmpdir(), "") << "the copy has no name";
+        send_hex(xterm::page_down);
+        EXPECT_TRUE(wait_for([&] { return row(0).find("Line 00") != std::string::npos && row(0) != " Line 0001"; }))
+            << whole_screen();
+        send_hex("1b");
+        expect_ended_cleanly();
+        next_server();
+    }
+}
+
+TEST_F(PipedDocuments, ManPageSectionsInTheHighlightMenu) {
+    if (run_shell("command -v man").empty())
+        GTEST_SKIP() << "man is not installed";
+    std::string manual = std::string(SOURCE_DIR) + "/docs/lexivant.1";
+    run_shell("mkdir -p " + shell_quote(path("tmp")));
+    std::string command = "cd " + shell_quote(directory) + " && stty -a > stty_before; env TERM=xterm-256color " +
+                          "LC_ALL=C.UTF-8 TMPDIR=" + shell_quote(path("tmp")) +
+                          " MANPAGER=" + shell_quote(program_path("lexivant")) + " man -l " + shell_quote(manual) +
+                          "; echo EXIT=$?; stty -a > stty_after; sleep 60";
+    open_pane(command, 80, 25);
+    ASSERT_TRUE(wait_for_row(24, "(stdin)")) << whole_screen();
+    EXPECT_EQ(row(2), " NAME") << "the overstrikes are gone";
+    send_hex("1b 5b 32 31 7e");  // F10
+    ASSERT_TRUE(wait_for_text("Highlight Menu")) << whole_screen();
+    std::string menu = whole_screen();
+    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENVIRONMENT", "SEE ALSO"})
+        EXPECT_NE(menu.find(std::string("\u2551 ") + section), std::string::npos) << section << "\n" << menu;
+    send_hex("1b");
+    EXPECT_TRUE(wait_for([&] { return whole_screen().find("Highlight Menu") == std::string::npos; }));
+    send_hex("1b");
+    expect_ended_cleanly();
+}
+
+TEST_F(PipedDocuments, OverstrikesAndColoursAreTakenOut) {
+    for (const char* program : programs) {
+        SCOPED_TRACE(program);
+        start("printf 'B\\bBo\\bol\\bld\\bd _\\bu_\\bn\\n\\033[1;31m\\033[Kred\\033[m\\033[K word\\n'", program);
+        ASSERT_TRUE(wait_for_text("(stdin)")) << whole_screen();
+        EXPECT_EQ(row(0), " Bold un");
+        EXPECT_EQ(row(1), " red word");
+        send_hex("1b");
+        expect_ended_cleanly();
+        next_server();
+    }
+}
+
+TEST_F(PipedDocuments, YesIntoEachProgramEndsTheWriter) {
+    // The full reader shows its 10,000 lines; the editions refuse a document
+    // past their limit. Either way yes is ended (the pipeline ends with the
+    // program) and the page comes at once.
+    for (const char* program : programs) {
+        SCOPED_TRACE(program);
+        start("yes", program);
+        if (std::string(program) == "lexivant") {
+            ASSERT_TRUE(wait_for_row(24, "(stdin)")) << whole_screen();
+            EXPECT_EQ(row(0), " y");
+            send_hex("1b");
+        } else {
+            ASSERT_TRUE(wait_for_text("Can't Load:")) << whole_screen();
+        }
+        expect_ended_cleanly();
+        next_server();
+    }
+}
+
+TEST_F(PipedDocuments, APipeThatStaysOpenIsEndedByEsc) {
+    // The writer sends two lines, waits, then writes once more: by then
+    // Esc has ended the reading, and the late line is never shown.
+    for (const char* program : programs) {
+        SCOPED_TRACE(program);
+        start("(printf 'one\\ntwo\\n'; sleep 4; echo late)", program);
+        ASSERT_TRUE(wait_for([&] { return row(0) == " one" && row(1) == " two"; })) << whole_screen();
+        EXPECT_NE(row(24).find("Loading..."), std::string::npos) << "still reading: " << row(24);
+        send_hex("1b");
+        ASSERT_TRUE(wait_for_text("(stdin)")) << whole_screen();
+        EXPECT_EQ(row(24).find("Loading..."), std::string::npos) << row(24);
+        sleep(5);
+        EXPECT_EQ(whole_screen().find("late"), std::string::npos) << whole_screen();
+        EXPECT_EQ(row(0), " one");
+        send_hex("1b");
+        expect_ended_cleanly();
+        next_server();
+    }
+}
+
+TEST_F(PipedDocuments, FindAndPrintingInTheEditions) {
+    write_file("DOC.TXT", numbered_lines(150));
+    struct {
+        const char* program;
+        const char* print_keys;
+    } cases[] = {
+        {"lexivant-util", "1b 4f 53 0d 0d"},  // F4, Enter (all), Enter
+        {"tomely-util", "1b 4f 53"},          // F4
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.program);
+        run_shell("rm -f " + shell_quote(path("printout.txt")));
+        start("cat DOC.TXT", test.program, "", "LEXIVANT_PRINTER=" + shell_quote(path("printout.txt")));
+        ASSERT_TRUE(wait_for_text("(stdin)")) << whole_screen();
+        send_hex("66 30 31 32 30 0d");  // f, "0120", Enter
+        EXPECT_TRUE(wait_for_row(0, " Line 0120")) << whole_screen();
+        send_hex("1b");
+        usleep(300000);  // Esc alone, not the start of F4
+        send_hex(test.print_keys);
+        EXPECT_TRUE(wait_for([&] { return read_file("printout.txt").find("Line 0150") != std::string::npos; }))
+            << whole_screen();
+        EXPECT_EQ(read_file("printout.txt").compare(0, 9, "Line 0001"), 0);
+        send_hex("1b");
+        expect_ended_cleanly();
+        next_server();
+    }
+}
+
+TEST_F(PipedDocuments, OutputThatIsNoTerminalGetsTheDocument) {
+    std::string document = "plain\r\nB\bBold \x1B[31mred\x1B[m\n\xB0\xDB\n";
+    write_file("DOC.TXT", document);
+    for (const char* program : programs) {
+        SCOPED_TRACE(program);
+        std::string binary = shell_quote(program_path(program));
+        // Piped and named: copied unchanged, status 0, also with no terminal at all.
+        EXPECT_EQ(run_shell("cd " + shell_quote(directory) + " && cat DOC.TXT | setsid " + binary +
+                            " > out.txt < /dev/stdin; echo $?"),
+                  "0\n");
+        EXPECT_EQ(read_file("out.txt"), document);
+        EXPECT_EQ(run_shell("cd " + shell_quote(directory) + " && setsid " + binary + " DOC.TXT > out2.txt; echo $?"),
+                  "0\n");
+        EXPECT_EQ(read_file("out2.txt"), document);
+        EXPECT_EQ(run_shell("cd " + shell_quote(directory) + " && " + binary + " - < DOC.TXT | cat; echo $?"),
+                  document + "0\n");
+    }
+    // A named document that cannot be read is an error, as for cat.
+    EXPECT_EQ(run_shell(shell_quote(program_path("lexivant")) + " MISSING.TXT > /dev/null 2>&1; echo $?"), "1\n");
+}
+
+TEST_F(PipedDocuments, NoCopyIsLeftByAnyEnd) {
+    write_file("DOC.TXT", numbered_lines(100));
+    for (const char* program : programs) {
+        for (int end_signal : {SIGTERM, SIGHUP, SIGKILL}) {
+            SCOPED_TRACE(std::string(program) + " " + strsignal(end_signal));
+            start("cat DOC.TXT", program);
+            ASSERT_TRUE(wait_for_text("(stdin)")) << whole_screen();
+            int pid = pipeline_program_pid(program);
+            ASSERT_GT(pid, 0);
+            kill(pid, end_signal);
+            EXPECT_TRUE(wait_for([&] { return process_stat_fields(pid).empty(); })) << whole_screen();
+            EXPECT_EQ(left_in_tmpdir(), "");
+            next_server();
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// A document read from standard input, in all three programs: what the
+// pipe gave shown and named "(stdin)", a pipe that is slow or never ends,
+// one without end (yes), an empty one, Find and printing over a piped
+// document, and the step that takes a formatter's overstrikes and colour
+// sequences out of what a pipe carries.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "input/pc_keys.h"
+#include "platform/platform.h"
+#include "reader/reader.h"
+#include "tests/harness/fatal_path_reading.h"
+#include "tests/harness/harness.h"
+#include "reader/pipe_text.h"
+
+namespace {
+
+// Where each program shows the document's name on row 24.
+struct Program {
+    const char* name;
+    int name_column;
+};
+
+constexpr Program programs[] = {{"lexivant", 0}, {"lexivant-util", 32}, {"tomely-util", 40}};
+
+// Page row n as the program shows it: columns 1-79, blanks at the end left off.
+std::string page_row(const Screen& screen, int row) {
+    return screen.shown(row, 1);
+}
+
+std::string name_shown(const Screen& screen, const Program& program) {
+    return screen.text(24, program.name_column, program.name_column + 7);
+}
+
+// The whole text through the step, given in pieces of 'piece' bytes.
+std::string cleaned(const std::string& text, size_t piece) {
+    PipeText state{};
+    std::string out;
+    std::vector<unsigned char> buffer(piece + dos_pipe_step_slack);
+    for (size_t start = 0; start < text.size(); start += piece) {
+        size_t length = std::min(piece, text.size() - start);
+        size_t made = clean_pipe_text(&state, reinterpret_cast<const unsigned char*>(text.data() + start), length,
+                                      buffer.data());
+        out.append(reinterpret_cast<char*>(buffer.data()), made);
+    }
+    size_t made = clean_pipe_text(&state, nullptr, 0, buffer.data());
+    out.append(reinterpret_cast<char*>(buffer.data()), made);
+    return out;
+}
+
+TEST(PipeText, OverstrikesAndColourSequencesTakenOut) {
+    struct {
+        const char* name;
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"plain text passes", "Hello, world\r\n\tx\x01\x7F\xB0\n", "Hello, world\r\n\tx\x01\x7F\xB0\n"},
+        {"bold: the character struck twice", "N\bNA\bAM\bME\bE\n", "NAME\n"},
+        {"underline: an underscore first", "_\bf_\bi_\bl_\be\n", "file\n"},
+        {"underline with the underscore after", "f\b_i\b_\n", "fi\n"},
+        {"bold underline", "_\bX\bX\n", "X\n"},
+        {"a UTF-8 character struck twice", "\xC3\xA9\b\xC3\xA9t\xE2\x80\x90\b\xE2\x80\x90\n", "\xC3\xA9t\xE2\x80\x90\n"},
+        {"a backspace with nothing before it", "\bstart\n\bnext\n", "start\nnext\n"},
+        {"a backspace before a line end", "a\b\nb\n", "a\nb\n"},
+        {"colour as grep writes it", "x \x1B[01;31m\x1B[Kred\x1B[m\x1B[K y\n", "x red y\n"},
+        {"colour as git writes it", "\x1B[33mcommit 1a2b\x1B[m\n", "commit 1a2b\n"},
+        {"another sequence stays", "\x1B[2Jclear\x1B(B\n", "\x1B[2Jclear\x1B(B\n"},
+        {"a sequence broken by a line end stays", "\x1B[31\nnext\n", "\x1B[31\nnext\n"},
+        {"a sequence cut by the end stays", "end\x1B[1;3", "end\x1B[1;3"},
+        {"an escape alone stays", "a\x1Bz\n", "a\x1Bz\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(cleaned(test.in, test.in.size()), test.out);
+        EXPECT_EQ(cleaned(test.in, 1), test.out) << "a byte at a time";
+        EXPECT_EQ(cleaned(test.in, 3), test.out) << "three bytes at a time";
+    }
+}
+
+TEST(PipeText, AWholeLineComesOutAtOnce) {
+    // A pipe that waits after a line end must not hold the line back.
+    PipeText state{};
+    unsigned char out[64 + dos_pipe_step_slack];
+    const char* line = "first line\n";
+    size_t made = clean_pipe_text(&state, reinterpret_cast<const unsigned char*>(line), 11, out);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), made), "first line\n");
+}
+
+// A document whose first lines start at the margin, as man pages' do.
+const std::string small_document = "NAME\n    lexivant - a reader\nSYNOPSIS\n    lexivant [DOCUMENT]\n";
+
+TEST(PipedDocument, ShownAndNamedAsTheStandardInput) {
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.name);
+        // No document named, and "-" named (with a second argument after it).
+        for (bool dash : {false, true}) {
+            SCOPED_TRACE(dash ? "named -" : "none named");
+            Scene scene(program.name);
+            if (dash)
+                scene.arg("-").arg("/true");
+            auto result = run(scene.piped(small_document).snap("page").esc());
+            const Screen& page = result.at("page");
+            EXPECT_EQ(page_row(page, 0), "NAME") << page.picture();
+            EXPECT_EQ(page_row(page, 1), "    lexivant - a reader");
+            EXPECT_EQ(page_row(page, 3), "    lexivant [DOCUMENT]");
+            EXPECT_EQ(name_shown(page, program), "(stdin)");
+            EXPECT_EQ(result.stdin_given, static_cast<long>(small_document.size())) << "read to its end, then closed";
+            EXPECT_EQ(result.end, "exit 0");
+        }
+    }
+}
+
+TEST(PipedDocument, ANamedDocumentLeavesThePipeAlone) {
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.name);
+        auto result = run(Scene(program.name).file("DOC.TXT", "from the file\n").arg("DOC.TXT").piped("piped\n").snap("page"));
+        EXPECT_EQ(page_row(result.at("page"), 0), "from the file");
+        EXPECT_EQ(result.stdin_given, -1);
+    }
+}
+
+TEST(PipedDocument, OverstrikesAndColoursShownAsText) {
+    std::string document = "N\bNA\bAM\bME\bE\n\x1B[1;31m\x1B[Kred\x1B[m\x1B[K word\n";
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.name);
+        auto result = run(Scene(program.name).piped(document).snap("page"));
+        EXPECT_EQ(page_row(result.at("page"), 0), "NAME");
+        EXPECT_EQ(page_row(result.at("page"), 1), "red word");
+    }
+    // A file keeps its bytes: the full reader shows 08h as its glyph.
+    auto file = run(Scene("lexivant").file("DOC.TXT", "a\bb\n").arg("DOC.TXT").snap("page"));
+    EXPECT_EQ(file.at("page").ch(2, 0), 0x08);
+}
+
+TEST(PipedDocument, WhatCameIsShownWhileThePipeWaitsAndAKeyEndsTheReading) {
+    // "one" at once, "two" after a pause, then a pipe that stays open.
+    struct {
+        const char* name;
+        Key key;
+    } stops[] = {{"Esc", plain(key_escape)}, {"Ctrl-C", plain(0x03)}};
+    for (const Program& program : programs) {
+        for (const auto& stop : stops) {
+            SCOPED_TRACE(std::string(program.name) + ", " + stop.name);
+            auto result = run(Scene(program.name)
+                                  .piped("one\n")
+                                  .pipe_pause(3)
+                                  .piped("two\n")
+                                  .pipe_stays_open()
+                                  .idle(6)
+                                  .snap("waiting")
+                                  .key(stop.key)
+                                  .snap("after")
+                                  .esc());
+            const Screen& waiting = result.at("waiting");
+            EXPECT_EQ(page_row(waiting, 0), "one") << waiting.picture();
+            EXPECT_EQ(page_row(waiting, 1), "two");
+            const Screen& after = result.at("after");
+            EXPECT_EQ(page_row(after, 0), "one") << after.picture();
+            EXPECT_EQ(page_row(after, 1), "two");
+            EXPECT_EQ(name_shown(after, program), "(stdin)") << "the reader goes on with what came";
+            EXPECT_EQ(result.stdin_given, 8);
+            EXPECT_EQ(result.end, "exit 0") << "the next Esc is the reader's";
+        }
+    }
+}
+
+TEST(PipedDocument, APipeWithoutEndIsReadUpToTheLimit) {
+    // The full reader shows its 10,000 lines; the editions refuse a
+    // document past their limit, as they refuse such a file. Either way the
+    // pipe is closed at once, not read for ever.
+    auto full = run(Scene("lexivant").pipe_repeats("y\n").snap("page").key(ext(scan_end)).snap("end").esc());
+    EXPECT_EQ(page_row(full.at("page"), 0), "y");
+    EXPECT_EQ(full.at("end").text(24, 53, 62), "LIN#09976");
+    EXPECT_GE(full.stdin_given, 20000);
+    EXPECT_LT(full.stdin_given, 40000);
+    for (const char* edition : {"lexivant-util", "tomely-util"}) {
+        SCOPED_TRACE(edition);
+        auto result = run(Scene(edition).pipe_repeats("y\n"));
+        expect_fatal_message(result, "Can't Load: ");
+        EXPECT_GE(result.stdin_given, 19998);
+        EXPECT_LT(result.stdin_given, 40000);
+    }
+    // Too many long lines are refused as soon as the 101st has come.
+    auto long_lines = run(Scene("lexivant-util").pipe_repeats(std::string(100, 'x') + "\n"));
+    expect_fatal_message(long_lines, "Too many long lines");
+    EXPECT_LT(long_lines.stdin_given, 101 * 101 + 8192);
+}
+
+TEST(PipedDocument, AnEmptyPipeIsAnEmptyDocument) {
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.name);
+        auto piped = run(Scene(program.name).piped(""));
+        auto file = run(Scene(program.name).file("EMPTY.TXT", "").arg("EMPTY.TXT"));
+        EXPECT_EQ(piped.end, file.end);
+        EXPECT_TRUE(piped.final.same_rows(file.final)) << piped.final.picture();
+    }
+}
+
+TEST(PipedDocument, FindAndPrintingInTheEditions) {
+    // Both read every line again from the copy the pipe left: the match and
+    // the printout are the piped document's.
+    struct {
+        const char* edition;
+        std::vector<Key> print;
+    } cases[] = {
+        {"lexivant-util", {ext(scan_f4), plain(key_enter), plain(key_enter)}},
+        {"tomely-util", {ext(scan_f4)}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.edition);
+        auto result = run(Scene(test.edition)
+                              .piped(numbered_lines(130))
+                              .key(plain('f'))
+                              .type("100")
+                              .enter()
+                              .snap("found")
+                              .esc()
+                              .keys(test.print)
+                              .snap("printed"));
+        EXPECT_EQ(page_row(result.at("found"), 0), "Line 100") << result.at("found").picture();
+        ASSERT_EQ(result.printer_jobs.size(), 1u);
+        EXPECT_EQ(result.printed.compare(0, 7, "Line 1 "), 0) << result.printed.substr(0, 40);
+        EXPECT_NE(result.printed.find("Line 130 "), std::string::npos);
+    }
+}
+
+}  // namespace
