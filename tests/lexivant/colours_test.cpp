@@ -257,6 +257,18 @@ TEST(PreferencesFile, ColoursReadAtStartAreShown) {
     EXPECT_EQ(page.attr(55, 24), 0x4E);
 }
 
+// The keys the manual gives for colours that make everything unreadable: the
+// dialog opens on its first line, Up goes round to Restore/Defaults, Right
+// sets the defaults; the file is written with them at the end.
+TEST(PreferencesFile, DamagedFileIsMendedWithoutReadingTheScreen) {
+    Scene scene = reader_scene().file("LEXIVANT.PRF", "x\r\nx\r\nx\r\nx\r\nx\r\n");
+    scene.snap("black").key(ext(scan_f7)).key(ext(scan_up)).key(ext(scan_right)).esc().snap("mended");
+    SceneResult result = run(scene.esc());
+    EXPECT_EQ(result.at("black").attr(3, 1), 0x00) << "black on black";
+    EXPECT_EQ(result.at("mended").attr(3, 1), 0x70);
+    EXPECT_EQ(result.files["LEXIVANT.PRF"], default_file);
+}
+
 TEST(PreferencesFile, DirectoryInItsPlaceIsLeftAlone) {
     SceneResult result = run(reader_scene().dir("LEXIVANT.PRF").file("LEXIVANT.PRF/inside", "x").esc());
     EXPECT_EQ(result.end, "exit 0");
