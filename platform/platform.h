@@ -246,11 +246,11 @@ int dos_truename(const char* name, char* buffer, size_t size);
 
 // A C stream on the real file system. A mode with "b" reads and writes bytes
 // as they are; without it, output line ends become CR LF and input accepts
-// CR LF and LF, as DOS text streams do. A stream opened only to read is
-// given for a regular file alone (never a directory, FIFO or device), and
-// reads the file as it is at each seek: nothing read before a seek is
-// given again after it, so a file that changed is never read from what
-// the stream held.
+// CR LF and LF, as DOS text streams do. A stream opened to read ("r"), or to
+// write over a file that is there ("r+", which never makes one), is given
+// for a regular file alone (never a directory, FIFO or device), and reads
+// the file as it is at each seek: nothing read before a seek is given again
+// after it, so a file that changed is never read from what the stream held.
 FILE* dos_fopen(const char* name, const char* mode);
 
 // Functions 42h and 3Fh together (move the handle's file pointer, read
@@ -262,12 +262,35 @@ FILE* dos_fopen(const char* name, const char* mode);
 // the program is busy, so a page painted from records shows whole.
 size_t dos_read_at(FILE* stream, uint32_t offset, char* buffer, size_t length);
 
-constexpr uint8_t dos_attribute_read_only = 0x01;
+// Function 40h with no bytes to write: the stream's file ends where the
+// stream stands, after what was written to it (a file written over in
+// place loses the rest of its old bytes). Returns 0 on success.
+int dos_truncate(FILE* stream);
 
-// Function 43h (get attributes): the attributes of a name (a file without
-// write permission for its owner is read-only); false when nothing has that
-// name. A link is taken as itself, never as what it names.
-bool dos_get_attributes(const char* name, uint8_t* attributes);
+constexpr uint8_t dos_attribute_read_only = 0x01;
+// Anything that is neither a file nor a directory: a FIFO, a device, a
+// socket, and a link that leads to nothing.
+constexpr uint8_t dos_attribute_device = 0x40;
+
+// What function 43h gets and sets. Beside the DOS attribute byte this
+// platform carries the file system's access bits of the entry (read, write
+// and run for owner, group and others, and the set-id and sticky bits), so
+// that a file written anew can be given the access of the one it replaces.
+// A file without write permission for its owner is read-only.
+struct DosAttributes {
+    uint8_t attribute;  // dos_attribute_read_only, _directory, _device
+    uint16_t access;    // 0 to 07777 octal
+};
+
+// Function 43h, get: the attributes of what a name stands for; a link is
+// taken as the entry it leads to (through every further link). False when
+// nothing has that name.
+bool dos_get_attributes(const char* name, DosAttributes* attributes);
+
+// Function 43h, set: gives the file the access bits of 'attributes' (the
+// attribute byte follows from them and from what the entry is). Returns 0
+// on success.
+int dos_set_attributes(const char* name, const DosAttributes& attributes);
 
 // Function 5Ah (create unique file): makes a new file whose name no entry
 // of the directory has yet and opens it as a stream in the mode ("w" a DOS

@@ -2,9 +2,10 @@
 // bytes as they are; text streams write every line end as CR LF and read
 // CR LF and LF alike. Every stream is a C stream (fopencookie), so the
 // programs use the standard stream calls on it. Also the file services
-// around them: attributes, a new file of a unique name, rename and delete;
-// and the standard input as a document, read once from its pipe and kept
-// in a private file of the program's own.
+// around them: attributes, a new file of a unique name, rename, delete and
+// the end of a file written over in place; and the standard input as a
+// document, read once from its pipe and kept in a private file of the
+// program's own.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -332,16 +333,39 @@ size_t dos_read_at(FILE* stream, uint32_t offset, char* buffer, size_t length) {
     return got;
 }
 
-bool dos_get_attributes(const char* name, uint8_t* attributes) {
+int dos_truncate(FILE* stream) {
+    DosStream* dos = find_stream(stream);
+    FILE* file = dos ? dos->file : stream;
+    if (fflush(stream) != 0 || (dos && fflush(file) != 0))
+        return -1;
+    off_t end = ftello(file);
+    return end >= 0 && ftruncate(fileno(file), end) == 0 ? 0 : -1;
+}
+
+// stat follows the link (and a link the kernel refuses to follow, in a
+// shared directory, leads to nothing); lstat tells a link that leads to
+// nothing from no entry at all.
+bool dos_get_attributes(const char* name, DosAttributes* attributes) {
     struct stat status;
-    if (lstat(name, &status) != 0)
-        return false;
-    *attributes = 0;
+    if (stat(name, &status) != 0) {
+        if (lstat(name, &status) != 0)
+            return false;
+        *attributes = {dos_attribute_device, 0};
+        return true;
+    }
+    attributes->attribute = 0;
+    attributes->access = static_cast<uint16_t>(status.st_mode & 07777);
     if (S_ISDIR(status.st_mode))
-        *attributes |= dos_attribute_directory;
+        attributes->attribute |= dos_attribute_directory;
+    else if (!S_ISREG(status.st_mode))
+        attributes->attribute |= dos_attribute_device;
     if (!(status.st_mode & S_IWUSR))
-        *attributes |= dos_attribute_read_only;
+        attributes->attribute |= dos_attribute_read_only;
     return true;
+}
+
+int dos_set_attributes(const char* name, const DosAttributes& attributes) {
+    return chmod(name, attributes.access & 07777) == 0 ? 0 : -1;
 }
 
 FILE* dos_fopen(const char* name, const char* mode) {
@@ -354,10 +378,11 @@ FILE* dos_fopen(const char* name, const char* mode) {
     binary_mode[length] = 0;
 
     FILE* file = nullptr;
-    if (binary_mode[0] == 'r' && binary_mode[1] != '+') {
-        // A stream to read is a regular file only: opening a FIFO or a
-        // device could block, and a directory reads as nothing.
-        int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (binary_mode[0] == 'r') {
+        // A stream to read or to write over is a regular file only: opening
+        // a FIFO or a device could block, and a directory reads as nothing.
+        int access = binary_mode[1] == '+' ? O_RDWR : O_RDONLY;
+        int fd = open(name, access | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return nullptr;
         struct stat info;

@@ -37,6 +37,38 @@ void paint_first_screen_translated() {
         paint_loaded_row(static_cast<uint16_t>(n), format_indexed_line(static_cast<uint16_t>(n), 0));
 }
 
+// A colon title as the page shows it: in a UTF-8 document a line whose bytes
+// start with characters that take no cell (a byte-order mark, a mark with
+// no letter before it to join) shows the colon first, and is painted and
+// listed as a title like a line that starts with the colon byte. A line
+// that starts with a byte of 80h or above is gathered here while it is
+// read, and judged by its translation once its display line ends.
+struct ShownTitles {
+    uint16_t index[title_limit];  // the titles if the document is UTF-8
+    uint16_t count;
+    unsigned char bytes[max_display_line];  // the display line being judged
+    uint16_t length;
+    bool judging;  // the display line starts a physical line with such a byte
+};
+
+// Takes the byte at 'column' of display line n, and the cut's step for it.
+void judge_shown_title(ShownTitles* shown, uint16_t n, uint16_t column, int byte, uint16_t step,
+                       bool starts_physical_line) {
+    if (column == 0) {
+        shown->judging = starts_physical_line && byte >= 0x80;
+        shown->length = 0;
+    }
+    if (shown->judging && byte != cut_end_of_file && shown->length < max_display_line)
+        shown->bytes[shown->length++] = static_cast<unsigned char>(byte);
+    bool title = (step & cut_title) != 0;
+    if (shown->judging && (step & cut_line_end)) {
+        unsigned char first = 0;
+        title = translate_utf8(shown->bytes, shown->length, &first, 1) > 0 && first == ':';
+    }
+    if (title && shown->count < title_limit)
+        shown->index[shown->count++] = n;
+}
+
 }  // namespace
 
 int read_document_byte(DocumentBytes* reader) {
@@ -63,14 +95,18 @@ uint16_t load_document() {
     reader.check = &check;
     LineCut cut{};
     cut.utf8_text = charset_setting() != charset_pc;
+    ShownTitles shown{};
     uint16_t load_done = 0;
     while (!load_done && !nothing_to_show) {
         uint16_t n = cut.line;
         uint16_t column = cut.column;
+        bool starts_physical_line = !cut.in_long_line;
         int byte = read_document_byte(&reader);
         uint16_t step = cut_byte(&cut, byte);
         if ((step & cut_title) && title_count < title_limit)
             title_index[title_count++] = n;
+        if (cut.utf8_text)
+            judge_shown_title(&shown, n, column, byte, step, starts_physical_line);
         if (step & cut_executable) {
             nothing_to_show = 1;
             break;
@@ -96,6 +132,10 @@ uint16_t load_document() {
         nothing_to_show = end_piped_index(static_cast<uint32_t>(reader.position));
     if (end_index(check, nothing_to_show, paint_first_screen_translated))
         return 1;
+    if (document_charset == charset_utf8) {
+        title_count = shown.count;
+        memcpy(title_index, shown.index, shown.count * sizeof shown.index[0]);
+    }
     // A document that is too long is refused only once its first 9,999
     // display lines have been read.
     if (line_count > display_line_limit)

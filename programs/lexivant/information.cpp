@@ -60,7 +60,9 @@ constexpr char help_text[] =
     "  LEXIVANT_SECURE    when not empty: no other program runs (F6 and the mouse\n"
     "                     menu's F6 do nothing), for a reader set up for others\n"
     "\n"
-    "Colours chosen with F7 are kept in LEXIVANT.PRF in the current directory.\n"
+    "Colours chosen with F7 are kept in LEXIVANT.PRF in the current directory\n"
+    "(a link there has the file it leads to written). F7, Up, Right, Esc bring\n"
+    "back the default colours, also when the text cannot be read.\n"
     "The manual: man lexivant, or the guide LEXIVANT.TXT read in lexivant.\n";
 
 }  // namespace

@@ -2,6 +2,7 @@
 // run of the full reader to the next: five decimal lines in the scheme's
 // order, an empty line and the DOS end-of-file mark.
 #include <cstdio>
+#include <cstring>
 
 #include "features/features.h"
 #include "platform/platform.h"
@@ -19,6 +20,7 @@ constexpr size_t preference_line_limit = 80;
 
 constexpr uint8_t end_of_file_mark = 0x1A;
 constexpr size_t preferences_read_limit = 4096;  // bytes of the file that are read at most
+constexpr size_t preferences_path_room = 4096;   // the file's whole name, where a link leads
 
 // Reads one line of the file into buffer, keeping at most 'size' - 1 of its
 // bytes and skipping the rest of a longer line, so that each line is one
@@ -59,36 +61,79 @@ void read_preferences() {
     fclose(file);
 }
 
-// Whether the name is a file that must not be replaced: a directory, or a
-// read-only file (which stays as it is). A link is never read-only.
-bool preferences_locked(const char* name) {
-    uint8_t attributes = 0;
-    return dos_get_attributes(name, &attributes) &&
-           (attributes & (dos_attribute_directory | dos_attribute_read_only)) != 0;
-}
-
-// Writes the whole file under a new name of its own, in the same directory,
-// and renames it over the old one: a write that fails half-way leaves the
-// old file as it was, a link in the old file's place is replaced rather
-// than followed, and readers that end at the same moment each write a file
-// of their own, so the last rename wins and the file is always one reader's
-// whole file. Nothing but that new file is ever removed.
-void write_preferences() {
-    if (preferences_locked(preferences_name))
-        return;
-    char new_name[16] = "";  // in the current directory
-    FILE* file = dos_create_unique_file(new_name, sizeof new_name, "w");
-    if (!file)
-        return;
+// The five colours, the empty line and the end-of-file mark; false when a
+// write failed.
+bool write_colours(FILE* file) {
     bool written = true;
     for (int role = 0; role < role_count && written; role++)
         written = fprintf(file, "%d\n", static_cast<int16_t>(colour_scheme.*colour_roles[role])) > 0;
-    if (written)
-        written = fprintf(file, "\n%c", end_of_file_mark) == 2;
+    return written && fprintf(file, "\n%c", end_of_file_mark) == 2;
+}
+
+// Writes over the file where it is, for a file that can be written in a
+// directory that cannot (a shared file in a directory of someone else's):
+// the new bytes over the old ones, then the file ends after them. Nothing
+// is written when the file cannot be opened to write.
+void write_in_place(const char* file_name) {
+    FILE* file = dos_fopen(file_name, "r+");
+    if (!file)
+        return;
+    if (write_colours(file))
+        dos_truncate(file);
+    fclose(file);
+}
+
+// Writes the whole file under a new name of its own, beside the file it
+// replaces, gives it that file's access and renames it over it: a write
+// that fails half-way leaves the old file as it was, and readers that end
+// at the same moment each write a file of their own, so the last rename
+// wins and the file is always one reader's whole file. A link in the
+// current directory is followed to the file it leads to, which is the one
+// replaced, so a file shared through links gets the colours and the links
+// stay. What is not a file (a directory, a FIFO, a device, a link that
+// leads to nothing) and a read-only file are left as they are. Where no
+// new file can be made or renamed beside the file (its directory cannot be
+// written), the file is written over in place. Nothing but that new file
+// is ever removed.
+void write_preferences() {
+    DosAttributes old{};
+    bool exists = dos_get_attributes(preferences_name, &old);
+    if (exists &&
+        (old.attribute & (dos_attribute_directory | dos_attribute_device | dos_attribute_read_only)) != 0)
+        return;
+    char file_name[preferences_path_room] = "";
+    if (!exists)
+        snprintf(file_name, sizeof file_name, "%s", preferences_name);
+    else if (dos_truename(preferences_name, file_name, sizeof file_name) != 0)
+        return;
+
+    // The new file's directory: the file's, up to and with its last '/'.
+    char new_name[preferences_path_room] = "";
+    const char* slash = strrchr(file_name, '/');
+    size_t directory_length = slash ? static_cast<size_t>(slash - file_name) + 1 : 0;
+    if (directory_length + 9 > sizeof new_name)
+        return;
+    memcpy(new_name, file_name, directory_length);
+    new_name[directory_length] = 0;
+
+    FILE* file = dos_create_unique_file(new_name, sizeof new_name, "w");
+    if (!file) {
+        if (exists)
+            write_in_place(file_name);
+        return;
+    }
+    bool written = write_colours(file);
     if (fclose(file) != 0)
         written = false;
-    if (!written || dos_rename(new_name, preferences_name) != 0)
+    if (!written) {
         dos_delete(new_name);
+        return;
+    }
+    if ((exists && dos_set_attributes(new_name, old) != 0) || dos_rename(new_name, file_name) != 0) {
+        dos_delete(new_name);
+        if (exists)
+            write_in_place(file_name);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 // start-up opens it and loaded; then the line offsets must be the cutting
 // rule's, the titles colon lines that start a physical line, the first page
 // the loader's painting and every display line read again from the file.
+// Titles are judged as the page shows the line, so a line painted as a
+// title is the one listed.
 #include <unistd.h>
 
 #include <cstdint>
@@ -16,8 +18,8 @@
 
 #include "platform/platform.h"
 #include "reader/reader.h"
-#include "reader/document_index.h"
 #include "reader/charset.h"
+#include "reader/document_index.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_document.h"
 #include "tests/harness/lexivant_util_cutting.h"
@@ -50,21 +52,6 @@ void check_offsets(const lexivant_util::CutDocument& expected) {
     }
 }
 
-// Titles: in order, at most 100, each a line that starts with a colon at the
-// start of the file or after a line feed.
-void check_titles(const uint8_t* data) {
-    check(title_count <= title_limit, "at most 100 titles");
-    check((colon_titles != 0) == (title_count > 0), "colon_titles says whether there are titles");
-    for (int t = 0; t < title_count; t++) {
-        int line = title_index[t];
-        check(line < line_count, "a title is a display line");
-        check(t == 0 || line > title_index[t - 1], "titles in document order");
-        int32_t start = line_offsets[line];
-        check(data[start] == ':', "a title starts with a colon");
-        check(start == 0 || data[start - 1] == '\n', "a title starts a physical line");
-    }
-}
-
 // What a display line of the bytes shows: its bytes, or a UTF-8 document's
 // characters as PC codes, control bytes as blanks.
 std::string shown_of(const uint8_t* bytes, size_t length) {
@@ -77,6 +64,33 @@ std::string shown_of(const uint8_t* bytes, size_t length) {
     return shown;
 }
 
+// Whether display line 'line' is a colon title as the page shows it: its
+// first shown character is the colon (after a UTF-8 document's byte-order
+// mark or a mark with nothing to join, too).
+bool shows_colon_first(const uint8_t* data, int line) {
+    int32_t start = line_offsets[line];
+    std::string shown = shown_of(data + start, static_cast<size_t>(line_offsets[line + 1] - start));
+    return !shown.empty() && shown[0] == ':';
+}
+
+// Titles: exactly the display lines that start a physical line (at the
+// start of the file or after a line feed) and show a colon first, in
+// order, the first 100 of them.
+void check_titles(const uint8_t* data) {
+    check(title_count <= title_limit, "at most 100 titles");
+    check((colon_titles != 0) == (title_count > 0), "colon_titles says whether there are titles");
+    int expected = 0;
+    for (int line = 0; line < line_count && expected < title_limit; line++) {
+        int32_t start = line_offsets[line];
+        if ((start != 0 && data[start - 1] != '\n') || !shows_colon_first(data, line))
+            continue;
+        check(expected < title_count, "every colon title is listed");
+        check(title_index[expected] == line, "the titles are the colon lines, in order");
+        expected++;
+    }
+    check(expected == title_count, "nothing else is listed");
+}
+
 // The first page: each of the first 24 display lines from column 1, as it
 // shows; a colon title in 30h, its colon a blank.
 void check_first_page(const uint8_t* data) {
@@ -84,7 +98,7 @@ void check_first_page(const uint8_t* data) {
         const uint16_t* cells = video_base + row * 80;
         int32_t start = line_offsets[row];
         std::string shown = shown_of(data + start, static_cast<size_t>(line_offsets[row + 1] - start));
-        bool title = !shown.empty() && data[start] == ':';
+        bool title = !shown.empty() && shown[0] == ':';
         check((cells[1] >> 8) == (title ? colon_title_colour : page_colour_start), "the row's colour rule");
         for (size_t k = title ? 1 : 0; k < shown.size() && k < 79; k++)
             check(static_cast<uint8_t>(cells[1 + k] & 0xFF) == static_cast<uint8_t>(shown[k]),

@@ -281,6 +281,43 @@ TEST(UtilHighlightList, ColonTitlesWithoutTheirColons) {
     EXPECT_EQ(list.attr(79, 10), 0x07) << "the shadow";
 }
 
+// A line is a colon title when the page shows a colon first: in a UTF-8
+// document also after a byte-order mark or a mark with no letter to join,
+// which take no cell. The rows painted as titles are the titles listed,
+// when loaded and when painted again; a document shown as PC text shows
+// those bytes, and its titles are the lines that start with the colon byte.
+TEST(UtilHighlightList, PaintedTitlesAreTheListedOnes) {
+    const std::string lines =
+        "\xEF\xBB\xBF:Byte-order mark\r\n"
+        "\xCD\xA9:Mark with nothing to join\r\n"
+        "\xCC\x81x: a mark on a letter\r\n"
+        ":Plain\r\n";
+    struct {
+        const char* name;
+        std::string document;
+        std::vector<bool> painted;  // rows 0-3 in the title colour
+        std::vector<std::string> titles;
+    } cases[] = {
+        {"UTF-8", lines + "caf\xC3\xA9\r\n", {true, true, false, true},
+         {" Byte-order mark", " Mark with nothing to join", " Plain"}},
+        {"PC text", lines + "caf\xE9\r\n", {false, false, false, true}, {" Plain"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto result =
+            run(reading(test.document).snap("loaded").key(ext(scan_f10)).snap("list").esc().snap("repainted"));
+        EXPECT_EQ(listed(result.at("list")), test.titles);
+        for (const char* snap : {"loaded", "repainted"}) {
+            const Screen& page = result.at(snap);
+            for (int row = 0; row < 4; row++) {
+                SCOPED_TRACE(std::string(snap) + ", row " + std::to_string(row));
+                EXPECT_EQ(page.attr(1, row), test.painted[static_cast<size_t>(row)] ? title_colour : page_colour)
+                    << page.picture();
+            }
+        }
+    }
+}
+
 TEST(UtilHighlightList, SpacedTitlesWithoutColonTitles) {
     // A line of at least 5 bytes after one of under 4 and before one of
     // under 3; the last five lines are never looked at.

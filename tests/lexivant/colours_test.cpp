@@ -258,6 +258,18 @@ TEST(PreferencesFile, ColoursReadAtStartAreShown) {
     EXPECT_EQ(page.attr(55, 24), 0x4E);
 }
 
+// The keys the manual gives for colours that make everything unreadable: the
+// dialog opens on its first line, Up goes round to Restore/Defaults, Right
+// sets the defaults; the file is written with them at the end.
+TEST(PreferencesFile, DamagedFileIsMendedWithoutReadingTheScreen) {
+    Scene scene = reader_scene().file("LEXIVANT.PRF", "x\r\nx\r\nx\r\nx\r\nx\r\n");
+    scene.snap("black").key(ext(scan_f7)).key(ext(scan_up)).key(ext(scan_right)).esc().snap("mended");
+    SceneResult result = run(scene.esc());
+    EXPECT_EQ(result.at("black").attr(3, 1), 0x00) << "black on black";
+    EXPECT_EQ(result.at("mended").attr(3, 1), 0x70);
+    EXPECT_EQ(result.files["LEXIVANT.PRF"], default_file);
+}
+
 TEST(PreferencesFile, DirectoryInItsPlaceIsLeftAlone) {
     SceneResult result = run(reader_scene().dir("LEXIVANT.PRF").file("LEXIVANT.PRF/inside", "x").esc());
     EXPECT_EQ(result.end, "exit 0");
@@ -387,14 +399,93 @@ TEST_F(PreferencesDirectory, WritesTheFileAndReadsItBack) {
     EXPECT_EQ(colour_scheme.lowlight_colour, 0x18);
 }
 
-TEST_F(PreferencesDirectory, PlantedLinkIsReplacedNotFollowed) {
-    write(directory / "elsewhere", "precious\n");
-    std::filesystem::create_symlink(directory / "elsewhere", "LEXIVANT.PRF");
-    preferences_io(preferences_write);
-    EXPECT_EQ(contents(directory / "elsewhere"), "precious\n");
-    EXPECT_FALSE(std::filesystem::is_symlink("LEXIVANT.PRF"));
-    EXPECT_TRUE(std::filesystem::is_regular_file("LEXIVANT.PRF"));
-    EXPECT_EQ(contents("LEXIVANT.PRF"), expected);
+// A link in the current directory leads to the file that is written: the
+// new file is made beside that file and renamed over it, so the link stays
+// and every link to the file shares the colours. The file keeps its
+// access, and nothing is left beside it.
+TEST_F(PreferencesDirectory, LinkIsFollowedToTheFileItNames) {
+    std::filesystem::create_directory(directory / "shared");
+    struct Case {
+        const char* name;
+        std::string link;  // what LEXIVANT.PRF in the current directory names
+        std::filesystem::path file;
+    } cases[] = {
+        {"a whole path", (directory / "shared" / "colours").string(), directory / "shared" / "colours"},
+        {"a relative path", "../shared/colours", directory / "shared" / "colours"},
+        {"a link to a link", "../shared/again", directory / "shared" / "colours"},
+    };
+    std::filesystem::create_symlink("colours", directory / "shared" / "again");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("LEXIVANT.PRF");
+        write(c.file, "1\r\n");
+        std::filesystem::permissions(c.file, std::filesystem::perms(0640));
+        std::filesystem::create_symlink(c.link, "LEXIVANT.PRF");
+        preferences_io(preferences_write);
+        EXPECT_TRUE(std::filesystem::is_symlink("LEXIVANT.PRF"));
+        EXPECT_EQ(std::filesystem::read_symlink("LEXIVANT.PRF").string(), c.link);
+        EXPECT_EQ(contents(c.file), expected);
+        EXPECT_FALSE(std::filesystem::is_symlink(c.file));
+        EXPECT_EQ(std::filesystem::status(c.file).permissions(), std::filesystem::perms(0640));
+        EXPECT_EQ(names(), std::vector<std::string>{"LEXIVANT.PRF"});
+        std::vector<std::string> beside;
+        for (const auto& entry : std::filesystem::directory_iterator(directory / "shared"))
+            beside.push_back(entry.path().filename().string());
+        std::sort(beside.begin(), beside.end());
+        EXPECT_EQ(beside, (std::vector<std::string>{"again", "colours"}));
+    }
+}
+
+// What is neither a file nor a link to one is never replaced, and the
+// colours are not written: a FIFO (which is never opened, so nothing waits
+// on it), a device, a link that leads to nothing or to a directory.
+TEST_F(PreferencesDirectory, WhatIsNotAFileIsLeftAlone) {
+    std::filesystem::create_directory(directory / "folder");
+    struct Case {
+        const char* name;
+        std::function<void()> make;  // puts the entry named LEXIVANT.PRF in place
+    } cases[] = {
+        {"a FIFO", [] { ASSERT_EQ(mkfifo("LEXIVANT.PRF", 0644), 0); }},
+        {"a link to a FIFO",
+         [&] {
+             ASSERT_EQ(mkfifo((directory / "fifo").c_str(), 0644), 0);
+             std::filesystem::create_symlink(directory / "fifo", "LEXIVANT.PRF");
+         }},
+        {"a link to a device", [] { std::filesystem::create_symlink("/dev/null", "LEXIVANT.PRF"); }},
+        {"a link that leads to nothing", [&] { std::filesystem::create_symlink(directory / "none", "LEXIVANT.PRF"); }},
+        {"a link to a directory", [&] { std::filesystem::create_symlink(directory / "folder", "LEXIVANT.PRF"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("LEXIVANT.PRF");
+        std::filesystem::remove(directory / "fifo");
+        c.make();
+        auto type = std::filesystem::symlink_status("LEXIVANT.PRF").type();
+        preferences_io(preferences_read);
+        preferences_io(preferences_write);
+        EXPECT_EQ(std::filesystem::symlink_status("LEXIVANT.PRF").type(), type);
+        EXPECT_EQ(names(), std::vector<std::string>{"LEXIVANT.PRF"});
+        EXPECT_FALSE(std::filesystem::exists(directory / "none"));
+        EXPECT_TRUE(std::filesystem::is_empty(directory / "folder"));
+        EXPECT_EQ(colour_scheme.text_body_colour, 0x17) << "nothing was read";
+    }
+}
+
+// The file written again keeps its access bits, whatever the umask gives a
+// new file.
+TEST_F(PreferencesDirectory, FileKeepsItsMode) {
+    for (unsigned mode : {0600u, 0640u, 0664u, 0666u, 0604u}) {
+        SCOPED_TRACE(mode);
+        std::filesystem::remove("LEXIVANT.PRF");
+        write("LEXIVANT.PRF", "1\r\n");
+        ASSERT_EQ(chmod("LEXIVANT.PRF", mode), 0);
+        preferences_io(preferences_write);
+        EXPECT_EQ(contents("LEXIVANT.PRF"), expected);
+        struct stat info;
+        ASSERT_EQ(stat("LEXIVANT.PRF", &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        EXPECT_EQ(names(), std::vector<std::string>{"LEXIVANT.PRF"});
+    }
 }
 
 // Whatever of the user's lies under the name an earlier version wrote its
@@ -515,15 +606,73 @@ TEST_F(PreferencesDirectory, UnwritableDirectoryIsSilentlySkipped) {
     std::sort(beside_document.begin(), beside_document.end());
     EXPECT_EQ(beside_document, (std::vector<std::string>{"DOC.TXT", "run"}));
     EXPECT_TRUE(names().empty());
+}
 
-    // A directory without write permission, where the old file stays as it
-    // is; root writes into any directory, so only for other users.
-    if (geteuid() == 0)
-        return;
-    write("LEXIVANT.PRF", "1\r\n");
-    std::filesystem::permissions(".", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    preferences_io(preferences_write);
-    EXPECT_EQ(contents("LEXIVANT.PRF"), "1\r\n");
+// Runs 'write' as a user who can write the files of 'shared' but not the
+// directory itself: root is refused nothing, so for root the write runs in
+// a child process as the user nobody, in a directory of root's that is
+// open to all to read; another user runs it itself, with the directory's
+// write permission taken away meanwhile. Returns whether it ran.
+bool without_writing(const std::filesystem::path& shared, const std::function<void()>& write) {
+    if (geteuid() != 0) {
+        std::filesystem::permissions(shared, std::filesystem::perms(0555));
+        write();
+        std::filesystem::permissions(shared, std::filesystem::perms(0755));
+        return true;
+    }
+    std::filesystem::permissions(shared, std::filesystem::perms(0755));
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        write();
+        _exit(0);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A file that can be written in a directory that cannot (a shared file in
+// a directory of someone else's, or one the current directory links to) is
+// written over where it is: the same file, its access kept, its old bytes
+// past the new ones gone. A file that cannot be written either stays as it
+// is.
+TEST_F(PreferencesDirectory, ReadOnlyDirectoryWritesTheFileInPlace) {
+    std::filesystem::permissions(directory, std::filesystem::perms(0755));
+    std::filesystem::path shared = directory / "shared";
+    std::filesystem::create_directory(shared);
+    struct Case {
+        const char* name;
+        bool link;      // LEXIVANT.PRF in the current directory links to the shared file
+        unsigned mode;  // the shared file's
+        std::string left;
+    } cases[] = {
+        {"the file itself", false, 0666, expected},
+        {"through a link", true, 0666, expected},
+        {"a file that cannot be written", false, 0444, "1\r\n" + std::string(40, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::path file = shared / "LEXIVANT.PRF";
+        std::filesystem::remove(directory / "run" / "LEXIVANT.PRF");
+        write(file, "1\r\n" + std::string(40, 'x'));
+        ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+        if (c.link)
+            std::filesystem::create_symlink(file, directory / "run" / "LEXIVANT.PRF");
+        struct stat before, after;
+        ASSERT_EQ(stat(file.c_str(), &before), 0);
+        ASSERT_TRUE(without_writing(shared, [&] {
+            if (chdir(c.link ? (directory / "run").c_str() : shared.c_str()) == 0)
+                preferences_io(preferences_write);
+        }));
+        std::filesystem::current_path(directory / "run");
+        EXPECT_EQ(contents(file), c.left);
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the same file";
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(shared), {})), 1u);
+        std::filesystem::remove(file);
+    }
 }
 
 TEST_F(PreferencesDirectory, ReadsNothingFromADirectory) {

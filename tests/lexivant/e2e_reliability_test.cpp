@@ -547,24 +547,30 @@ TEST(TerminalWithoutFullScreen, SaysSoAndEndsBeforeTouchingIt) {
 
 // ---- the preferences file --------------------------------------------------------------------
 
+// Whatever lies in the file's place, the reader starts and ends as usual; a
+// link is followed to the file it names, which gets the colours and keeps
+// its access, and what is not a file is left as it is.
 TEST_F(Reliability, AnyPreferencesFileStartsTheReader) {
-    enum class Place { file, directory, read_only_file, link };
+    enum class Place { file, directory, read_only_file, link, fifo };
+    const std::string defaults = "0\r\n31\r\n48\r\n8\r\n24\r\n\r\n\x1A";
     struct Case {
         const char* name;
         Place place;           // what lies in the file's place
         std::string contents;  // of the file, or of the file the link names
-        std::string left;      // the file afterwards; "" for the directory
+        std::string left;      // the file afterwards, or the file the link names; "" for no file
     } cases[] = {
         {"garbage", Place::file, std::string("blue\r\n\xFF\xFE\x00\x01\r\n", 12),
          "0\r\n0\r\n48\r\n8\r\n24\r\n\r\n\x1A"},
         {"huge", Place::file, std::string(20 * 1024 * 1024, '\n'), "0\r\n0\r\n0\r\n0\r\n0\r\n\r\n\x1A"},
         {"a directory", Place::directory, "", ""},
         {"a read-only file", Place::read_only_file, "1\r\n", "1\r\n"},
-        {"a link to another file", Place::link, "precious\n", "0\r\n31\r\n48\r\n8\r\n24\r\n\r\n\x1A"},
+        {"a link to another file", Place::link, "blue\n", defaults},
+        {"a FIFO", Place::fifo, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        run_shell("rm -rf " + shell_quote(path("LEXIVANT.PRF")) + " " + shell_quote(path("stty_after")));
+        run_shell("rm -rf " + shell_quote(path("LEXIVANT.PRF")) + " " + shell_quote(path("stty_after")) + " " +
+                  shell_quote(path("elsewhere")));
         write_file("DOC.TXT", "Title\r\n body\r\n");
         switch (c.place) {
         case Place::file: write_file("LEXIVANT.PRF", c.contents); break;
@@ -575,8 +581,10 @@ TEST_F(Reliability, AnyPreferencesFileStartsTheReader) {
             break;
         case Place::link:
             write_file("elsewhere", c.contents);
+            chmod(path("elsewhere").c_str(), 0600);
             ASSERT_EQ(symlink(path("elsewhere").c_str(), path("LEXIVANT.PRF").c_str()), 0);
             break;
+        case Place::fifo: ASSERT_EQ(mkfifo(path("LEXIVANT.PRF").c_str(), 0644), 0); break;
         }
         start("DOC.TXT");
         ASSERT_TRUE(wait_for_row(24, "DOC.TXT")) << whole_screen();
@@ -585,14 +593,18 @@ TEST_F(Reliability, AnyPreferencesFileStartsTheReader) {
         expect_terminal_given_back();
         struct stat info;
         ASSERT_EQ(lstat(path("LEXIVANT.PRF").c_str(), &info), 0);
-        if (c.place == Place::directory) {
-            EXPECT_TRUE(S_ISDIR(info.st_mode));
-        } else {
-            EXPECT_TRUE(S_ISREG(info.st_mode)) << "a link is replaced, not followed";
+        switch (c.place) {
+        case Place::directory: EXPECT_TRUE(S_ISDIR(info.st_mode)); break;
+        case Place::fifo: EXPECT_TRUE(S_ISFIFO(info.st_mode)); break;
+        case Place::link:
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays";
+            EXPECT_EQ(read_file("elsewhere"), c.left);
+            ASSERT_EQ(stat(path("elsewhere").c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, 0600u);
+            break;
+        default:
+            EXPECT_TRUE(S_ISREG(info.st_mode));
             EXPECT_EQ(read_file("LEXIVANT.PRF"), c.left);
-        }
-        if (c.place == Place::link) {
-            EXPECT_EQ(read_file("elsewhere"), c.contents);
         }
         EXPECT_FALSE(exists("LEXIVANT.PR$"));
         next_server();

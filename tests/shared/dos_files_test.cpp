@@ -1,6 +1,8 @@
 // The DOS file services around the streams: a new file of a unique name
-// (function 5Ah), rename over a name (56h) and delete (41h).
+// (function 5Ah), rename over a name (56h), delete (41h), the attributes of
+// a name (43h), a file written over in place and cut after it (40h).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -85,6 +87,78 @@ TEST_F(DosFiles, RenameReplacesAndDeleteRemoves) {
     EXPECT_EQ(dos_delete(new_name.c_str()), 0);
     EXPECT_FALSE(std::filesystem::exists(new_name));
     EXPECT_NE(dos_delete(new_name.c_str()), 0);
+}
+
+// The attributes of what a name stands for: a link as the entry it leads
+// to, what is neither a file nor a directory as a device, and the access
+// bits, which set gives a file.
+TEST_F(DosFiles, AttributesOfWhatANameStandsFor) {
+    std::filesystem::path file = directory / "file", folder = directory / "folder", fifo = directory / "fifo";
+    std::ofstream(file) << "x";
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(file, directory / "to_file");
+    std::filesystem::create_symlink(directory / "to_file", directory / "to_link");
+    std::filesystem::create_symlink(fifo, directory / "to_fifo");
+    std::filesystem::create_symlink(directory / "none", directory / "to_nothing");
+    std::filesystem::create_symlink(folder, directory / "to_folder");
+    struct {
+        const char* name;
+        uint8_t attribute;
+        uint16_t access;
+    } cases[] = {
+        {"file", 0, 0640},
+        {"to_file", 0, 0640},
+        {"to_link", 0, 0640},
+        {"folder", dos_attribute_directory, static_cast<uint16_t>(std::filesystem::status(folder).permissions())},
+        {"to_folder", dos_attribute_directory, static_cast<uint16_t>(std::filesystem::status(folder).permissions())},
+        {"fifo", dos_attribute_device, 0600},
+        {"to_fifo", dos_attribute_device, 0600},
+        {"to_nothing", dos_attribute_device, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DosAttributes attributes{0xFF, 0xFFFF};
+        ASSERT_TRUE(dos_get_attributes((directory / c.name).c_str(), &attributes));
+        EXPECT_EQ(attributes.attribute, c.attribute);
+        EXPECT_EQ(attributes.access, c.access);
+    }
+    DosAttributes attributes{};
+    EXPECT_FALSE(dos_get_attributes((directory / "none").c_str(), &attributes)) << "nothing has the name";
+
+    // Set gives the access; a file its owner cannot write is read-only.
+    for (uint16_t access : {0400, 04755, 0604}) {
+        SCOPED_TRACE(access);
+        ASSERT_EQ(dos_set_attributes(file.c_str(), DosAttributes{0, access}), 0);
+        ASSERT_TRUE(dos_get_attributes(file.c_str(), &attributes));
+        EXPECT_EQ(attributes.access, access);
+        EXPECT_EQ(attributes.attribute, access & 0200 ? 0 : dos_attribute_read_only);
+    }
+    EXPECT_NE(dos_set_attributes((directory / "none").c_str(), DosAttributes{0, 0644}), 0);
+}
+
+// "r+" writes over a regular file that is there, never makes one and never
+// opens a FIFO; dos_truncate ends the file after what was written.
+TEST_F(DosFiles, WriteOverInPlaceAndEndTheFile) {
+    std::filesystem::path file = directory / "file";
+    std::ofstream(file, std::ios::binary) << "old bytes that are longer";
+    struct stat before, after;
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    FILE* stream = dos_fopen(file.c_str(), "r+");
+    ASSERT_NE(stream, nullptr);
+    fputs("new\n", stream);
+    EXPECT_EQ(dos_truncate(stream), 0);
+    fclose(stream);
+    EXPECT_EQ(contents(file), "new\r\n") << "a text stream, cut after the new bytes";
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    EXPECT_EQ(dos_fopen((directory / "none").c_str(), "r+"), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(directory / "none")) << "no file is made";
+    ASSERT_EQ(mkfifo((directory / "fifo").c_str(), 0600), 0);
+    EXPECT_EQ(dos_fopen((directory / "fifo").c_str(), "r+"), nullptr) << "a FIFO is not opened";
+    EXPECT_EQ(dos_fopen(directory.c_str(), "r+"), nullptr) << "nor a directory";
 }
 
 // A document stream reads the file as it is: after a seek, and in a record
