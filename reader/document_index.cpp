@@ -91,6 +91,26 @@ uint16_t format_indexed_line(uint16_t row, int32_t top) {
     return static_cast<uint16_t>(shown);
 }
 
+// The cutting, the blanks and the padding are the screen's, counted in
+// characters, so a UTF-8 document prints in the same lines and columns as
+// it shows.
+size_t format_printed_line(int32_t line) {
+    if (document_charset != charset_utf8 || line < 0 || line >= line_count) {
+        format_indexed_line(0, line);
+        return strlen(line_buffer);
+    }
+    unsigned char bytes[max_display_line] = {};
+    size_t got = read_line_bytes(line_offsets[line], line_offsets[line + 1], bytes);
+    size_t shown = translate_utf8(bytes, got, bytes, 0);
+    size_t length = 0;
+    for (size_t i = 0; i < got; i++)
+        line_buffer[length++] = bytes[i] < 0x20 ? ' ' : static_cast<char>(bytes[i]);
+    for (; shown < 78; shown++)
+        line_buffer[length++] = ' ';
+    line_buffer[length] = 0;
+    return length;
+}
+
 uint16_t shown_columns(int32_t line, int32_t end) {
     if (document_charset != charset_utf8)
         return static_cast<uint16_t>(end - line_offsets[line]);

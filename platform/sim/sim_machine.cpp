@@ -22,6 +22,7 @@
 #include "platform/common/backend.h"
 #include "platform/common/dos_break.h"
 #include "platform/common/dos_clock.h"
+#include "platform/common/exit_report.h"
 #include "platform/sim/sim_state.h"
 
 FILE* sim_output;
@@ -33,6 +34,7 @@ bool sim_press_unseen;
 int sim_unseen_waits;
 int sim_command_status;
 bool sim_printer_on = true;
+bool sim_utf8_locale;
 std::vector<SimEvent>* sim_events;
 size_t sim_next_event;
 long sim_input_calls;
@@ -260,8 +262,10 @@ void sim_pop_event() {
     sim_quiet_valid = false;
 }
 
-// The program ended: the final state is recorded as "exit <status>".
+// The program ended: the lines kept for standard error are written there,
+// and the final state is recorded as "exit <status>".
 void dos_exit(int status) {
+    write_exit_reports();
     sim_end(("exit " + std::to_string(status)).c_str());
 }
 

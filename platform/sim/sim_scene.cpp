@@ -1,8 +1,9 @@
 // Reading a scene file: one item per line, "#" starting a comment line. The
-// setup items (program, arg, display, mouse, command_status, printer, env, and a
-// clock before any event) set up the machine; the rest are events, queued in
-// order for the program's input calls. "signal term", "signal hup" and
-// "signal int" end the program as those signals do, "break" as Ctrl-C.
+// setup items (program, arg, display, mouse, command_status, printer,
+// locale, env, and a clock before any event) set up the machine; the rest
+// are events, queued in order for the program's input calls. "signal
+// term", "signal hup" and "signal int" end the program as those signals
+// do, "break" as Ctrl-C.
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -74,6 +75,8 @@ bool scene_item(const std::string& word, const std::string& rest, std::string* p
         sim_environment->push_back(rest);
     } else if (word == "printer" && (rest == "on" || rest == "off")) {
         sim_printer_on = rest == "on";
+    } else if (word == "locale" && (rest == "utf-8" || rest == "C")) {
+        sim_utf8_locale = rest == "utf-8";
     } else if (word == "command_status") {
         if (!parse_number(rest, &sim_command_status))
             return fail(error, "bad command status: " + rest);

@@ -64,6 +64,7 @@ extern int sim_unseen_waits;   // idle ticks spent waiting for a status call to 
 // ---- command interpreter and printer ----------------------------------------
 extern int sim_command_status;  // what external commands return
 extern bool sim_printer_on;     // scene "printer off" makes every printer write fail
+extern bool sim_utf8_locale;    // scene "locale utf-8": the printer sends PC text as UTF-8
 
 // ---- environment ------------------------------------------------------------
 extern std::vector<std::string>* sim_environment;  // the scene's "env NAME=value" items, the whole environment

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "platform/common/dos_break.h"
+#include "platform/common/exit_report.h"
 #include "platform/platform.h"
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/terminal.h"
@@ -220,11 +221,12 @@ void term_service_signals() {
 
 // Ends the program: a printout still open abandoned, the terminal given
 // back (the user's screen when the program set the start mode back and
-// left it blank, else its last picture), then the exit with the status, or
-// the signal's own end.
+// left it blank, else its last picture), the lines kept for standard error
+// written under it, then the exit with the status, or the signal's own end.
 void term_end_program(int status, int signal_number) {
     term_abandon_printout();
     term_give_terminal_back(!term_user_screen_wanted());
+    write_exit_reports();
     if (signal_number) {
         signal(signal_number, SIG_DFL);
         raise(signal_number);
