@@ -6,6 +6,7 @@
 // program outlives an end of this one on the terminal, and no printer can
 // hold it up: a printer that takes nothing for a while is off line.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -356,17 +357,41 @@ ssize_t printer_write(void* cookie, const char* buffer, size_t size) {
     return static_cast<ssize_t>(size);
 }
 
+// Waits until the print command has read all the pipe holds: false when
+// it ended first (what it left is not printed), when it took nothing for
+// printer_stall_ms, or when an end of this program came meanwhile. A print
+// command sees the end of its printout only once the pipe is closed, so a
+// command that ended before that ended early.
+bool print_command_drains(PrinterStream* printer) {
+    int64_t deadline = term_monotonic_us() + static_cast<int64_t>(printer_stall_ms) * 1000;
+    int last_held = -1;
+    for (;;) {
+        int held = 0;
+        if (ioctl(printer->fd, FIONREAD, &held) != 0 || held == 0)
+            return true;
+        if (print_command_ended(printer) || term_end_signal)
+            return false;
+        if (held != last_held) {
+            last_held = held;
+            deadline = term_monotonic_us() + static_cast<int64_t>(printer_stall_ms) * 1000;
+        } else if (term_monotonic_us() >= deadline) {
+            return false;
+        }
+        struct timespec pause = {0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
 // The printer stream's close: 0 when the whole printout reached the
 // printer. No printer, a write that failed, a close that failed, and a
-// print command that ended before it could read the end of the printout
-// (it sees the end only once the pipe is closed) or ended with a failure
-// are a printer that was off line. A whole printout's print command is
+// print command that ended before it had read the printout or ended with a
+// failure are a printer that was off line. A whole printout's print command is
 // given print_command_end_ms to end and is then left to finish on its own
 // (what it does later is its own); the print command of a printout that
 // failed is ended.
 int printer_close(void* cookie) {
     PrinterStream* printer = static_cast<PrinterStream*>(cookie);
-    if (printer->fd < 0 || print_command_ended(printer))
+    if (printer->fd < 0 || (printer->pid > 0 && !printer->off_line && !print_command_drains(printer)))
         printer->off_line = true;
     int result = printer->off_line ? -1 : 0;
     if (printer->fd >= 0 && close(printer->fd) != 0)

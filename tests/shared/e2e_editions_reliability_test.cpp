@@ -581,6 +581,44 @@ TEST_P(EditionCases, APrintCommandThatDoesNotEndHoldsNothingUp) {
     kill(-print_command, SIGKILL);
 }
 
+// A printout that did not reach the printer says so on the status line for
+// a moment, whatever the printer's fault; one that did says nothing.
+TEST_P(EditionCases, AFailedPrintoutSaysPrinterNotReady) {
+    const Edition& edition = GetParam();
+    ASSERT_EQ(mkfifo(path("nobody-reads.fifo").c_str(), 0644), 0);
+    struct {
+        const char* name;
+        std::string printer;
+        bool fails;
+    } cases[] = {
+        {"no printer", "", true},
+        {"a file that cannot be opened", path("no-such-directory/out.prn"), true},
+        {"a device that is full", "/dev/full", true},
+        {"a command that cannot start", "|no-such-print-command-here", true},
+        {"a command that ends before the end", "|exit 0", true},
+        {"a command that reads a little", "|head -c 100 > /dev/null", true},
+        {"a command that fails", "|cat > /dev/null; exit 1", true},
+        {"a FIFO that no program reads", path("nobody-reads.fifo"), true},
+        {"a command that takes it all", "|cat > " + shell_quote(path("job.prn")), false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        start_on(edition, numbered_lines(30), "", "LEXIVANT_PRINTER=" + shell_quote(test.printer));
+        send_hex(edition.print_all);
+        bool noticed = false;
+        ASSERT_TRUE(wait_for([&] {
+            std::string status = row(24);
+            noticed = noticed || status == "Printer not ready";
+            return status.find("LIN#") != std::string::npos;
+        })) << whole_screen();
+        EXPECT_EQ(noticed, test.fails) << "then the status line comes back by itself";
+        send_hex("1b");
+        ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+        next_server();
+    }
+    EXPECT_EQ(read_file("job.prn").size(), 60u * 80 + 2) << "one page of 78 characters and CR LF, two form feeds";
+}
+
 // An end that comes while the reader waits on a printer that takes nothing
 // ends it at once, and the print command with it.
 TEST_P(EditionCases, AnEndWhilePrintingToABlockedPrinterIsAtOnce) {
