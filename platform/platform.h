@@ -201,7 +201,9 @@ struct DosFindData {
 
 // Functions 4Eh and 4Fh over the current directory. "*.*" and "*.***" match
 // every name; a name without wildcards matches exactly that name. Attribute
-// 10h includes directories. Return 0 when an entry was found.
+// 10h includes directories. Return 0 when an entry was found, 18 (no more
+// files) when none was; find-first gives 5 (access denied) for a directory
+// it may not read and 3 (path not found) for one it cannot.
 int dos_find_first(const char* pattern, uint8_t attributes, DosFindData* found);
 int dos_find_next(DosFindData* found);
 
@@ -221,7 +223,8 @@ int dos_truename(const char* name, char* buffer, size_t size);
 // A C stream on the real file system. A mode with "b" reads and writes bytes
 // as they are; without it, output line ends become CR LF and input accepts
 // CR LF and LF, as DOS text streams do. A stream opened only to read is
-// given for a regular file alone (never a directory, FIFO or device), and
+// given for a regular file alone (never a directory, FIFO or device: null
+// with errno EISDIR for a directory, ENOTSUP for the others), and
 // reads the file as it is at each seek: nothing read before a seek is
 // given again after it, so a file that changed is never read from what
 // the stream held.

@@ -63,6 +63,10 @@ uint16_t end_index(const Utf8Check& check, uint16_t nothing_to_show, void (*pain
     return nothing_to_show;
 }
 
+void report_nothing_to_show() {
+    report_refusal(document_name, file_size == 0 ? "empty" : program_file_reason);
+}
+
 // Bytes that cannot be read (the file shrank since it was indexed) leave
 // their blanks, so a line is never made of bytes from elsewhere, nor of
 // bytes the file no longer holds.

@@ -26,6 +26,18 @@ extern uint16_t start_video_mode;        // the video mode found at start, set b
 // left, the cursor shown, exit status 0. Does not return.
 [[noreturn]] void fatal_error(const char* message);
 
+// Why a document was refused, for the user at the shell prompt: "<name>:
+// <reason>" (the reason alone when name is null) on standard error once
+// the terminal is given back; the screen shows what it always shows.
+void report_refusal(const char* name, const char* reason);
+
+// The reason of a program file refused as a document, by its name or by
+// its first bytes.
+constexpr char program_file_reason[] = "a program file, not a document";
+
+// The reason a document could not be opened, from the open's error.
+const char* why_not_opened(int error);
+
 // Start-up's decision, once, whether this run is secure: a reader set up
 // for others (a kiosk, a help desk, a shared account) with LEXIVANT_SECURE
 // set to anything but an empty value runs no other program. Each program
@@ -232,6 +244,11 @@ uint16_t decide_charset(const Utf8Check& check);
 // painted the bytes as they came), the pointer shown; a document with
 // nothing to show is closed (document_file null). Returns nothing_to_show.
 uint16_t end_index(const Utf8Check& check, uint16_t nothing_to_show, void (*paint_first_screen)());
+
+// Why an edition's start-up shows no page (its loader found nothing to
+// show), for the user at the shell prompt: the file is empty, or it starts
+// like a program file.
+void report_nothing_to_show();
 
 // Translates UTF-8 bytes into PC codes; returns how many codes they give
 // (at most 'length'), of which the first 'room' are stored in out. A

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -77,7 +78,7 @@ int dos_find_first(const char* pattern, uint8_t attributes, DosFindData* found) 
     bool exact = !strpbrk(pattern, "*?");
     DIR* dir = opendir(".");
     if (!dir)
-        return 18;  // no more files
+        return errno == EACCES ? 5 : 3;  // access denied; path not found
     while (dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
         bool dots = strcmp(name, ".") == 0 || strcmp(name, "..") == 0;

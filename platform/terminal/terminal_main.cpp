@@ -222,11 +222,18 @@ void term_service_signals() {
 // Ends the program: a printout still open abandoned, the terminal given
 // back (the user's screen when the program set the start mode back and
 // left it blank, else its last picture), the lines kept for standard error
-// written under it, then the exit with the status, or the signal's own end.
+// written below what the picture shows, then the exit with the status, or
+// the signal's own end.
 void term_end_program(int status, int signal_number) {
     term_abandon_printout();
+    // Lines for a standard error that is a terminal go below the picture.
+    bool keep_picture = !term_user_screen_wanted() && term_alternate_screen && isatty(STDERR_FILENO);
     term_give_terminal_back(!term_user_screen_wanted());
-    write_exit_reports();
+    if (exit_report_length > 0) {
+        if (keep_picture)
+            term_move_below_picture();
+        write_exit_reports();
+    }
     if (signal_number) {
         signal(signal_number, SIG_DFL);
         raise(signal_number);

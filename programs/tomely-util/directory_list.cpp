@@ -1,6 +1,7 @@
 // The file picker's directory list: read from the current directory
 // through DOS find-first and find-next, at most 254 entries, and put in
 // the picker's order by the first two characters of each name.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,21 @@ void exchange(int i, int j) {
     dir_is_directory[j] = flag;
 }
 
+// Why a listing is empty, for the user at the shell prompt: the directory
+// may not be read, is gone (its name can no longer be told), or holds
+// nothing the mask lists.
+void report_empty_list(int find_result, uint8_t mask) {
+    char directory[start_directory_room];
+    bool gone = dos_current_directory(directory, sizeof directory) != 0;
+    if (gone)
+        snprintf(directory, sizeof directory, ".");
+    const char* reason = find_result == 5                 ? strerror(EACCES)
+                         : find_result == 3 || gone       ? strerror(ENOENT)
+                         : mask & dos_attribute_directory ? "nothing to list"
+                                                          : "no files to list";
+    report_refusal(directory, reason);
+}
+
 }  // namespace
 
 // Names are kept whole, as the file system has them: every entry opens,
@@ -55,7 +71,8 @@ void exchange(int i, int j) {
 void list_directory(const char* pattern, uint8_t mask) {
     empty_list();
     DosFindData found;
-    bool more = dos_find_first(pattern, mask, &found) == 0 && store_entry(found);
+    int result = dos_find_first(pattern, mask, &found);
+    bool more = result == 0 && store_entry(found);
     while (more && dos_find_next(&found) == 0 && store_entry(found)) {
         // The 255th entry is taken back and the search ends: a larger
         // directory shows its first 254 entries.
@@ -68,6 +85,7 @@ void list_directory(const char* pattern, uint8_t mask) {
         }
     }
     if (dir_count == 0) {
+        report_empty_list(result, mask);
         // Past the screen's width nothing of the message shows anyway.
         char message[300];
         snprintf(message, sizeof message, "No Files: %s", pattern);

@@ -724,14 +724,16 @@ TEST_F(Editions, PickerInLargeDirectoriesAndOddNames) {
 
 // A directory removed or made unreadable under the reader: the picker opened
 // there (F3) keeps working or ends the program with its own message ("No
-// Files: "); either way the terminal is given back.
+// Files: ") and its reason on standard error, below the picture; either
+// way the terminal is given back. (The status is printed without a line
+// end, so that nothing scrolls.)
 TEST_F(Editions, PickerInARemovedOrUnreadableDirectory) {
     for (const char* change : {"rm -rf", "chmod 0"}) {
         SCOPED_TRACE(change);
         run_shell("mkdir -p " + shell_quote(path("dir")));
         write_file("dir/DOC.TXT", numbered_lines(50));
         start_script("cd dir\nstty -a > ../stty_before\n" + program_command("tomely-util", "DOC.TXT", "") +
-                     "\necho EXIT=$?\nstty -a > ../stty_after\n");
+                     "\nprintf EXIT=$?\nstty -a > ../stty_after\n");
         wait_for_start(util14, Place::viewer);
         run_shell(std::string(change) + " " + shell_quote(path("dir")));
         send_hex("1b 4f 52");  // F3
@@ -741,6 +743,7 @@ TEST_F(Editions, PickerInARemovedOrUnreadableDirectory) {
         })) << whole_screen();
         if (whole_screen().find("EXIT=0") != std::string::npos) {
             EXPECT_EQ(row(0).compare(0, 10, "No Files: "), 0) << whole_screen();
+            EXPECT_NE(whole_screen().find("tomely-util: "), std::string::npos) << whole_screen();
         } else {
             send_hex("1b");  // the picker closed, the page back
             wait_for_start(util14, Place::viewer);
