@@ -319,10 +319,9 @@ void end_print_command(pid_t pid) {
 
 // The printer stream's write: every "\n" goes out as CR LF, and in a UTF-8
 // locale each byte 80h-FFh of PC text as the UTF-8 form of the glyph the
-// screen shows for it (a document's own bytes leave as they are). Returns the bytes taken, or 0 on an error (never a negative value,
-// which the stream layer would take as success): no printer, a print command
-// that has ended, a write that fails (a closed pipe among them) or a
-// printer that takes nothing for printer_stall_ms. After an error the
+// screen shows for it (a document's own bytes leave as they are). Returns the bytes taken, or 0 on an error (never a
+// negative value, which the stream layer would take as success): no printer, a print command that has ended, a write
+// that fails (a closed pipe among them) or a printer that takes nothing for printer_stall_ms. After an error the
 // printer is off line for the rest of the printout.
 ssize_t printer_write(void* cookie, const char* buffer, size_t size) {
     PrinterStream* printer = static_cast<PrinterStream*>(cookie);

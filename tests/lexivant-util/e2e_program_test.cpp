@@ -165,8 +165,7 @@ TEST_F(LexivantUtil, AShellCommandRunsThroughTheInterpreter) {
 TEST_F(LexivantUtil, RefusedBatchFileLeavesTheMessage) {
     write_file("run.bat", "echo text\r\n");
     open_pane("cd " + shell_quote(directory) + " && stty -a > stty_before; " +
-                  program_command("lexivant-util", "run.bat") +
-                  "; printf EXIT=$?; stty -a > stty_after; sleep 60",
+                  program_command("lexivant-util", "run.bat") + "; printf EXIT=$?; stty -a > stty_after; sleep 60",
               80, 25);
     ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
     EXPECT_EQ(row(0), "Can't Load:");

@@ -78,8 +78,14 @@ TEST_P(Utf8Printout, TheDocumentsOwnCharactersInEveryLocale) {
         std::string first_line;  // the printout's first line, without its padding
         size_t characters;       // what that line shows
     } cases[] = {
-        {"C.UTF-8", &document, "\xEF\xBB\xBF" "Caf\xC3\xA9 menu ", 10},
-        {"C", &document, "\xEF\xBB\xBF" "Caf\xC3\xA9 menu ", 10},
+        {"C.UTF-8", &document,
+         "\xEF\xBB\xBF"
+         "Caf\xC3\xA9 menu ",
+         10},
+        {"C", &document,
+         "\xEF\xBB\xBF"
+         "Caf\xC3\xA9 menu ",
+         10},
         {"C", &pc_document, "Caf\x82 \xB0 ", 7},
         {"C.UTF-8", &pc_document, "Caf\xC3\xA9 \xE2\x96\x91 ", 7},
     };
@@ -88,9 +94,9 @@ TEST_P(Utf8Printout, TheDocumentsOwnCharactersInEveryLocale) {
         unlink(path("out.prn").c_str());
         write_file("DOC.TXT", *test.document);
         open_pane("cd " + shell_quote(directory) + " && " +
-                      program_command(program, "DOC.TXT",
-                                      std::string("LC_ALL=") + test.locale +
-                                          " LEXIVANT_PRINTER=" + shell_quote(path("out.prn"))) +
+                      program_command(
+                          program, "DOC.TXT",
+                          std::string("LC_ALL=") + test.locale + " LEXIVANT_PRINTER=" + shell_quote(path("out.prn"))) +
                       "; sleep 60",
                   80, 25);
         ASSERT_TRUE(wait_for([&] { return row(24).find("DOC.TXT") != std::string::npos; })) << whole_screen();

@@ -189,7 +189,9 @@ TEST(Utf8Documents, EditionPrintsWhatItShows) {
         std::string bytes;
         size_t characters;
     } lines[] = {
-        {"\xEF\xBB\xBF" "Caf\xC3\xA9 menu  ", 11},
+        {"\xEF\xBB\xBF"
+         "Caf\xC3\xA9 menu  ",
+         11},
         {" \xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 box \xE2\x96\x91  ", 12},
         {" na\xC3\xAFve \xE2\x82\xAC 5 \xE4\xB8\xAD  ", 14},
         {" e\xCC\x81t\xC3\xA9  ", 6},
