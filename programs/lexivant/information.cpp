@@ -52,6 +52,7 @@ constexpr char help_text[] =
     "                     menu's F6 do nothing), for a reader set up for others\n"
     "\n"
     "Colours chosen with F7 are kept in LEXIVANT.PRF in the current directory.\n"
+    "A refused or empty document's reason goes to standard error at the end.\n"
     "The manual: man lexivant, or the guide LEXIVANT.TXT read in lexivant.\n";
 
 }  // namespace

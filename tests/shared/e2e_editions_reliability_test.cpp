@@ -38,7 +38,7 @@ struct Edition {
 };
 
 constexpr Edition util22 = {"lexivant-util", "LEXIVANT UTILITY 2.2-9/95 File= ", "1b 4f 53 0d 43", "", false};
-constexpr Edition util14 = {"tomely-util", "TOMELY 1.4 Text Reader - F1 = HelpFile= ", "1b 4f 53", " '/sh shell.sh'",
+constexpr Edition util14 = {"tomely-util", "TOMELY 1.4 Text Reader, F1=Help | File= ", "1b 4f 53", " '/sh shell.sh'",
                             true};
 
 // A shell for F2 that notes its pid and reads lines from the terminal until
