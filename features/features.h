@@ -124,12 +124,31 @@ void open_mouse_strip(const char* bar_text);
 
 constexpr int page_lines = 60;  // display lines on every printed page
 
-// Prints one page: page_lines display lines (format_line) from *next_line
-// on, each followed by a line end, then a form feed. *next_line moves on
-// one line at a time; once it reaches end_line, *stop is set and the rest
-// of the page is filled with the blank lines of lines past the document's
-// end. A failed write also sets *stop, and the page is still finished.
+// Opens the printer for a printout of the open document: PC text for a PC
+// document, the file's own bytes for a UTF-8 one (format_printed_line).
+// Null when there is no printer stream at all.
+FILE* open_printout();
+
+// Prints one page: page_lines display lines (format_printed_line) from
+// *next_line on, each followed by a line end, then a form feed. *next_line
+// moves on one line at a time; once it reaches end_line, *stop is set and
+// the rest of the page is filled with the blank lines of lines past the
+// document's end. A failed write also sets *stop, and the page is still
+// finished.
 void print_page(FILE* printer, int32_t* next_line, int32_t end_line, uint16_t* stop);
+
+// Ends a printout with its closing form feed and closes the printer; true
+// when all of it reached the printer, false with no printer or when the
+// printer was off line (a write or the close failed, or a print command
+// failed or ended early).
+bool close_printout(FILE* printer);
+
+// The notice of a printout that did not reach the printer: "Printer not
+// ready" over row 24 in 07h for a second by the clock; a key or a click
+// ends it sooner, and a key is left for the program. The
+// mouse menu and the screen saver stay away meanwhile; the caller repaints
+// the status line.
+void show_printer_not_ready();
 
 // ---- help and about ----------------------------------------------------------------
 

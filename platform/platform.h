@@ -38,6 +38,13 @@ const char* program_document(int argc, char** argv);
 // every program goes through here.
 [[noreturn]] void dos_exit(int status);
 
+// A line for the user at the shell prompt: kept, and written to standard
+// error as "<program>: <text>" after the terminal is given back at the
+// program's end (so it is neither drawn over nor drawn into the picture),
+// one line per call, in order. Control bytes in the text are written as
+// '?', so a name can never send the terminal a sequence.
+void dos_report_at_exit(const char* text);
+
 // ---- Ctrl-Break (interrupt 23h) ---------------------------------------------
 
 // Function 25h for vector 23h: sets the program's Ctrl-Break handler (null
@@ -248,9 +255,10 @@ int dos_truename(const char* name, char* buffer, size_t size);
 // as they are; without it, output line ends become CR LF and input accepts
 // CR LF and LF, as DOS text streams do. A stream opened to read ("r"), or to
 // write over a file that is there ("r+", which never makes one), is given
-// for a regular file alone (never a directory, FIFO or device), and reads
-// the file as it is at each seek: nothing read before a seek is given again
-// after it, so a file that changed is never read from what the stream held.
+// for a regular file alone (never a directory, FIFO or device: null with
+// errno EISDIR for a directory, ENOTSUP for the others), and reads the file
+// as it is at each seek: nothing read before a seek is given again after
+// it, so a file that changed is never read from what the stream held.
 FILE* dos_fopen(const char* name, const char* mode);
 
 // Functions 42h and 3Fh together (move the handle's file pointer, read
@@ -351,15 +359,24 @@ void dos_write_stdout(const char* text, size_t length);
 
 // The printer device PRN as a DOS text stream, opened when printing starts
 // and closed when it ends, so one printout is one print job: every line end
-// leaves as CR LF, a form feed as 0Ch. The program writes code page 437; in
-// a UTF-8 locale the device sends bytes 80h-FFh as the UTF-8 form of the
-// glyphs the screen shows, in any other locale every byte as it is. Each
-// write reaches the device when it is made and fails at once with no
-// printer, one that cannot be written, or a print command that could not
-// start or has stopped reading (a printer that is off line); a print
-// command's own output never reaches the screen. Never null.
-FILE* dos_printer_open();
-void dos_printer_close(FILE* printer);
+// leaves as CR LF, a form feed as 0Ch. With 'pc_text' the program writes
+// code page 437, and in a UTF-8 locale the device sends bytes 80h-FFh as the
+// UTF-8 form of the glyphs the screen shows; without it the program writes
+// a document's own bytes (a UTF-8 document's characters as the file holds
+// them), which leave as they are. In any other locale every byte leaves as
+// it is. Each write reaches the device when it is made and fails at once
+// with no printer, one that cannot be written, or a print command that
+// could not start or has stopped reading (a printer that is off line); a
+// print command's own output never reaches the screen. Null only when the
+// stream cannot be made at all (no memory), which is no printer either.
+FILE* dos_printer_open(bool pc_text);
+
+// Ends the printout. Returns 0 when all of it reached the printer: every
+// write was taken, the stream closed cleanly, and a print command read it
+// to its end and ended well (or is still at work on it); non-zero when the
+// printer was off line or the print command failed or ended before the
+// printout did.
+int dos_printer_close(FILE* printer);
 
 // ---- DOS environment ----------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // line taken: its name (or the default document), the extensions a program
 // refuses, and the stream it is read from (the standard input's, for a
 // document that comes through a pipe).
+#include <cerrno>
 #include <cstring>
 
 #include "input/input.h"
@@ -51,8 +52,10 @@ void clear_for_loading(uint16_t title_end) {
 
 char* copy_text(const char* text) {
     char* copy = strdup(text);
-    if (!copy)
+    if (!copy) {
+        report_refusal(nullptr, "out of memory");
         fatal_error("Can't Load: ");
+    }
     return copy;
 }
 
@@ -74,8 +77,10 @@ void take_document_name(int argc, char** argv) {
     } else if (argc < 2) {
         document_name = copy_text(default_document);
         DosFindData found;
-        if (dos_find_first(default_document, dos_attribute_directory, &found) != 0)
+        if (dos_find_first(default_document, dos_attribute_directory, &found) != 0) {
+            report_refusal(default_document, strerror(ENOENT));
             fatal_error("No File!");
+        }
     } else {
         document_name = copy_text(argv[1]);
     }
@@ -85,6 +90,12 @@ const char* command_line_document(int argc, char** argv, const char* fallback) {
     if (names_standard_input(argc, argv))
         return "-";
     return argc < 2 ? fallback : argv[1];
+}
+
+// dos_fopen refuses what is neither a regular file nor a directory with
+// ENOTSUP (a FIFO or a device could block the reader).
+const char* why_not_opened(int error) {
+    return error == ENOTSUP ? "not a regular file" : strerror(error);
 }
 
 // The message is shown alone; the name is not added. The standard input
@@ -101,8 +112,10 @@ void open_document(const char* const* refused_extensions, int count) {
         refused = has_extension(refused_extensions[i], document_name);
     if (!refused)
         document_file = dos_fopen(document_name, "rb");
-    if (!document_file)
+    if (!document_file) {
+        report_refusal(document_name, refused ? program_file_reason : why_not_opened(errno));
         fatal_error("Can't Load: ");
+    }
 }
 
 // Both editions take the same second argument: a leading switch character

@@ -72,6 +72,10 @@ uint16_t end_index(const Utf8Check& check, uint16_t nothing_to_show, void (*pain
     return nothing_to_show;
 }
 
+void report_nothing_to_show() {
+    report_refusal(document_name, file_size == 0 ? "empty" : program_file_reason);
+}
+
 // Bytes that cannot be read (the file shrank since it was indexed) leave
 // their blanks, so a line is never made of bytes from elsewhere, nor of
 // bytes the file no longer holds.
@@ -98,6 +102,26 @@ uint16_t format_indexed_line(uint16_t row, int32_t top) {
     for (size_t i = 0; i < got; i++)
         line_buffer[i] = bytes[i] < 0x20 ? ' ' : static_cast<char>(bytes[i]);
     return static_cast<uint16_t>(shown);
+}
+
+// The cutting, the blanks and the padding are the screen's, counted in
+// characters, so a UTF-8 document prints in the same lines and columns as
+// it shows.
+size_t format_printed_line(int32_t line) {
+    if (document_charset != charset_utf8 || line < 0 || line >= line_count) {
+        format_indexed_line(0, line);
+        return strlen(line_buffer);
+    }
+    unsigned char bytes[max_display_line] = {};
+    size_t got = read_line_bytes(line_offsets[line], line_offsets[line + 1], bytes);
+    size_t shown = translate_utf8(bytes, got, bytes, 0);
+    size_t length = 0;
+    for (size_t i = 0; i < got; i++)
+        line_buffer[length++] = bytes[i] < 0x20 ? ' ' : static_cast<char>(bytes[i]);
+    for (; shown < 78; shown++)
+        line_buffer[length++] = ' ';
+    line_buffer[length] = 0;
+    return length;
 }
 
 // The text's own repeats tell how much of it is still matched after a

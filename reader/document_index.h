@@ -31,6 +31,13 @@ extern uint32_t file_size;               // the document's size in bytes, taken 
 // blanks. Returns how many characters the line itself shows.
 uint16_t format_indexed_line(uint16_t row, int32_t top);
 
+// Puts display line 'line' into line_buffer as the printer gets it and
+// returns its length in bytes: a PC document's line as format_indexed_line
+// builds it; a UTF-8 document's bytes as the file holds them (its own
+// characters, not the PC codes the screen shows for them), every control
+// byte as a blank, with blanks added until it shows 78 characters.
+size_t format_printed_line(int32_t line);
+
 // How an edition's loader starts its index: the old one emptied (the
 // entries of its lines 0, line_count 0), the pointer hidden, "Loading..."
 // on row 24 from column 39 in blinking white on blue, file_size taken from
@@ -52,6 +59,11 @@ constexpr size_t max_search_bytes = 240;
 // in either case, every other code only itself, 00h nothing, nor FFh in PC
 // text; a match may run on from one display line into the next.
 uint16_t search_index(int32_t start_line, const char* text, size_t length);
+
+// Why an edition's start-up shows no page (its loader found nothing to
+// show), for the user at the shell prompt: the file is empty, or it starts
+// like a program file.
+void report_nothing_to_show();
 
 // A piped document's size once an edition's loader has read it: the bytes
 // it indexed (file_size is unknown while it reads). Returns 1 when there

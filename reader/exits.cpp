@@ -1,8 +1,10 @@
-// The ways out: the closing box of the normal end and the fatal path; the
-// name test for refused files; running another program or a command from
+// The ways out: the closing box of the normal end and the fatal path with
+// the reason a refusal leaves on standard error; the name test for refused
+// files; running another program or a command from
 // inside a reader; and the information options every program answers
 // before it starts.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "input/input.h"
@@ -28,6 +30,22 @@ void fatal_error(const char* message) {
     }
     show_cursor();
     dos_exit(0);
+}
+
+void report_refusal(const char* name, const char* reason) {
+    if (!name) {
+        dos_report_at_exit(reason);
+        return;
+    }
+    size_t size = strlen(name) + strlen(reason) + 3;
+    char* line = static_cast<char*>(malloc(size));
+    if (!line) {
+        dos_report_at_exit(reason);
+        return;
+    }
+    snprintf(line, size, "%s: %s", name, reason);
+    dos_report_at_exit(line);
+    free(line);
 }
 
 // The wait is a busy loop by design: the clock is read again and again

@@ -27,6 +27,18 @@ extern const char* const program_title;  // the program's own name on the status
 // left, the cursor shown, exit status 0. Does not return.
 [[noreturn]] void fatal_error(const char* message);
 
+// Why a document was refused, for the user at the shell prompt: "<name>:
+// <reason>" (the reason alone when name is null) on standard error once
+// the terminal is given back; the screen shows what it always shows.
+void report_refusal(const char* name, const char* reason);
+
+// The reason of a program file refused as a document, by its name or by
+// its first bytes.
+constexpr char program_file_reason[] = "a program file, not a document";
+
+// The reason a document could not be opened, from the open's error.
+const char* why_not_opened(int error);
+
 // Start-up's decision, once, whether this run is secure: a reader set up
 // for others (a kiosk, a help desk, a shared account) with LEXIVANT_SECURE
 // set to anything but an empty value runs no other program. Each program

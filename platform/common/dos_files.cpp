@@ -385,10 +385,15 @@ FILE* dos_fopen(const char* name, const char* mode) {
         int fd = open(name, access | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return nullptr;
+        // errno tells a directory (EISDIR) from anything else (ENOTSUP).
         struct stat info;
-        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        int error = fstat(fd, &info) != 0   ? errno
+                    : S_ISREG(info.st_mode) ? 0
+                    : S_ISDIR(info.st_mode) ? EISDIR
+                                            : ENOTSUP;
+        if (error) {
             close(fd);
-            errno = EISDIR;
+            errno = error;
             return nullptr;
         }
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);

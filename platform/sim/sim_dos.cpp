@@ -6,7 +6,8 @@
 // really changes the directory, PAUSE takes one key press from the scene,
 // ECHO writes its text to standard output; a command, the interactive shell
 // and a program file only return the scene's command status. Each printout
-// is recorded as one printer job when its stream is closed.
+// is recorded as one printer job when its stream is closed; the scene's
+// locale decides how PC text leaves, as on the terminal.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -20,36 +21,62 @@ namespace {
 // The bytes one printer stream has accepted, as the printer received them.
 struct PrinterJob {
     std::string bytes;
+    bool pc_text;  // the program writes code page 437 (else a document's own bytes)
+    bool failed;   // a write was refused: the printer was off line
 };
 
-// A DOS text stream: each line end reaches the printer as CR LF. With the
-// printer off nothing is taken; 0 is the stream's error return, which also
-// makes fwrite on the unbuffered stream return short.
+// The UTF-8 form of the glyph of a PC code, appended to the bytes.
+void append_glyph(std::string* bytes, uint8_t code) {
+    uint32_t c = pc_character_set[code];
+    if (c < 0x80) {
+        *bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+        *bytes += static_cast<char>(0xC0 | (c >> 6));
+        *bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *bytes += static_cast<char>(0xE0 | (c >> 12));
+        *bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *bytes += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// A DOS text stream: each line end reaches the printer as CR LF, and in the
+// scene's UTF-8 locale each byte 80h-FFh of PC text as its glyph's UTF-8.
+// With the printer off nothing is taken; 0 is the stream's error return,
+// which also makes fwrite on the unbuffered stream return short.
 ssize_t printer_write(void* cookie, const char* buffer, size_t size) {
-    if (!sim_printer_on)
-        return 0;
     PrinterJob* job = static_cast<PrinterJob*>(cookie);
+    if (!sim_printer_on) {
+        job->failed = true;
+        return 0;
+    }
     for (size_t i = 0; i < size; i++) {
-        if (buffer[i] == '\n')
+        uint8_t byte = static_cast<uint8_t>(buffer[i]);
+        if (byte == '\n')
             job->bytes += '\r';
-        job->bytes += buffer[i];
+        if (byte >= 0x80 && job->pc_text && sim_utf8_locale)
+            append_glyph(&job->bytes, byte);
+        else
+            job->bytes += static_cast<char>(byte);
     }
     return static_cast<ssize_t>(size);
 }
 
-// The end of a printout: one printer job is recorded.
+// The end of a printout: one printer job is recorded; the close fails when
+// a write did.
 int printer_close(void* cookie) {
     PrinterJob* job = static_cast<PrinterJob*>(cookie);
     sim_record_bytes("printer-job", job->bytes.data(), job->bytes.size());
+    int result = job->failed ? -1 : 0;
     delete job;
-    return 0;
+    return result;
 }
 
 }  // namespace
 
 // A new printer job, an unbuffered stream so that every write reaches it.
-FILE* dos_printer_open() {
-    PrinterJob* job = new PrinterJob;
+FILE* dos_printer_open(bool pc_text) {
+    PrinterJob* job = new PrinterJob{std::string(), pc_text, false};
     cookie_io_functions_t functions = {nullptr, printer_write, nullptr, printer_close};
     FILE* printer = fopencookie(job, "w", functions);
     if (!printer) {
@@ -61,9 +88,11 @@ FILE* dos_printer_open() {
     return printer;
 }
 
-// Closing the stream records the job.
-void dos_printer_close(FILE* printer) {
-    fclose(printer);
+// Closing the stream records the job; 0 when the printer took all of it.
+int dos_printer_close(FILE* printer) {
+    if (!printer)
+        return -1;
+    return fclose(printer) == 0 ? 0 : -1;
 }
 
 int dos_system(const char* command) {

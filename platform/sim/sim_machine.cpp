@@ -26,6 +26,7 @@
 #include "platform/common/backend.h"
 #include "platform/common/dos_break.h"
 #include "platform/common/dos_clock.h"
+#include "platform/common/exit_report.h"
 #include "platform/sim/sim_state.h"
 
 FILE* sim_output;
@@ -280,8 +281,10 @@ void sim_pop_event() {
     sim_quiet_valid = false;
 }
 
-// The program ended: the final state is recorded as "exit <status>".
+// The program ended: the lines kept for standard error are written there,
+// and the final state is recorded as "exit <status>".
 void dos_exit(int status) {
+    write_exit_reports();
     sim_end(("exit " + std::to_string(status)).c_str());
 }
 

@@ -78,7 +78,7 @@ bool scene_item(const std::string& word, const std::string& rest, std::string* p
         sim_environment->push_back(rest);
     } else if (word == "printer" && (rest == "on" || rest == "off")) {
         sim_printer_on = rest == "on";
-    } else if (word == "locale" && (rest == "utf-8" || rest == "c")) {
+    } else if (word == "locale" && (rest == "utf-8" || rest == "c" || rest == "C")) {
         sim_utf8_locale = rest == "utf-8";
     } else if (word == "command_status") {
         if (!parse_number(rest, &sim_command_status))

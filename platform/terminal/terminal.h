@@ -227,6 +227,11 @@ void term_present_if_tick_passed(int64_t tick);
 void term_present_while_busy();
 const char* term_take_scroll_region_reset();
 void term_draw_final_picture();
+// Moves the cursor, on the normal screen that shows the last picture, to
+// the start of the first row at or below the program's cursor that the
+// picture leaves blank (a new line below the picture when none is), so
+// that what is written next draws over nothing the program showed.
+void term_move_below_picture();
 
 // terminal_input.cpp
 int64_t term_monotonic_us();

@@ -6,6 +6,7 @@
 // program outlives an end of this one on the terminal, and no printer can
 // hold it up: a printer that takes nothing for a while is off line.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,7 @@ struct PrinterStream {
     int fd;         // where the print stream goes (non-blocking); -1 for no printer
     pid_t pid;      // the print command while it runs, or 0
     bool off_line;  // a write failed: nothing more of this printout reaches the printer
+    bool pc_text;   // the program writes code page 437 (else a document's own bytes)
 };
 
 namespace {
@@ -65,13 +67,18 @@ void take_terminal_foreground() {
     give_terminal_to(getpgrp());
 }
 
-// Waits up to 'ms' for the child to end; true once it has (and is reaped).
-bool child_ends_within(pid_t pid, int ms) {
+// Waits up to 'ms' for the child to end; true once it has (and is reaped),
+// with its wait status in 'status' when asked (0 when it was reaped
+// elsewhere).
+bool child_ends_within(pid_t pid, int ms, int* status = nullptr) {
     for (int waited = 0;; waited += 10) {
-        int status = 0;
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid || (done < 0 && errno == ECHILD))
+        int reaped = 0;
+        pid_t done = waitpid(pid, &reaped, WNOHANG);
+        if (done == pid || (done < 0 && errno == ECHILD)) {
+            if (status)
+                *status = done == pid ? reaped : 0;
             return true;
+        }
         if (waited >= ms)
             return false;
         struct timespec pause = {0, 10 * 1000 * 1000};
@@ -323,11 +330,10 @@ void end_print_command(pid_t pid) {
 }
 
 // The printer stream's write: every "\n" goes out as CR LF, and in a UTF-8
-// locale each byte 80h-FFh as the UTF-8 form of the glyph the screen shows
-// for it. Returns the bytes taken, or 0 on an error (never a negative value,
-// which the stream layer would take as success): no printer, a print command
-// that has ended, a write that fails (a closed pipe among them) or a
-// printer that takes nothing for printer_stall_ms. After an error the
+// locale each byte 80h-FFh of PC text as the UTF-8 form of the glyph the
+// screen shows for it (a document's own bytes leave as they are). Returns the bytes taken, or 0 on an error (never a
+// negative value, which the stream layer would take as success): no printer, a print command that has ended, a write
+// that fails (a closed pipe among them) or a printer that takes nothing for printer_stall_ms. After an error the
 // printer is off line for the rest of the printout.
 ssize_t printer_write(void* cookie, const char* buffer, size_t size) {
     PrinterStream* printer = static_cast<PrinterStream*>(cookie);
@@ -350,7 +356,7 @@ ssize_t printer_write(void* cookie, const char* buffer, size_t size) {
         uint8_t byte = static_cast<uint8_t>(buffer[i]);
         if (byte == '\n')
             chunk[used++] = '\r';
-        if (byte >= 0x80 && term_utf8_locale)
+        if (byte >= 0x80 && printer->pc_text && term_utf8_locale)
             used += static_cast<size_t>(cp437_utf8(byte, chunk + used));
         else
             chunk[used++] = static_cast<char>(byte);
@@ -362,19 +368,53 @@ ssize_t printer_write(void* cookie, const char* buffer, size_t size) {
     return static_cast<ssize_t>(size);
 }
 
-// The printer stream's close. A whole printout's print command is given
-// print_command_end_ms to end and is then left to finish on its own; the
-// print command of a printout that failed is ended.
+// Waits until the print command has read all the pipe holds: false when
+// it ended first (what it left is not printed), when it took nothing for
+// printer_stall_ms, or when an end of this program came meanwhile. A print
+// command sees the end of its printout only once the pipe is closed, so a
+// command that ended before that ended early.
+bool print_command_drains(PrinterStream* printer) {
+    int64_t deadline = term_monotonic_us() + static_cast<int64_t>(printer_stall_ms) * 1000;
+    int last_held = -1;
+    for (;;) {
+        int held = 0;
+        if (ioctl(printer->fd, FIONREAD, &held) != 0 || held == 0)
+            return true;
+        if (print_command_ended(printer) || term_end_signal)
+            return false;
+        if (held != last_held) {
+            last_held = held;
+            deadline = term_monotonic_us() + static_cast<int64_t>(printer_stall_ms) * 1000;
+        } else if (term_monotonic_us() >= deadline) {
+            return false;
+        }
+        struct timespec pause = {0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+// The printer stream's close: 0 when the whole printout reached the
+// printer. No printer, a write that failed, a close that failed, and a
+// print command that ended before it had read the printout or ended with a
+// failure are a printer that was off line. A whole printout's print command is
+// given print_command_end_ms to end and is then left to finish on its own
+// (what it does later is its own); the print command of a printout that
+// failed is ended.
 int printer_close(void* cookie) {
     PrinterStream* printer = static_cast<PrinterStream*>(cookie);
-    int result = 0;
+    if (printer->fd < 0 || (printer->pid > 0 && !printer->off_line && !print_command_drains(printer)))
+        printer->off_line = true;
+    int result = printer->off_line ? -1 : 0;
     if (printer->fd >= 0 && close(printer->fd) != 0)
         result = -1;
     if (printer->pid > 0) {
+        int status = 0;
         if (printer->off_line)
             end_print_command(printer->pid);
-        else if (!child_ends_within(printer->pid, print_command_end_ms))
+        else if (!child_ends_within(printer->pid, print_command_end_ms, &status))
             let_print_command_linger(printer->pid);
+        else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            result = -1;
     }
     if (term_open_printer == printer) {
         term_open_printer = nullptr;
@@ -462,7 +502,7 @@ int dos_exec(const char* program_file) {
 // no printer (or one that cannot be opened) every write fails. A file is
 // opened without waiting: a FIFO that no program reads is no printer, and
 // a device that takes nothing is off line after printer_stall_ms.
-FILE* dos_printer_open() {
+FILE* dos_printer_open(bool pc_text) {
     reap_lingering_print_commands();
     PrinterStream* printer = static_cast<PrinterStream*>(malloc(sizeof(PrinterStream)));
     if (!printer)
@@ -470,6 +510,7 @@ FILE* dos_printer_open() {
     printer->fd = -1;
     printer->pid = 0;
     printer->off_line = false;
+    printer->pc_text = pc_text;
     const char* setting = getenv("LEXIVANT_PRINTER");
     if (!setting && on_path("lpr"))
         setting = "|lpr";
@@ -527,9 +568,10 @@ void term_end_other_programs_from_signal() {
     }
 }
 
-void dos_printer_close(FILE* printer) {
-    if (printer)
-        fclose(printer);
+int dos_printer_close(FILE* printer) {
+    if (!printer)
+        return -1;
+    return fclose(printer) == 0 ? 0 : -1;
 }
 
 // The process environment is the program's environment block.

@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "platform/common/dos_break.h"
+#include "platform/common/exit_report.h"
 #include "platform/platform.h"
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/terminal.h"
@@ -220,7 +221,8 @@ void term_service_signals() {
 }
 
 // Ends the program: a printout still open abandoned, the terminal given
-// back, then the exit with the status, or the signal's own end. The
+// back, the lines kept for standard error written below what the picture
+// shows, then the exit with the status, or the signal's own end. The
 // program's own ends leave its last picture, unless it set the start mode
 // back and left it blank; an end by Ctrl-C or a signal is none of the
 // program's and gives the user's screen back whatever the program showed,
@@ -228,7 +230,15 @@ void term_service_signals() {
 void term_end_program(int status, int signal_number) {
     term_abandon_printout();
     bool by_break = term_break_requested || term_end_signal;
-    term_give_terminal_back(!by_break && !term_user_screen_wanted());
+    bool keep_picture = !by_break && !term_user_screen_wanted();
+    // Lines for a standard error that is a terminal go below the picture.
+    bool below_picture = keep_picture && term_alternate_screen && isatty(STDERR_FILENO);
+    term_give_terminal_back(keep_picture);
+    if (exit_report_length > 0) {
+        if (below_picture)
+            term_move_below_picture();
+        write_exit_reports();
+    }
     if (signal_number) {
         signal(signal_number, SIG_DFL);
         raise(signal_number);

@@ -746,3 +746,31 @@ void term_draw_final_picture() {
     append_text(seq_cursor_show);
     send_output();
 }
+
+namespace {
+
+// Whether a row of video memory shows nothing: blanks on black.
+bool blank_row(int row) {
+    for (int column = 0; column < screen_columns; column++) {
+        uint16_t cell = video_adapter.cells[row * screen_columns + column];
+        uint8_t character = static_cast<uint8_t>(cell & 0xFF);
+        bool blank = character == 0x00 || character == 0x20 || character == 0xFF;
+        if (!blank || ((cell >> 8) & 0x70) != 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void term_move_below_picture() {
+    int rows = std::min(screen_rows, terminal_rows);
+    int row = std::min<int>(video_adapter.cursor_row, rows - 1);
+    while (row < rows && !blank_row(row))
+        row++;
+    term_output_length = 0;
+    append_format(fmt_position, std::min(row, rows - 1) + 1, 1);
+    if (row == rows)
+        append_text("\r\n");
+    send_output();
+}

@@ -45,7 +45,8 @@ constexpr char help_text[] =
     "Environment:\n"
     "  LEXIVANT_PRINTER   the printer: \"|command\" pipes each printout into the\n"
     "                     command, any other value is a file appended to; unset,\n"
-    "                     \"|lpr\" when lpr is on the PATH, else no printer\n"
+    "                     \"|lpr\" when lpr is on the PATH, else no printer; a\n"
+    "                     UTF-8 document prints as its own characters\n"
     "  COMSPEC            the command interpreter for the shell command (else\n"
     "                     /bin/sh)\n"
     "  SHELL              the shell F2 opens without a shell command (else /bin/sh)\n"
@@ -64,7 +65,9 @@ constexpr char help_text[] =
     "  LEXIVANT_SECURE    when not empty: no other program runs (F2 and the mouse\n"
     "                     menu's SHELL do nothing), for a reader set up for others\n"
     "\n"
-    "The exit status is 0, also after a refusal; 1 without a terminal.\n"
+    "A printout that fails shows \"Printer not ready\". A refused or empty\n"
+    "document's reason goes to standard error at the end. The exit status is 0,\n"
+    "also after a refusal; 1 without a terminal.\n"
     "The manual: man lexivant-util, or the guide LEXIVANT.TXT read in lexivant.\n";
 
 }  // namespace

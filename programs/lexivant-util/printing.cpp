@@ -1,8 +1,9 @@
 // The 2.2 edition's printing: two one-key questions on row 24 (what to
 // print, and whether to pause after each page), then pages of 60 display
 // lines to the printer, the page number on row 24, continuously or with a
-// pause after each page. A printed line is the display line as format_line
-// builds it, 78 to 81 characters.
+// pause after each page. A printed line is the display line, 78 to 81
+// characters (format_printed_line). A printout that did not reach the
+// printer says so on row 24 for a moment.
 #include "features/features.h"
 #include "input/input.h"
 #include "input/pc_keys.h"
@@ -55,6 +56,7 @@ void print_document() {
     uint16_t continuous = 1;
     uint16_t stop = 0;
     bool abandoned = false;
+    bool printed = true;
 
     show(0, "Ready to print? ENTER=print all,H=here on,O=one page");
     uint8_t last_key = read_answer();
@@ -88,7 +90,7 @@ void print_document() {
         left_click = 0;
         mouse_hide();
 
-        FILE* printer = dos_printer_open();
+        FILE* printer = open_printout();
         stop = printer ? 0 : 1;
         while (!stop) {
             print_page(printer, &next_line, end_line, &stop);
@@ -111,10 +113,7 @@ void print_document() {
             put_copy(9, 11, 24, "Pg:", prompt_attribute, 0);
             put_copy(11, 39, 24, count_text, prompt_attribute, 0);
         }
-        if (printer) {
-            fputc('\f', printer);
-            dos_printer_close(printer);
-        }
+        printed = close_printout(printer);
     }
 
     // A key still waiting is dropped whole, so no half of an extended key
@@ -123,4 +122,6 @@ void print_document() {
         read_answer();
     modal_open = 0;
     mouse_show();
+    if (!printed)
+        show_printer_not_ready();
 }

@@ -61,8 +61,10 @@ int program_main(int argc, char** argv) {
     take_shell_program(argc, argv);
 
     clear_for_loading(80);
-    if (load_document() == 1)
+    if (load_document() == 1) {
+        report_nothing_to_show();
         quit_requested = 1;
+    }
 
     // Columns 53-61 keep the cells "Loading..." left until the first repaint.
     write_file_name();

@@ -116,8 +116,10 @@ uint16_t load_document() {
         if (!(step & cut_line_end))
             continue;
 
-        if ((step & cut_long_line) && ++long_line_count > max_long_lines)
+        if ((step & cut_long_line) && ++long_line_count > max_long_lines) {
+            report_refusal(document_name, "more than 100 long lines");
             fatal_error("Too many long lines");
+        }
         if (n < first_screen_rows)
             paint_loaded_row(n, static_cast<uint16_t>(column + 1));
         line_offsets[n + 1] = static_cast<int32_t>(reader.position);
@@ -138,8 +140,10 @@ uint16_t load_document() {
     }
     // A document that is too long is refused only once its first 9,999
     // display lines have been read.
-    if (line_count > display_line_limit)
+    if (line_count > display_line_limit) {
+        report_refusal(document_name, "more than 9,998 display lines");
         fatal_error("Can't Load: ");
+    }
     fseek(document_file, line_offsets[23], SEEK_SET);
     if (title_count > 0)
         colon_titles = 1;

@@ -63,6 +63,7 @@ constexpr char help_text[] =
     "Colours chosen with F7 are kept in LEXIVANT.PRF in the current directory\n"
     "(a link there has the file it leads to written). F7, Up, Right, Esc bring\n"
     "back the default colours, also when the text cannot be read.\n"
+    "A refused or empty document's reason goes to standard error at the end.\n"
     "The manual: man lexivant, or the guide LEXIVANT.TXT read in lexivant.\n";
 
 }  // namespace

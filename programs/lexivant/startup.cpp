@@ -69,8 +69,11 @@ int program_main(int argc, char** argv) {
 
     clear_for_loading(62);
 
-    if (load_document() != 0)
+    if (load_document() != 0) {
+        // A load that stored lines before it failed ran out of memory.
+        report_refusal(document_name, line_count == 0 ? "empty" : "out of memory");
         quit_requested = 1;
+    }
     fclose(document_file);
     document_file = nullptr;
 

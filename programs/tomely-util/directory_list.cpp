@@ -2,6 +2,7 @@
 // through DOS find-first and find-next, at most 254 entries (the way out,
 // "." and "..", and the directories kept before files when there are more),
 // and put in the picker's order by the first two characters of each name.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +96,21 @@ void exchange(int i, int j) {
     dir_is_directory[j] = flag;
 }
 
+// Why a listing is empty, for the user at the shell prompt: the directory
+// may not be read, is gone (its name can no longer be told), or holds
+// nothing the mask lists.
+void report_empty_list(int find_result, uint8_t mask) {
+    char directory[start_directory_room];
+    bool gone = dos_current_directory(directory, sizeof directory) != 0;
+    if (gone)
+        snprintf(directory, sizeof directory, ".");
+    const char* reason = find_result == dos_access_denied ? strerror(EACCES)
+                         : find_result == dos_path_not_found || gone ? strerror(ENOENT)
+                         : mask & dos_attribute_directory ? "nothing to list"
+                                                          : "no files to list";
+    report_refusal(directory, reason);
+}
+
 }  // namespace
 
 // Names are kept whole, as the file system has them: every entry opens,
@@ -102,6 +118,7 @@ void exchange(int i, int j) {
 void list_directory(const char* pattern, uint8_t mask) {
     int status = read_directory(pattern, mask);
     if (status != 0) {
+        report_empty_list(status, mask);
         // Past the screen's width nothing of the message shows anyway.
         char message[300];
         snprintf(message, sizeof message, "No Files: %s", pattern);

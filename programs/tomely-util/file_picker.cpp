@@ -6,6 +6,7 @@
 // was, the reason on its hint row. Names show as documents' text does
 // (put_name). It draws over whatever is on the screen and leaves the
 // repaint to its caller.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,12 +122,16 @@ void open_chosen(const char* name) {
             free(document_name);
     }
     document_name = strdup(name);
-    if (!document_name)
+    if (!document_name) {
+        report_refusal(name, "out of memory");
         fatal_error("Can't Load: ");
+    }
     if (document_opened) {
-        if (!has_extension("CMO", document_name))
+        bool refused = has_extension("CMO", document_name);
+        if (!refused)
             document_file = dos_fopen(document_name, "rb");
         if (!document_file) {
+            report_refusal(document_name, refused ? program_file_reason : why_not_opened(errno));
             // Past the screen's width nothing of the message shows anyway.
             char shown[256];
             shown_name(document_name, shown, sizeof shown);

@@ -52,7 +52,8 @@ constexpr char help_text[] =
     "                     what it lacks as a small square\n"
     "  LEXIVANT_MOUSE     off: no mouse\n"
     "  LEXIVANT_PRINTER   where F4 prints: |command, or a file appended to\n"
-    "                     (unset: |lpr when lpr is installed)\n"
+    "                     (unset: |lpr when lpr is installed); a UTF-8 document\n"
+    "                     prints as its own characters\n"
     "  COMSPEC            the command interpreter for the shell program (else\n"
     "                     /bin/sh)\n"
     "  TMPDIR             where a piped document is kept, unnamed (else /tmp)\n"
@@ -65,7 +66,10 @@ constexpr char help_text[] =
     "                     nothing) and the picker changes to no directory outside\n"
     "                     the one the program started in: a reader set up for others\n"
     "\n"
-    "Nothing is written to disk. The exit status is 0.\n"
+    "Nothing is written to disk but a printout to a file and the trace. A\n"
+    "printout that fails shows \"Printer not ready\". A refused or empty\n"
+    "document's reason goes to standard error at the end. The exit status is 0,\n"
+    "also after a refusal; 1 without a terminal.\n"
     "The manual: man tomely-util, or the guide LEXIVANT.TXT read in lexivant.\n";
 
 }  // namespace

@@ -70,8 +70,10 @@ int program_main(int argc, char** argv) {
     hide_cursor();
     fill_cells(text_body_colour, 0, 2000);
     put_text(0, 80, 24, status_text, frame_colour, 0);
-    if (load_document() != 0)
+    if (load_document() != 0) {
+        report_nothing_to_show();
         quit_requested = 1;
+    }
     put_copy(34, 40, 24, "File=", frame_colour, 0);
     put_name(40, 53, 24, document_name, frame_colour, 0);
     put_copy(62, 80, 24,

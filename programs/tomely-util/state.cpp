@@ -43,7 +43,7 @@ constexpr StoredText stored_closing_text(const char (&plain)[text_length + 1]) {
 }
 
 // Offset when the program is built; only unscramble_texts() makes them plain.
-StoredText status_store = stored_status_text("TOMELY 1.4 Text Reader - F1 = Help");
+StoredText status_store = stored_status_text("TOMELY 1.4 Text Reader, F1=Help | ");
 StoredText closing_store = stored_closing_text("Thank you for reading with TOMELY.");
 
 }  // namespace

@@ -93,8 +93,10 @@ uint16_t load_document() {
         file_is_open = 0;
         return 1;
     }
-    if (line_count > display_line_limit)
+    if (line_count > display_line_limit) {
+        report_refusal(document_name, "more than 9,998 display lines");
         fatal_error("Can't Load: ");
+    }
     return 0;
 }
 

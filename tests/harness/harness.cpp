@@ -462,6 +462,7 @@ SceneResult run(const Scene& scene) {
     bool finished = pid > 0 && wait_program(pid, &status);
 
     std::string errors = read_whole(base + "/stderr");
+    result.stderr_text = errors;
     bool complete = read_output(read_whole(base + "/output"), &result);
     bool sanitizer_report =
         errors.find("Sanitizer") != std::string::npos || errors.find("runtime error:") != std::string::npos;

@@ -78,6 +78,7 @@ struct SceneResult {
     std::string printed;                       // the bytes of every printer job, in order
     std::vector<std::string> printer_jobs;     // each printer job's bytes (a printout is one job)
     std::string stdout_text;                   // everything written to standard output
+    std::string stderr_text;                   // everything written to standard error
     std::map<std::string, std::string> files;  // every regular file left in the run directory
     long stdin_given = -1;                     // bytes of the pipe given when the program closed it; -1: never
 

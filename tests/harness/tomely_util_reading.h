@@ -18,7 +18,7 @@ constexpr int selected_entry = 0x0F;   // the picker's top row
 constexpr uint8_t thumb_character = 0xB2;
 
 // The program's own texts on its screens.
-constexpr char status_text[] = "TOMELY 1.4 Text Reader - F1 = Help";
+constexpr char status_text[] = "TOMELY 1.4 Text Reader, F1=Help | ";
 constexpr char closing_text[] = "Thank you for reading with TOMELY.";
 constexpr char credit_line[] = "TOMELY developers";
 

@@ -158,13 +158,27 @@ TEST_F(LexivantUtil, AShellCommandRunsThroughTheInterpreter) {
     EXPECT_TRUE(wait_for_row(0, " The first body line.")) << whole_screen();
 }
 
+// The message stays on the screen; the reason goes to standard error once
+// the terminal is given back: below the picture on a terminal (the shell
+// here prints the status without a line end, so nothing scrolls), and
+// with the prompt at row 23, column 23 as always when it goes elsewhere.
 TEST_F(LexivantUtil, RefusedBatchFileLeavesTheMessage) {
     write_file("run.bat", "echo text\r\n");
-    start("run.bat");
+    open_pane("cd " + shell_quote(directory) + " && stty -a > stty_before; " +
+                  program_command("lexivant-util", "run.bat") + "; printf EXIT=$?; stty -a > stty_after; sleep 60",
+              80, 25);
+    ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+    EXPECT_EQ(row(0), "Can't Load:");
+    EXPECT_EQ(row(23), "lexivant-util: run.bat: a program file, not a document") << whole_screen();
+    EXPECT_EQ(row(24), "EXIT=0") << whole_screen();
+    expect_terminal_given_back();
+    next_server();
+
+    start("run.bat 2> errors.txt");
     ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
     EXPECT_EQ(row(0), "Can't Load:");
     EXPECT_EQ(row(23).substr(0, 29), std::string(23, ' ') + "EXIT=0") << whole_screen();
-    expect_terminal_given_back();
+    EXPECT_EQ(read_file("errors.txt"), "lexivant-util: run.bat: a program file, not a document\n");
 }
 
 // ---- printing ------------------------------------------------------------------

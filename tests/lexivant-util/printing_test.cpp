@@ -2,7 +2,7 @@
 // the two questions and their keys, the ranges (all, here on, one page) in
 // 60-line pages of display lines with CR LF and form feeds, the last page
 // filled up, the continuous and paused modes with their keys and clicks,
-// abandoning, and a printer that is off line.
+// abandoning, and a printer that is off line, which row 24 reports.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -190,19 +190,35 @@ TEST(UtilPrinting, AKeyOrARightClickDuringContinuousPrintingStopsAfterThePage) {
     }
 }
 
+// A printout that did not reach the printer says so on row 24 for about a
+// second: a key ends the notice sooner and is the viewer's, a click ends it
+// and does nothing else.
 TEST(UtilPrinting, AFailingPrinterEndsThePrintout) {
-    auto result = run(reading(document_130)
-                          .with("printer off")
-                          .key(ext(scan_f4))
-                          .key(plain(key_enter))
-                          .key(plain(key_enter))
-                          .snap("after")
-                          .key(ext(scan_down))
-                          .snap("down"));
-    ASSERT_EQ(result.end, "waiting");
-    EXPECT_EQ(result.printed, "");
-    EXPECT_EQ(result.at("after").text(24, 0, 25), lexivant_util::program_title);
-    EXPECT_EQ(top_of(result.at("down")), 1) << "the reader goes on";
+    struct {
+        const char* name;
+        void (*after)(Scene&);
+        int top;  // where the page is once the notice has gone
+    } cases[] = {
+        {"a key ends the notice and moves the page", [](Scene& scene) { scene.key(ext(scan_down)); }, 1},
+        {"the notice goes by itself", [](Scene& scene) { scene.idle(25); }, 0},
+        {"a click ends the notice", [](Scene& scene) { scene.click(40, 10).idle(2); }, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Scene scene =
+            reading(document_130).with("printer off").key(ext(scan_f4)).key(plain(key_enter)).key(plain(key_enter));
+        scene.snap("after");
+        test.after(scene);
+        auto result = run(scene.snap("down"));
+        ASSERT_EQ(result.end, "waiting");
+        EXPECT_EQ(result.printed, "");
+        const Screen& after = result.at("after");
+        EXPECT_EQ(after.shown(24), "Printer not ready");
+        for (int c = 0; c < 80; c++)
+            EXPECT_EQ(after.attr(c, 24), 0x07) << "column " << c;
+        EXPECT_EQ(result.at("down").text(24, 0, 25), lexivant_util::program_title) << "the status line is back";
+        EXPECT_EQ(top_of(result.at("down")), test.top) << "the reader goes on";
+    }
 }
 
 TEST(UtilPrinting, TheMouseMenuPrintItem) {

@@ -261,13 +261,16 @@ TEST_F(Lexivant, EscapeClosesAndGivesTheScreenBack) {
     EXPECT_FALSE(read_file("LEXIVANT.PRF").empty());
 }
 
+// Standard error, which gets the reason, goes to a file here: on the
+// terminal its line would come first, at row 23.
 TEST_F(Lexivant, RefusedNameLeavesMessageAndPromptAtRow23) {
     write_file("PROG.EXE", "just text\r\n");
-    start("PROG.EXE");
+    start("PROG.EXE 2> errors.txt");
     ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
     EXPECT_EQ(row(0), "Can't Load:");
     EXPECT_EQ(row(23).substr(0, 29), std::string(23, ' ') + "EXIT=0") << whole_screen();
     expect_terminal_given_back();
+    EXPECT_EQ(read_file("errors.txt"), "lexivant: PROG.EXE: a program file, not a document\n");
 }
 
 TEST_F(Lexivant, CtrlCEndsWithStatusZeroAndLastPicture) {

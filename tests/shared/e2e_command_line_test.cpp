@@ -156,6 +156,8 @@ TEST(CommandLineUtil, HelpAndVersionOfTheEditions) {
           "LEXIVANT_MOUSE",
           "TERM",
           "LEXIVANT_SECURE",
+          "Printer not ready",
+          "standard error",
           "exit status"}},
         {"tomely-util",
          "Usage: tomely-util [DOCUMENT [/SHELL-PROGRAM]]\n",
@@ -184,6 +186,8 @@ TEST(CommandLineUtil, HelpAndVersionOfTheEditions) {
           "LEXIVANT_MOUSE",
           "TERM",
           "LEXIVANT_SECURE",
+          "Printer not ready",
+          "standard error",
           "exit status"}},
     };
     for (const Case& c : cases) {

@@ -38,7 +38,7 @@ struct Edition {
 };
 
 constexpr Edition util22 = {"lexivant-util", "LEXIVANT UTILITY 2.2-9/95 File= ", "1b 4f 53 0d 43", "", false};
-constexpr Edition util14 = {"tomely-util", "TOMELY 1.4 Text Reader - F1 = HelpFile= ", "1b 4f 53", " '/sh shell.sh'",
+constexpr Edition util14 = {"tomely-util", "TOMELY 1.4 Text Reader, F1=Help | File= ", "1b 4f 53", " '/sh shell.sh'",
                             true};
 
 // A shell for F2 that notes its pid and reads lines from the terminal until
@@ -581,6 +581,44 @@ TEST_P(EditionCases, APrintCommandThatDoesNotEndHoldsNothingUp) {
     kill(-print_command, SIGKILL);
 }
 
+// A printout that did not reach the printer says so on the status line for
+// a moment, whatever the printer's fault; one that did says nothing.
+TEST_P(EditionCases, AFailedPrintoutSaysPrinterNotReady) {
+    const Edition& edition = GetParam();
+    ASSERT_EQ(mkfifo(path("nobody-reads.fifo").c_str(), 0644), 0);
+    struct {
+        const char* name;
+        std::string printer;
+        bool fails;
+    } cases[] = {
+        {"no printer", "", true},
+        {"a file that cannot be opened", path("no-such-directory/out.prn"), true},
+        {"a device that is full", "/dev/full", true},
+        {"a command that cannot start", "|no-such-print-command-here", true},
+        {"a command that ends before the end", "|exit 0", true},
+        {"a command that reads a little", "|head -c 100 > /dev/null", true},
+        {"a command that fails", "|cat > /dev/null; exit 1", true},
+        {"a FIFO that no program reads", path("nobody-reads.fifo"), true},
+        {"a command that takes it all", "|cat > " + shell_quote(path("job.prn")), false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        start_on(edition, numbered_lines(30), "", "LEXIVANT_PRINTER=" + shell_quote(test.printer));
+        send_hex(edition.print_all);
+        bool noticed = false;
+        ASSERT_TRUE(wait_for([&] {
+            std::string status = row(24);
+            noticed = noticed || status == "Printer not ready";
+            return status.find("LIN#") != std::string::npos;
+        })) << whole_screen();
+        EXPECT_EQ(noticed, test.fails) << "then the status line comes back by itself";
+        send_hex("1b");
+        ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+        next_server();
+    }
+    EXPECT_EQ(read_file("job.prn").size(), 60u * 80 + 2) << "one page of 78 characters and CR LF, two form feeds";
+}
+
 // An end that comes while the reader waits on a printer that takes nothing
 // ends it at once, and the print command with it.
 TEST_P(EditionCases, AnEndWhilePrintingToABlockedPrinterIsAtOnce) {
@@ -686,14 +724,16 @@ TEST_F(Editions, PickerInLargeDirectoriesAndOddNames) {
 
 // A directory removed or made unreadable under the reader: the picker opened
 // there (F3) keeps working or ends the program with its own message ("No
-// Files: "); either way the terminal is given back.
+// Files: ") and its reason on standard error, below the picture; either
+// way the terminal is given back. (The status is printed without a line
+// end, so that nothing scrolls.)
 TEST_F(Editions, PickerInARemovedOrUnreadableDirectory) {
     for (const char* change : {"rm -rf", "chmod 0"}) {
         SCOPED_TRACE(change);
         run_shell("mkdir -p " + shell_quote(path("dir")));
         write_file("dir/DOC.TXT", numbered_lines(50));
         start_script("cd dir\nstty -a > ../stty_before\n" + program_command("tomely-util", "DOC.TXT", "") +
-                     "\necho EXIT=$?\nstty -a > ../stty_after\n");
+                     "\nprintf EXIT=$?\nstty -a > ../stty_after\n");
         wait_for_start(util14, Place::viewer);
         run_shell(std::string(change) + " " + shell_quote(path("dir")));
         send_hex("1b 4f 52");  // F3
@@ -703,6 +743,7 @@ TEST_F(Editions, PickerInARemovedOrUnreadableDirectory) {
         })) << whole_screen();
         if (whole_screen().find("EXIT=0") != std::string::npos) {
             EXPECT_EQ(row(0).compare(0, 10, "No Files: "), 0) << whole_screen();
+            EXPECT_NE(whole_screen().find("tomely-util: "), std::string::npos) << whole_screen();
         } else {
             send_hex("1b");  // the picker closed, the page back
             wait_for_start(util14, Place::viewer);

@@ -135,7 +135,9 @@ TEST_F(PipedDocuments, YesIntoEachProgramEndsTheWriter) {
             EXPECT_EQ(row(0), " y");
             send_hex("1b");
         } else {
-            ASSERT_TRUE(wait_for_text("Can't Load:")) << whole_screen();
+            // "Can't Load: " is the picture left; the reason follows it on
+            // standard error (the shell's next lines may scroll the picture).
+            ASSERT_TRUE(wait_for_text("(stdin): more than 9,998 display lines")) << whole_screen();
         }
         expect_ended_cleanly();
         next_server();

@@ -1,7 +1,10 @@
 // End-to-end tests of UTF-8 documents: each reader started on one in a
 // tmux pane (a UTF-8 terminal) shows its characters as the PC character set
-// has them, and finds an accented word typed as the terminal sends it.
+// has them, and finds an accented word typed as the terminal sends it; the
+// editions print its own characters in every locale.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <string>
 
@@ -48,6 +51,69 @@ TEST_P(Utf8Document, ShowsTheCharactersAndFindsAnAccentedWord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Utf8Document, ::testing::Values("lexivant", "lexivant-util", "tomely-util"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (c == '-')
+                                     c = '_';
+                             return name;
+                         });
+
+// An edition's printout of the UTF-8 document to a file: the document's
+// own characters whatever the locale, padded to 78 characters; a PC
+// document leaves as its bytes, or in a UTF-8 locale as its glyphs' UTF-8.
+class Utf8Printout : public TmuxCase, public ::testing::WithParamInterface<const char*> {
+protected:
+    Utf8Printout() : TmuxCase("utf8-print-e2e") {}
+};
+
+TEST_P(Utf8Printout, TheDocumentsOwnCharactersInEveryLocale) {
+    std::string program = GetParam();
+    // lexivant-util asks what and how to print (ENTER, C); tomely-util prints at once.
+    std::string print_keys = program == "lexivant-util" ? "1b 4f 53 0d 43" : "1b 4f 53";
+    const std::string pc_document = "Caf\x82 \xB0\n";
+    struct {
+        const char* locale;
+        const std::string* document;
+        std::string first_line;  // the printout's first line, without its padding
+        size_t characters;       // what that line shows
+    } cases[] = {
+        {"C.UTF-8", &document,
+         "\xEF\xBB\xBF"
+         "Caf\xC3\xA9 menu ",
+         10},
+        {"C", &document,
+         "\xEF\xBB\xBF"
+         "Caf\xC3\xA9 menu ",
+         10},
+        {"C", &pc_document, "Caf\x82 \xB0 ", 7},
+        {"C.UTF-8", &pc_document, "Caf\xC3\xA9 \xE2\x96\x91 ", 7},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.locale) + (test.document == &document ? ", UTF-8 document" : ", PC document"));
+        unlink(path("out.prn").c_str());
+        write_file("DOC.TXT", *test.document);
+        open_pane("cd " + shell_quote(directory) + " && " +
+                      program_command(
+                          program, "DOC.TXT",
+                          std::string("LC_ALL=") + test.locale + " LEXIVANT_PRINTER=" + shell_quote(path("out.prn"))) +
+                      "; sleep 60",
+                  80, 25);
+        ASSERT_TRUE(wait_for([&] { return row(24).find("DOC.TXT") != std::string::npos; })) << whole_screen();
+        send_hex(print_keys);
+        std::string expected = test.first_line + std::string(78 - test.characters, ' ') + "\r\n";
+        ASSERT_TRUE(wait_for([&] { return read_file("out.prn").size() > expected.size(); }));
+        EXPECT_EQ(read_file("out.prn").substr(0, expected.size()), expected);
+        if (test.document == &document) {
+            std::string printed = read_file("out.prn");
+            EXPECT_NE(printed.find(" price \xE2\x82\xAC 5 \xE4\xB8\xAD "), std::string::npos)
+                << "what the PC set lacks leaves as itself";
+        }
+        next_server();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, Utf8Printout, ::testing::Values("lexivant-util", "tomely-util"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              for (char& c : name)

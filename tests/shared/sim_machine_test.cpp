@@ -159,18 +159,45 @@ TEST_F(SimMachine, SnapshotWaitsUntilTheProgramIsQuiet) {
 }
 
 TEST_F(SimMachine, PrinterJobIsRecordedWithDosLineEnds) {
-    FILE* printer = dos_printer_open();
+    FILE* printer = dos_printer_open(true);
     EXPECT_GE(fputs("one\ntwo\f", printer), 0);
-    dos_printer_close(printer);
+    EXPECT_EQ(dos_printer_close(printer), 0);
     EXPECT_NE(recorded().find("printer-job 6F6E650D0A74776F0C\n"), std::string::npos);
 }
 
 TEST_F(SimMachine, PrinterOffMakesEveryWriteFail) {
     sim_printer_on = false;
-    FILE* printer = dos_printer_open();
+    FILE* printer = dos_printer_open(true);
     EXPECT_LT(fwrite("page", 1, 4, printer), 4u);
     EXPECT_TRUE(ferror(printer));
-    dos_printer_close(printer);
+    EXPECT_NE(dos_printer_close(printer), 0) << "the printout did not reach the printer";
+}
+
+// In a UTF-8 locale PC text leaves as its glyphs' UTF-8 and a document's
+// own bytes as they are; in any other locale every byte as it is.
+TEST_F(SimMachine, PrinterSendsPcTextAsUtf8OnlyInAUtf8Locale) {
+    struct {
+        bool utf8_locale;
+        bool pc_text;
+        const char* recorded;
+    } cases[] = {
+        {true, true, "printer-job E29691C3A90D0A\n"},  // B0h the light shade, 82h e acute
+        {true, false, "printer-job B0820D0A\n"},
+        {false, true, "printer-job B0820D0A\n"},
+        {false, false, "printer-job B0820D0A\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.utf8_locale ? "UTF-8" : "C") + (test.pc_text ? " PC text" : " bytes"));
+        load(test.utf8_locale ? "locale utf-8\n" : "locale C\n");
+        FILE* printer = dos_printer_open(test.pc_text);
+        fputs("\xB0\x82\n", printer);
+        EXPECT_EQ(dos_printer_close(printer), 0);
+        std::string output = recorded();
+        size_t last_job = output.rfind("printer-job ");
+        ASSERT_NE(last_job, std::string::npos);
+        EXPECT_EQ(output.substr(last_job, output.find('\n', last_job) + 1 - last_job), test.recorded);
+    }
+    load("locale C\n");
 }
 
 // The interpreter's own commands, asked for by kind: PAUSE takes one whole

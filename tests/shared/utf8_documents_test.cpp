@@ -2,7 +2,8 @@
 // box drawing, shades, today's punctuation as the nearest PC character,
 // substitutes for what the set lacks, marks joined), found by Find with a
 // typed accented letter or the key that types the punctuation shown
-// (tomely-util: ASCII text, marked where it shows), printed as shown; and every
+// (tomely-util: ASCII text, marked where it shows), printed as its own
+// characters; and every
 // other document (PC text, Latin-1, UTF-8 broken further on, or any document
 // with LEXIVANT_CHARSET=cp437) shown byte for byte as before.
 #include <gtest/gtest.h>
@@ -249,20 +250,49 @@ TEST(Utf8Documents, EditionTakesUtf8TextForNoProgram) {
     }
 }
 
+// A UTF-8 document prints as its own characters in any locale, in the
+// lines the screen shows (line ends and other control bytes as blanks,
+// padded to 78 characters); a PC document's bytes leave as they are, or as
+// their glyphs' UTF-8 in a UTF-8 locale.
 TEST(Utf8Documents, EditionPrintsWhatItShows) {
     // lexivant-util asks what and how to print; tomely-util prints at once.
     struct {
         const char* program;
         const char* answers;
-    } cases[] = {{"lexivant-util", "oc"}, {"tomely-util", ""}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.program);
-        Scene scene = Scene(c.program).file("DOC.TXT", utf8_document).arg("DOC.TXT");
-        scene.key(ext(scan_f4)).type(c.answers).esc();
-        SceneResult result = run(scene);
-        // The printer is given PC codes; the device writes their glyphs.
-        std::string first_line = result.printed.substr(0, result.printed.find("\r\n"));
-        EXPECT_EQ(first_line.substr(0, 9), "Caf\x82 menu");
+    } programs[] = {{"lexivant-util", "oc"}, {"tomely-util", ""}};
+    // Each printed line of utf8_document: its bytes and the characters
+    // they show (the byte-order mark none, e and its mark one).
+    struct {
+        std::string bytes;
+        size_t characters;
+    } lines[] = {
+        {"\xEF\xBB\xBF"
+         "Caf\xC3\xA9 menu  ",
+         11},
+        {" \xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 box \xE2\x96\x91  ", 12},
+        {" na\xC3\xAFve \xE2\x82\xAC 5 \xE4\xB8\xAD  ", 14},
+        {" e\xCC\x81t\xC3\xA9  ", 6},
+        {" plain ascii  ", 14},
+        {" the caf\xC3\xA9 is open  ", 19},
+    };
+    std::string expected;
+    for (const auto& line : lines)
+        expected += line.bytes + std::string(78 - line.characters, ' ') + "\r\n";
+    for (const auto& program : programs) {
+        for (const char* locale : {"utf-8", "C"}) {
+            SCOPED_TRACE(std::string(program.program) + " in locale " + locale);
+            Scene scene = Scene(program.program).file("DOC.TXT", utf8_document).arg("DOC.TXT");
+            scene.with(std::string("locale ") + locale).key(ext(scan_f4)).type(program.answers).esc();
+            SceneResult result = run(scene);
+            EXPECT_EQ(result.printed.substr(0, expected.size()), expected);
+        }
+        SCOPED_TRACE(std::string(program.program) + ", a PC document");
+        Scene scene = Scene(program.program).file("DOC.TXT", "Caf\x82 \xB0\r\n").arg("DOC.TXT");
+        SceneResult pc_text = run(scene.with("locale C").key(ext(scan_f4)).type(program.answers).esc());
+        EXPECT_EQ(pc_text.printed.substr(0, 8), "Caf\x82 \xB0  ");
+        scene = Scene(program.program).file("DOC.TXT", "Caf\x82 \xB0\r\n").arg("DOC.TXT");
+        SceneResult glyphs = run(scene.with("locale utf-8").key(ext(scan_f4)).type(program.answers).esc());
+        EXPECT_EQ(glyphs.printed.substr(0, 11), "Caf\xC3\xA9 \xE2\x96\x91  ");
     }
 }
 

@@ -68,7 +68,7 @@ TEST_F(TomelyUtil, FirstPageIsWrappedAtWordsAndShownWhole) {
     EXPECT_EQ(row(4), " short LF line");
     EXPECT_EQ(row(5), " the tail");
     EXPECT_EQ(row(6), "");
-    EXPECT_EQ(row(24).substr(0, 47), "TOMELY 1.4 Text Reader - F1 = HelpFile= DOC.TXT");
+    EXPECT_EQ(row(24).substr(0, 47), "TOMELY 1.4 Text Reader, F1=Help | File= DOC.TXT");
     EXPECT_NE(row(24).find("\u2588Home\u2591"), std::string::npos) << row(24);
     EXPECT_EQ(pane_flag("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag}"), "1 1 1");
     // A repaint reads each line again from the file: all 79 bytes.

@@ -1,6 +1,7 @@
 // tomely-util's features as scenes: the page colour key, Find (its prompt
 // on row 24, the search passes from the top, the mark, the stream search
-// over the file), printing of the whole document compared byte for byte,
+// over the file), printing of the whole document compared byte for byte
+// and the notice of a printout that failed,
 // and every item of the mouse menu.
 #include <gtest/gtest.h>
 
@@ -401,6 +402,32 @@ TEST(TomelyPrint, FailingPrinterStopsAfterThePage) {
     EXPECT_EQ(result.printed, "");
     EXPECT_EQ(top_of(result.at("after")), 1);
     EXPECT_TRUE(result.at("after").pointer_shown);
+}
+
+// A printout that did not reach the printer says so on row 24 for about a
+// second; a key ends the notice sooner and is the viewer's.
+TEST(TomelyPrint, AFailedPrintoutSaysSo) {
+    struct {
+        const char* name;
+        void (*after)(Scene&);
+        int top;
+    } cases[] = {
+        {"a key ends the notice and moves the page", [](Scene& scene) { scene.key(ext(scan_down)); }, 1},
+        {"the notice goes by itself", [](Scene& scene) { scene.idle(25); }, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Scene scene = reading(numbered_lines(200)).with("printer off").key(ext(scan_f4)).idle(2).snap("notice");
+        test.after(scene);
+        SceneResult result = run(scene.snap("after").esc());
+        EXPECT_EQ(result.end, "exit 0");
+        const Screen& notice = result.at("notice");
+        EXPECT_EQ(notice.shown(24), "Printer not ready");
+        for (int c = 0; c < 80; c++)
+            EXPECT_EQ(notice.attr(c, 24), 0x07) << "column " << c;
+        EXPECT_EQ(result.at("after").text(24, 0, 34), status_text);
+        EXPECT_EQ(top_of(result.at("after")), test.top);
+    }
 }
 
 // ---- mouse menu ----------------------------------------------------------------------------
