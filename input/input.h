@@ -146,17 +146,17 @@ constexpr uint16_t idle_throttles_repeat = 2;  // a press held on the right edge
 // an event.
 void idle_wait(uint16_t rules);
 
-// Variant: each program links its own.
 // The program's screen saver (run_screen_saver with its own look).
+// Variant: each program links its own.
 void screen_saver();
 
-// Variant: each program links its own.
 // One poll of the mouse: click detection, zone pointers, mouse menu hover.
+// Variant: each program links its own.
 void mouse_poll();
 
-// Variant: each program links its own.
 // Waits until a key is waiting or a button has just gone down (or once, when
 // refresh_clock is set); keeps the clock text current and, where the
 // program has one, starts the screen saver after more than five idle
 // minutes. Does not read the key.
+// Variant: each program links its own.
 void wait_event();

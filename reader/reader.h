@@ -145,8 +145,8 @@ extern uint16_t title_index[max_titles];  // line numbers of the title lines, in
 extern uint16_t title_count;              // valid entries of title_index
 extern char line_buffer[256];             // shared: read buffer, formatted line
 
-// Variant: each program links its own.
 // Builds the display line of document line top + row in line_buffer.
+// Variant: each program links its own.
 void format_line(uint16_t row, int32_t top);
 
 // ---- the viewer ------------------------------------------------------------------
@@ -215,7 +215,7 @@ void go_to_end();
 // below its own last line).
 int32_t scroll_bar_line(uint16_t column);
 
-// Variant: each program links its own.
 // One step: target >= 0 shows that line at the top; target < 0 waits for an
 // event, handles it and repaints.
+// Variant: each program links its own.
 void viewer_step(int32_t target);

@@ -105,13 +105,13 @@ void restore_screen();
 void draw_framed_box(uint16_t top, uint16_t height, uint16_t left, uint16_t right, const char* title,
                      uint16_t interior_attribute, uint16_t shadow_attribute, uint16_t shadow_width);
 
-// Variant: each program links its own.
 // Recolours 'count' cells of the row from the column on, keeping their
 // characters; attribute 0 means the shadow colour.
+// Variant: each program links its own.
 void paint_attr(uint16_t column, uint16_t count, uint16_t row, uint16_t attribute);
 
-// Variant: each program links its own.
 // Draws a framed box with shadow around the interior rows top..top+height-1,
 // columns left..right-1; interior attribute 0 means the text body colour.
+// Variant: each program links its own.
 void draw_box(uint16_t top, uint16_t height, uint16_t left, uint16_t right, const char* title,
               uint16_t interior_attribute);
