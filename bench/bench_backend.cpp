@@ -57,6 +57,13 @@ int dos_builtin(DosBuiltin, const char*) {
     return -1;
 }
 
-void backend_busy() {}
+void dos_accept_pasted_text(bool) {}
+
+// Names are taken as PC names, as no terminal shows them here.
+bool dos_names_utf8() {
+    return false;
+}
+
+void backend_busy(int) {}
 
 void backend_stdout_written(const char*, size_t) {}

@@ -121,8 +121,7 @@ std::string utf8_twin(const std::string& text) {
 
 // Releases the stored lines, so the next load starts from an empty store.
 void release_store() {
-    for (int line = 0; line < line_count; line++)
-        free(line_table[line]);
+    release_document_store();
     line_count = 0;
     title_count = 0;
     first_page_done = 0;

@@ -7,7 +7,12 @@ document the driver starts the program several times, the programs taking
 turns, and measures in each run:
 
   first page   time from fork to the arrival of a word of document line 20
-               (also over further starts timed to the first page only)
+               (also over further starts timed to the first page only),
+               beside less, most (when installed) and a yardstick of our
+               own: a few lines of C that read the first 24 lines and write
+               them in one write()
+  start bytes  what the program writes from its start until its first page
+               is complete (output quiet for 100 ms)
   keys         bytes written to the terminal for Down, Up, PgDn, PgUp, End,
                Home and a search that moves the page: a key is sent, then
                output is read until it has been quiet for 100 ms
@@ -30,8 +35,9 @@ short (a timing whose ratio misses its target only inside the spread of
 the run is not a miss). Only the standard library is used; every child is
 ended and reaped, and the documents removed, whatever happens.
 
-  pty_bench.py READER [EDITION...] [--less PATH] [--runs N] [--starts N]
-               [--idle S] [--micro BENCHMARK_BINARY] [--big MEGABYTES]
+  pty_bench.py READER [EDITION...] [--less PATH] [--most PATH]
+               [--yardstick PATH] [--runs N] [--starts N] [--idle S]
+               [--micro BENCHMARK_BINARY] [--big MEGABYTES]
 """
 
 import argparse
@@ -367,6 +373,7 @@ def one_run(program, document, cwd, idle_s):
         arrived = child.read_until(FIRST_PAGE_WORD.encode(), START_TIMEOUT_S)
         result["first page ms"] = (arrived - child.started) * 1000
         child.read_until_quiet()
+        result["start bytes"] = len(child.output)
         # The first key after start also carries what changes once, from
         # the start-up picture to the page as keys leave it (the readers'
         # status line): it is shown on its own row, and the keys are
@@ -479,13 +486,17 @@ def run_micro(binary):
 # must be at most the limit; "idle % core" is the program's own share.
 TARGETS = {
     "first page ms": {"reader": ("ratio <= 1.0", 1.0), "edition": ("ratio <= 1.0", 1.0)},
-    "Down bytes": {"reader": ("ratio <= 1.5", 1.5)},
-    "Up bytes": {"reader": ("ratio <= 1.5", 1.5)},
-    "PgDn bytes": {"reader": ("ratio <= 1.2", 1.2), "edition": ("ratio <= 1.2", 1.2)},
-    "PgUp bytes": {"reader": ("ratio <= 1.2", 1.2)},
+    "first page ms, yardstick": {"reader": ("ratio <= 1.1", 1.1), "edition": ("ratio <= 1.1", 1.1)},
+    "start bytes": {"reader": ("ratio <= 1.1", 1.1), "edition": ("ratio <= 1.1", 1.1)},
+    "Down bytes": {"reader": ("ratio <= 1.2", 1.2)},
+    "Up bytes": {"reader": ("ratio <= 1.2", 1.2)},
+    "PgDn bytes": {"reader": ("ratio <= 1.0", 1.0), "edition": ("ratio <= 1.0", 1.0)},
+    "PgUp bytes": {"reader": ("ratio <= 1.0", 1.0), "edition": ("ratio <= 1.0", 1.0)},
+    "End bytes": {"reader": ("ratio <= 1.0", 1.0), "edition": ("ratio <= 1.0", 1.0)},
+    "Home bytes": {"reader": ("ratio <= 1.0", 1.0), "edition": ("ratio <= 1.0", 1.0)},
     "find ms": {"reader": ("ratio <= 1.0", 1.0), "edition": ("ratio <= 1.0", 1.0)},
     "idle % core": {"reader": ("ours < 0.5", 0.5), "edition": ("ours < 0.5", 0.5)},
-    "peak KB": {"reader": ("ratio <= 1.5", 1.5), "edition": ("ratio <= 1.0", 1.0)},
+    "peak KB": {"reader": ("ratio <= 1.1", 1.1), "edition": ("ratio <= 0.85", 0.85)},
 }
 
 # A UTF-8 document beside its ASCII twin, every program: the ratio of each
@@ -495,7 +506,7 @@ UTF8_TARGETS = {"first page ms": ("ratio <= 1.1", 1.1), "loaded ms": ("ratio <= 
 
 # Timings vary from start to start; their spread is shown, and a timing
 # misses only when it misses clearly (below).
-TIMINGS = {"first page ms", "loaded ms", "find ms", "idle % core", "PgDn ms"}
+TIMINGS = {"first page ms", "first page ms, yardstick", "loaded ms", "find ms", "idle % core", "PgDn ms"}
 
 # The figures of a full run, in the order shown: every one for the full
 # reader's documents, and those asked of the editions on theirs. On the
@@ -504,11 +515,14 @@ TIMINGS = {"first page ms", "loaded ms", "find ms", "idle % core", "PgDn ms"}
 # empty line, for which less writes 39 bytes, and a reader's status line
 # changes by more than that (its line count, the start mark going), so
 # the line keys' ratio says nothing about the bytes of a line there.
-EDITION_TARGETS = {"first page ms", "PgDn bytes", "find ms", "idle % core", "peak KB"}
-READER_ROWS = ["first page ms", "first Down bytes", "Down bytes", "Up bytes", "PgDn bytes", "PgUp bytes",
-               "End bytes", "Home bytes", "search bytes", "find ms", "idle % core", "idle bytes", "peak KB"]
-EDITION_ROWS = ["first page ms", "first Down bytes", "Down bytes", "PgDn bytes", "End bytes", "search bytes",
-                "find ms", "idle % core", "idle bytes", "peak KB"]
+EDITION_TARGETS = {"first page ms", "first page ms, yardstick", "start bytes", "PgDn bytes", "PgUp bytes",
+                   "End bytes", "Home bytes", "find ms", "idle % core", "peak KB"}
+READER_ROWS = ["first page ms", "first page ms, yardstick", "start bytes", "first Down bytes", "Down bytes",
+               "Up bytes", "PgDn bytes", "PgUp bytes", "End bytes", "Home bytes", "search bytes", "find ms",
+               "idle % core", "idle bytes", "peak KB"]
+EDITION_ROWS = ["first page ms", "first page ms, yardstick", "start bytes", "first Down bytes", "Down bytes",
+                "PgDn bytes", "PgUp bytes", "End bytes", "Home bytes", "search bytes", "find ms", "idle % core",
+                "idle bytes", "peak KB"]
 
 # The in-process benchmarks shown: (benchmark, row name, target text, test).
 MICRO_ROWS = [
@@ -657,6 +671,8 @@ def main():
     parser.add_argument("reader", help="the full reader, lexivant")
     parser.add_argument("editions", nargs="*", help="the editions, measured beside it")
     parser.add_argument("--less", default="/usr/bin/less")
+    parser.add_argument("--most", help="most, timed to its first page beside the others (when given)")
+    parser.add_argument("--yardstick", help="the first-page yardstick (bench/first_page_yardstick.c)")
     parser.add_argument("--runs", type=int, default=4, help="full runs of each program on each document")
     parser.add_argument("--starts", type=int, default=20,
                         help="further starts of each program on each document, timed to the first page only")
@@ -675,6 +691,14 @@ def main():
     editions = [Program(os.path.basename(path), os.path.abspath(path), "edition", b"f") for path in args.editions]
     less = Program("less", args.less, "less", b"/")
     ours = [reader] + editions
+    # Peers timed to their first page only, on the documents of full runs.
+    peers = []
+    yardstick = None
+    if args.yardstick:
+        yardstick = Program("yardstick", os.path.abspath(args.yardstick), "peer", None)
+        peers.append(yardstick)
+    if args.most:
+        peers.append(Program("most", args.most, "peer", None))
 
     micro = None
     if args.micro:
@@ -691,10 +715,11 @@ def main():
             return path
 
         documents = [
-            Document("10,000 lines", written("doc10000.txt", 10000, 1), [reader, less], editions, READER_ROWS),
-            Document("9,998 display lines", written("doc9998.txt", 9998, 3), ours + [less], [], EDITION_ROWS,
+            Document("10,000 lines", written("doc10000.txt", 10000, 1), [reader, less], editions + peers,
+                     READER_ROWS),
+            Document("9,998 display lines", written("doc9998.txt", 9998, 3), ours + [less], peers, EDITION_ROWS,
                      judged=EDITION_TARGETS),
-            Document("1,000 lines", written("doc1000.txt", 1000, 2), [reader, less], [], READER_ROWS),
+            Document("1,000 lines", written("doc1000.txt", 1000, 2), [reader, less], peers, READER_ROWS),
         ]
         if args.big:
             path = os.path.join(workdir, "big.txt")
@@ -754,6 +779,22 @@ def main():
         for document in documents:
             theirs_first = first_pages.get((document.name, "less"))
             for measurement in document.rows:
+                if measurement == "first page ms, yardstick":
+                    # Every first page beside the yardstick's, which stands
+                    # in the less column; most's beside less's.
+                    if yardstick is None:
+                        continue
+                    for program in ours:
+                        if program in document.full + document.first_page:
+                            all_hold = print_row(document.name, measurement, program.name,
+                                                 first_pages[(document.name, program.name)],
+                                                 first_pages[(document.name, "yardstick")], program.kind,
+                                                 document.judged) and all_hold
+                    for peer in peers:
+                        if peer in document.first_page:
+                            print_row(document.name, "first page ms", peer.name,
+                                      first_pages[(document.name, peer.name)], theirs_first, "peer")
+                    continue
                 for program in ours:
                     if program in document.full:
                         mine = samples(results[(document.name, program.name)], measurement) \
@@ -773,7 +814,7 @@ def main():
                 in_all = samples(mine, "read in all KB")
                 theirs = samples(results[(document.name, "less")], "read by first page KB")
                 for program in document.first_page:
-                    if program is not less:
+                    if program is not less and program not in peers:
                         all_hold = print_row(document.name, "first page ms", program.name,
                                              first_pages[(document.name, program.name)],
                                              first_pages[(document.name, "less")], program.kind) and all_hold

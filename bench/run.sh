@@ -19,9 +19,15 @@ echo "building $build (Release)..." >&2
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEXIVANT_BENCH=ON -DLEXIVANT_TESTS=OFF >/dev/null
 # The full reader first, then its editions.
 programs=(lexivant lexivant-util tomely-util)
-if ! log=$(cmake --build "$build" -j "$jobs" --target "${programs[@]}" lexivant_bench 2>&1); then
+if ! log=$(cmake --build "$build" -j "$jobs" --target "${programs[@]}" lexivant_bench first_page_yardstick 2>&1); then
     printf '%s\n' "$log" >&2
     exit 1
 fi
 
-exec python3 bench/pty_bench.py "${programs[@]/#/$build/}" --less "$less_path" --micro "$build/bench/lexivant_bench" "$@"
+# most is measured beside less when it is installed.
+peers=(--yardstick "$build/bench/first_page_yardstick")
+most_path=$(command -v most || true)
+[ -n "$most_path" ] && peers+=(--most "$most_path")
+
+exec python3 bench/pty_bench.py "${programs[@]/#/$build/}" --less "$less_path" "${peers[@]}" \
+    --micro "$build/bench/lexivant_bench" "$@"

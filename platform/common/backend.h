@@ -3,10 +3,12 @@
 
 #include <cstddef>
 
-// The program is busy with something other than input (reading a file, say).
-// The terminal backend presents video memory when a clock tick has passed
-// since it last did, so a long load shows its first page as it is painted.
-void backend_busy();
+// The program is busy with something other than input: about to read the
+// file open on descriptor reading_fd, say (-1 for none). The terminal
+// backend presents video memory when a clock tick has passed since it last
+// did, so a long load shows its first page as it is painted, and at once
+// when the read will wait for data that has not come (a pipe).
+void backend_busy(int reading_fd = -1);
 
 // Standard output was written (after the teletype has put it into video
 // memory). The sim records it; the terminal has nothing more to do.

@@ -45,7 +45,7 @@ DosStream* find_stream(FILE* stream) {
 
 ssize_t stream_read(void* cookie, char* buffer, size_t size) {
     DosStream* stream = static_cast<DosStream*>(cookie);
-    backend_busy();
+    backend_busy(fileno(stream->file));
     size_t got = fread(buffer, 1, size, stream->file);
     if (got == 0)
         return ferror(stream->file) ? -1 : 0;

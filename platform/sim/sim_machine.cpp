@@ -363,7 +363,7 @@ void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
 }
 
 // Nothing is presented while the program is busy: snapshots show video memory.
-void backend_busy() {}
+void backend_busy(int) {}
 
 // Standard output is recorded as it is written.
 void backend_stdout_written(const char* text, size_t length) {

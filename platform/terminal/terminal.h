@@ -121,6 +121,15 @@ extern uint16_t term_presented_video[2000];
 // Clock tick in which the program last became busy (reported busy after a
 // keyboard or mouse call); -1 while it waits for input.
 extern int64_t term_busy_tick;
+// Whether the program has waited (for input, or for data a read had to wait
+// for) since it started. Until then, what a presentation that is no wait
+// would show is held for the next one: start-up's screens that the page
+// overwrites before the first wait never reach the terminal.
+extern bool term_program_waited;
+// A presentation was held: video memory may differ from what is shown.
+extern bool term_presentation_held;
+// Clock tick in which the held presentation was first held.
+extern int64_t term_held_tick;
 // The bytes of one presentation.
 extern char term_output_buffer[output_buffer_size];
 // Bytes in term_output_buffer.
@@ -225,6 +234,8 @@ bool term_user_screen_wanted();
 void term_present();
 void term_present_if_tick_passed(int64_t tick);
 void term_present_while_busy();
+void term_present_unless_starting();
+void term_present_before_wait();
 const char* term_take_scroll_region_reset();
 void term_draw_final_picture();
 // Moves the cursor, on the normal screen that shows the last picture, to

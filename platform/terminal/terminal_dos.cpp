@@ -6,6 +6,7 @@
 // program outlives an end of this one on the terminal, and no printer can
 // hold it up: a printer that takes nothing for a while is off line.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -579,9 +580,16 @@ const char* dos_environment(const char* name) {
     return getenv(name);
 }
 
-void backend_busy() {
+// A held picture shows before a read that would wait: a document coming
+// slowly down a pipe shows its loading screen meanwhile.
+void backend_busy(int reading_fd) {
     term_service_signals();
     term_present_while_busy();
+    if (term_presentation_held && reading_fd >= 0) {
+        pollfd ready = {reading_fd, POLLIN, 0};
+        if (poll(&ready, 1, 0) == 0)
+            term_present();
+    }
 }
 
 void backend_stdout_written(const char*, size_t) {}

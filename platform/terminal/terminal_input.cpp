@@ -209,7 +209,7 @@ bool term_read_input(int timeout_ms) {
 bool dos_key_waiting() {
     term_service_signals();
     term_busy_tick = -1;
-    term_present();
+    term_present_unless_starting();
     if (!term_mouse_polled)
         term_unblock_keys_behind_reports();
     if (!key_ready()) {
@@ -227,6 +227,8 @@ bool dos_key_waiting() {
     term_status_found_nothing = true;
     if (reports_waiting || !polling)
         return false;
+    if (!term_program_waited)
+        term_present_before_wait();
     int64_t us_to_next;
     term_current_tick(&us_to_next);
     term_read_input(static_cast<int>((us_to_next + 999) / 1000));
@@ -240,7 +242,7 @@ uint8_t dos_read_key() {
     term_busy_tick = -1;
     for (;;) {
         term_service_signals();
-        term_present();
+        term_present_before_wait();
         if (key_ready())
             return static_cast<uint8_t>(term_key_queue.pop() & 0xFF);
         term_unblock_keys_behind_reports();

@@ -101,7 +101,7 @@ void int33_get_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
         if (report.kind != MouseReport::Kind::motion)
             break;
     }
-    term_present();
+    term_present_unless_starting();
     *buttons = mouse_driver.buttons;
     *x = static_cast<uint16_t>(mouse_driver.x);
     *y = static_cast<uint16_t>(mouse_driver.y);

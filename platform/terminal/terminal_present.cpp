@@ -626,6 +626,7 @@ const char* term_take_scroll_region_reset() {
 void term_present() {
     if (!term_full_screen)
         return;
+    term_presentation_held = false;
     term_presented_tick = term_current_tick(nullptr);
     memcpy(term_presented_video, video_adapter.cells, sizeof video_adapter.cells);
     uint16_t frame[screen_cells];
@@ -700,29 +701,67 @@ void term_present() {
         send_output();
 }
 
+// Whether a presentation is held for the next one, as it is until the
+// program first waits, for at most a clock tick: start-up draws its
+// screens one over the other at once (the cleared screen, the first page,
+// the status line), and only the last needs to reach the terminal.
+bool held_at_start() {
+    if (term_program_waited || !term_full_screen)
+        return false;
+    int64_t tick = term_current_tick(nullptr);
+    if (!term_presentation_held) {
+        term_presentation_held = true;
+        term_held_tick = tick;
+        return true;
+    }
+    return tick == term_held_tick;
+}
+
 // Presents when a clock tick has passed since the last presentation.
 void term_present_if_tick_passed(int64_t tick) {
-    if (term_full_screen && tick != term_presented_tick)
+    if (held_at_start())
+        return;
+    if (term_full_screen && (tick != term_presented_tick || term_presentation_held))
         term_present();
 }
 
 // Presents while the program is busy (reading a file, say). During the
 // clock tick in which it became busy every change of video memory shows at
 // once, so what it draws first (the first page of a document) is on the
-// screen while it goes on; after that, at most once per clock tick.
+// screen while it goes on; after that, at most once per clock tick. Before
+// the program has first waited, the first call of a busy period holds the
+// picture (start-up's cleared screen, which the first page overwrites from
+// the first block read): the next call shows it, or backend_busy() when
+// the read must wait for data.
 void term_present_while_busy() {
     if (!term_full_screen)
         return;
     int64_t tick = term_current_tick(nullptr);
-    if (term_busy_tick < 0)
+    if (term_busy_tick < 0) {
         term_busy_tick = tick;
+        if (held_at_start())
+            return;
+    }
     if (tick != term_busy_tick) {
-        if (tick != term_presented_tick)
+        if (tick != term_presented_tick || term_presentation_held)
             term_present();
         return;
     }
-    if (memcmp(term_presented_video, video_adapter.cells, sizeof video_adapter.cells) != 0)
+    if (term_presentation_held || memcmp(term_presented_video, video_adapter.cells, sizeof video_adapter.cells) != 0)
         term_present();
+}
+
+// A presentation on the way to the program (a status call that finds
+// nothing, the mouse's state): held at start-up (held_at_start()).
+void term_present_unless_starting() {
+    if (!held_at_start())
+        term_present();
+}
+
+// The presentation before the program waits for input: everything shows.
+void term_present_before_wait() {
+    term_program_waited = true;
+    term_present();
 }
 
 // Draws video memory on the terminal's normal screen as the program's last

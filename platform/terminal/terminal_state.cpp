@@ -37,6 +37,9 @@ bool term_repeat_supported;
 int64_t term_presented_tick = -1;
 uint16_t term_presented_video[2000];
 int64_t term_busy_tick = -1;
+bool term_program_waited;
+bool term_presentation_held;
+int64_t term_held_tick;
 char term_output_buffer[output_buffer_size];
 size_t term_output_length;
 

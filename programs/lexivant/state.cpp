@@ -5,6 +5,8 @@
 
 uint16_t start_video_mode;
 char* line_table[max_lines];
+char* store_blocks;
+size_t store_block_used;
 uint16_t colouring_off;
 uint16_t first_page_done;
 uint16_t menu_rows_save[160];

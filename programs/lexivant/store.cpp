@@ -44,15 +44,45 @@ void paint_loaded_row(uint16_t n) {
     }
 }
 
+// Bytes of one store block: room for hundreds of lines of at most 128
+// bytes, and below the size from which malloc maps memory of its own.
+constexpr size_t store_block_size = 65536;
+
+// Copies a line of the given length and its NUL into the store; null when
+// memory has run out.
+char* store_line(const char* text, size_t length) {
+    if (!store_blocks || store_block_used + length + 1 > store_block_size) {
+        char* block = static_cast<char*>(malloc(store_block_size));
+        if (!block)
+            return nullptr;
+        memcpy(block, &store_blocks, sizeof store_blocks);
+        store_blocks = block;
+        store_block_used = sizeof store_blocks;
+    }
+    char* copy = store_blocks + store_block_used;
+    memcpy(copy, text, length + 1);
+    store_block_used += length + 1;
+    return copy;
+}
+
 // Frees what a load stored, for a load that starts again.
-void empty_store(int16_t lines) {
-    for (int16_t i = 0; i < lines; i++)
-        free(line_table[i]);
+void empty_store() {
+    release_document_store();
     title_count = 0;
     first_page_done = 0;
 }
 
 }  // namespace
+
+void release_document_store() {
+    while (store_blocks) {
+        char* before;
+        memcpy(&before, store_blocks, sizeof before);
+        free(store_blocks);
+        store_blocks = before;
+    }
+    store_block_used = 0;
+}
 
 // A physical line longer than 127 characters becomes several entries, each
 // judged by the title rule on its own. The lines are read in the
@@ -63,6 +93,7 @@ uint16_t load_document() {
     uint16_t failed = 0;
     int16_t n = 0;
     line_count = 0;
+    release_document_store();
 
     mouse_hide();
     char loading[] = "Loading...";
@@ -83,7 +114,7 @@ uint16_t load_document() {
         if (document_read_line(&reader, line_buffer, 128) == 0)
             break;
         if (reader.broken) {
-            empty_store(n);
+            empty_store();
             n = 0;
             fseek(document_file, 0, SEEK_SET);
             reader = DocumentReader{};
@@ -92,12 +123,11 @@ uint16_t load_document() {
             continue;
         }
         size_t length = strlen(line_buffer);
-        char* copy = static_cast<char*>(malloc(length + 1));
+        char* copy = store_line(line_buffer, length);
         if (!copy) {
             failed = 1;
             break;
         }
-        memcpy(copy, line_buffer, length + 1);
         line_table[n] = copy;
         if (static_cast<signed char>(line_buffer[0]) > 0x20 && !colouring_off && title_count < max_titles)
             title_index[title_count++] = static_cast<uint16_t>(n);

@@ -30,8 +30,7 @@ void check(bool condition, const char* what) {
 
 // The store as start-up finds it: empty, nothing painted yet.
 void empty_store() {
-    for (int i = 0; i < line_count; i++)
-        free(line_table[i]);
+    release_document_store();
     line_count = 0;
     title_count = 0;
     first_page_done = 0;

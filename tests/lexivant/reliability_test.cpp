@@ -198,8 +198,7 @@ protected:
         colouring_off = 0;
     }
     void TearDown() override {
-        for (int i = 0; i < line_count; i++)
-            free(line_table[i]);
+        release_document_store();
         line_count = 0;
         title_count = 0;
         first_page_done = 0;

@@ -451,6 +451,7 @@ protected:
         terminal_rows = kind.rows;
         terminal_columns = kind.columns;
         term_full_screen = 1;
+        term_program_waited = true;
         term_repaint_needed = true;
         term_scroll_region_set = 0;
         term_shown_style = -1;
@@ -540,6 +541,61 @@ TEST_P(PresenterTest, OneLineScrollSendsTheNewLine) {
     terminal.feed(output);
     ASSERT_EQ(difference(terminal), "") << kind.name;
     EXPECT_LT(output.size(), 260u) << kind.name;
+}
+
+// Until the program first waits, a presentation that is no wait holds its
+// picture for the next: start-up's cleared screen and loading screen,
+// which the first page overwrites at once, never reach the terminal; the
+// first page does, from the second busy call, before the load ends; and a
+// held picture goes out once a clock tick has passed, wait or no wait.
+TEST_P(PresenterTest, StartUpPicturesOverwrittenBeforeTheFirstWaitAreNotSent) {
+    const TerminalKind& kind = GetParam();
+    Emulator terminal(kind.rows, kind.columns, kind.bce);
+    uint16_t page[screen_cells];
+    memcpy(page, video_adapter.cells, sizeof page);
+    term_program_waited = false;
+    term_presentation_held = false;
+    term_busy_tick = -1;
+
+    struct Step {
+        const char* what;
+        uint16_t fill;    // the screen cleared to this, or 0 for the page
+        void (*present)();
+        bool sent;
+    };
+    const Step steps[] = {
+        {"the idle pass over the cleared screen", 0x0720, term_present_unless_starting, false},
+        {"the first read over the loading screen", 0x7020, term_present_while_busy, false},
+        {"the second read over the first page", 0, term_present_while_busy, true},
+        {"the first wait", 0, term_present_before_wait, false},
+    };
+    for (const Step& step : steps) {
+        if (step.fill)
+            for (uint16_t& cell : video_adapter.cells)
+                cell = step.fill;
+        else
+            memcpy(video_adapter.cells, page, sizeof page);
+        output.clear();
+        frames.clear();
+        step.present();
+        EXPECT_EQ(!output.empty(), step.sent) << kind.name << ", " << step.what;
+        terminal.feed(output);
+    }
+    EXPECT_EQ(difference(terminal), "") << kind.name;
+    EXPECT_TRUE(term_program_waited);
+
+    // A picture held for a clock tick shows, though the program never waits.
+    term_program_waited = false;
+    video_adapter.cells[5] = 0x1F41;
+    output.clear();
+    term_present_unless_starting();
+    term_present_if_tick_passed(clock_tick);
+    EXPECT_EQ(output, "") << kind.name << ", within the tick";
+    clock_tick++;
+    term_present_if_tick_passed(clock_tick);
+    terminal.feed(output);
+    EXPECT_EQ(difference(terminal), "") << kind.name << ", a tick later";
+    term_program_waited = true;
 }
 
 // A run of one character goes as one repeat (CSI n b) only for a glyph of
