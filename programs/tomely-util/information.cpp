@@ -66,10 +66,11 @@ constexpr char help_text[] =
     "                     nothing) and the picker changes to no directory outside\n"
     "                     the one the program started in: a reader set up for others\n"
     "\n"
-    "Nothing is written to disk but a printout to a file and the trace. A\n"
-    "printout that fails shows \"Printer not ready\". A refused or empty\n"
-    "document's reason goes to standard error at the end. The exit status is 0,\n"
-    "also after a refusal; 1 without a terminal.\n"
+    "Nothing is written to disk but a piped document's unnamed copy in TMPDIR,\n"
+    "a printout to a file and the trace. A printout that fails shows\n"
+    "\"Printer not ready\". A refused or empty document's reason goes to\n"
+    "standard error at the end. The exit status is 0, also after a refusal; 1\n"
+    "without a terminal.\n"
     "The manual: man tomely-util, or the guide LEXIVANT.TXT read in lexivant.\n";
 
 }  // namespace

@@ -287,8 +287,8 @@ CellLook TmuxCase::look_at(int column, int number) {
     return looks[number][column];
 }
 
-bool TmuxCase::wait_for(const std::function<bool()>& condition) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+bool TmuxCase::wait_for(const std::function<bool()>& condition, int seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
         if (condition())
             return true;

@@ -123,8 +123,8 @@ protected:
     // The look of a cell (column, row) of the pane.
     CellLook look_at(int column, int number);
 
-    // Polls until the condition holds (10 s at most).
-    bool wait_for(const std::function<bool()>& condition);
+    // Polls until the condition holds (10 s at most, or the seconds given).
+    bool wait_for(const std::function<bool()>& condition, int seconds = 10);
     bool wait_for_text(const std::string& text);
     bool wait_for_row(int number, const std::string& prefix);
 

@@ -2,6 +2,8 @@
 // answer on standard output, nothing on standard error, status 0; any other
 // command line is the reader's own and needs a terminal.
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -210,3 +212,33 @@ TEST(CommandLineUtil, HelpAndVersionOfTheEditions) {
 }
 
 }  // namespace
+
+// Where a text says what the editions write to disk, it names the private
+// copy of a piped document in TMPDIR, which is written there too.
+TEST(CommandLineUtil, WhatIsWrittenNamesThePipedCopy) {
+    struct Case {
+        std::string where;
+        std::string text;
+        const char* claim;  // the start of the sentence that lists what is written
+    };
+    auto source = [](const char* name) {
+        std::ifstream in(std::string(SOURCE_DIR "/docs/") + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const Case cases[] = {
+        {"tomely-util --help", ask("--help", "", "tomely-util").out, "Nothing is written to disk but"},
+        {"lexivant-util.1", source("lexivant-util.1"), "writes no file but"},
+        {"tomely-util.1", source("tomely-util.1"), "writes no file but"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        size_t claim = c.text.find(c.claim);
+        ASSERT_NE(claim, std::string::npos) << c.text;
+        // The list ends with the trace.
+        size_t trace = c.text.find("trace", claim);
+        ASSERT_NE(trace, std::string::npos) << c.text.substr(claim);
+        std::string sentence = c.text.substr(claim, trace - claim);
+        EXPECT_NE(sentence.find("piped"), std::string::npos) << sentence;
+        EXPECT_NE(sentence.find("TMPDIR"), std::string::npos) << sentence;
+    }
+}

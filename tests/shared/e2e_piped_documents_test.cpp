@@ -183,9 +183,21 @@ TEST_F(PipedDocuments, FindAndPrintingInTheEditions) {
         send_hex("1b");
         usleep(300000);  // Esc alone, not the start of F4
         send_hex(test.print_keys);
-        EXPECT_TRUE(wait_for([&] { return read_file("printout.txt").find("Line 0150") != std::string::npos; }))
-            << whole_screen();
+        // The printout is whole once the form feed of its end is written.
+        EXPECT_TRUE(wait_for([&] {
+            std::string printout = read_file("printout.txt");
+            return printout.size() > 2 && printout.compare(printout.size() - 2, 2, "\f\f") == 0;
+        })) << whole_screen();
+        EXPECT_NE(read_file("printout.txt").find("Line 0150"), std::string::npos);
         EXPECT_EQ(read_file("printout.txt").compare(0, 9, "Line 0001"), 0);
+        // A key that comes while the reader is still printing ends the
+        // printout and is dropped: the end waits until Down moves the page.
+        bool moved = false;
+        for (int attempt = 0; attempt < 3 && !moved; attempt++) {
+            send_hex(xterm::down);
+            moved = wait_for([&] { return row(0) != " Line 0120"; }, 2);
+        }
+        EXPECT_TRUE(moved) << whole_screen();
         send_hex("1b");
         expect_ended_cleanly();
         next_server();
