@@ -164,6 +164,17 @@ void end_pipe(DosStream* stream, unsigned char* out) {
     backend_close_standard_input();
 }
 
+// Reads from the copy what it keeps past the stream's position.
+ssize_t read_kept(DosStream* stream, int fd, char* buffer, size_t size) {
+    uint64_t left = stream->kept - stream->position;
+    size_t wanted = left < size ? static_cast<size_t>(left) : size;
+    ssize_t got = pread(fd, buffer, wanted, static_cast<off_t>(stream->position));
+    if (got < 0)
+        return -1;
+    stream->position += static_cast<uint64_t>(got);
+    return got;
+}
+
 // What was kept is read from the copy; past it, the pipe's next bytes go
 // through the step into the copy and on to the program. A copy that cannot
 // be written ends the document there, so it never reads other bytes than
@@ -174,15 +185,8 @@ ssize_t pipe_read(void* cookie, char* buffer, size_t size) {
     backend_busy();
     if (size == 0)
         return 0;
-    if (stream->position < stream->kept) {
-        uint64_t left = stream->kept - stream->position;
-        size_t wanted = left < size ? static_cast<size_t>(left) : size;
-        ssize_t got = pread(fd, buffer, wanted, static_cast<off_t>(stream->position));
-        if (got < 0)
-            return -1;
-        stream->position += static_cast<uint64_t>(got);
-        return got;
-    }
+    if (stream->position < stream->kept)
+        return read_kept(stream, fd, buffer, size);
     constexpr size_t chunk = 4096;
     unsigned char raw[chunk];
     unsigned char out[chunk + dos_pipe_step_slack];
@@ -204,13 +208,7 @@ ssize_t pipe_read(void* cookie, char* buffer, size_t size) {
     }
     if (stream->position >= stream->kept)
         return 0;
-    uint64_t left = stream->kept - stream->position;
-    size_t wanted = left < size ? static_cast<size_t>(left) : size;
-    ssize_t got = pread(fd, buffer, wanted, static_cast<off_t>(stream->position));
-    if (got < 0)
-        return -1;
-    stream->position += static_cast<uint64_t>(got);
-    return got;
+    return read_kept(stream, fd, buffer, size);
 }
 
 ssize_t pipe_write(void*, const char*, size_t) {
