@@ -36,6 +36,7 @@ constexpr char seq_home[] = "\x1b[H";
 constexpr char fmt_row[] = "\x1b[%dH";              // column 1 of a row
 constexpr char fmt_position[] = "\x1b[%d;%dH";      // row, column
 constexpr char fmt_column[] = "\x1b[%dG";           // a column of the cursor's row
+constexpr char fmt_forward[] = "\x1b[%dC";          // n columns right on the cursor's row
 constexpr char seq_clear_screen[] = "\x1b[2J";      // in the current background
 constexpr char seq_erase_to_line_end[] = "\x1b[K";  // in the current background
 constexpr char fmt_repeat[] = "\x1b[%db";           // the last character again, n times
