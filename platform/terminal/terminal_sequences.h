@@ -16,12 +16,15 @@ constexpr char seq_alternate_screen_off[] = "\x1b[?1049l";
 constexpr char seq_alternate_screen_again[] = "\x1b[?1047h";
 constexpr char seq_cursor_show[] = "\x1b[?25h";
 constexpr char seq_cursor_hide[] = "\x1b[?25l";
-// No autowrap: the last cell of a row can be written without a scroll.
-constexpr char seq_autowrap_off[] = "\x1b[?7l";
+// Full-screen mode's private modes, several to a sequence as the terminals
+// of the xterm family, tmux and the Linux console take them: the cursor
+// hidden and no autowrap (the last cell of a row can be written without a
+// scroll); mouse reports (press and release, motion with a button for a
+// terminal that has no report of every motion, every motion, SGR
+// coordinates) and bracketed paste, or bracketed paste alone.
+constexpr char seq_cursor_hide_autowrap_off[] = "\x1b[?25;7l";
+constexpr char seq_mouse_paste_on[] = "\x1b[?1000;1002;1003;1006;2004h";
 constexpr char seq_paste_mode_on[] = "\x1b[?2004h";
-// Mouse reports: press and release, motion with a button, every motion,
-// SGR coordinates.
-constexpr char seq_mouse_on[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 // What full-screen mode turned on, off in reverse order (mouse reports,
 // bracketed paste), attributes reset and autowrap on. The cursor and the
 // screen are given back by their own sequences.
