@@ -67,3 +67,14 @@ bool dos_names_utf8() {
 void backend_busy(int) {}
 
 void backend_stdout_written(const char*, size_t) {}
+
+// Standard input is never the document here.
+bool backend_standard_input_is_document() {
+    return false;
+}
+
+size_t backend_read_standard_input(unsigned char*, size_t) {
+    return 0;
+}
+
+void backend_close_standard_input() {}

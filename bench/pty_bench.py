@@ -21,6 +21,8 @@ turns, and measures in each run:
                searched from the top (FINDS_PER_RUN times a run)
   idle         processor time while waiting for a key, as % of one core
   memory       peak resident memory (VmHWM) after End and the searches
+  pipes        the first page of "cat DOC | program" and a page of
+               "yes | program", each beside less reading the same pipe
   UTF-8        the first page and a page down of a UTF-8 document (accented
                letters, box drawing) beside the same of its ASCII twin
 
@@ -37,7 +39,7 @@ ended and reaped, and the documents removed, whatever happens.
 
   pty_bench.py READER [EDITION...] [--less PATH] [--most PATH]
                [--yardstick PATH] [--runs N] [--starts N] [--idle S]
-               [--micro BENCHMARK_BINARY] [--big MEGABYTES]
+               [--micro BENCHMARK_BINARY] [--big MEGABYTES] [--pipe-starts N]
 """
 
 import argparse
@@ -59,6 +61,8 @@ ANSWER_TIMEOUT_S = 5.0  # a program that is still writing after this is stuck
 START_TIMEOUT_S = 10.0
 FINDS_PER_RUN = 3       # timed searches in each run
 TERM = "xterm-256color"
+CAT = "/bin/cat"
+YES = "/usr/bin/yes"
 
 # Key sequences as xterm sends them in keypad-transmit mode (its terminfo).
 KEY_SEQUENCES = {
@@ -174,10 +178,30 @@ def utf8_twin(text):
 class Child:
     """A program on the slave side of a new 80x25 pseudo-terminal."""
 
-    def __init__(self, argv, cwd, env):
+    def __init__(self, argv, cwd, env, feed=None):
+        """With feed (a command's argv, such as cat DOC or yes), standard
+        input is a pipe from that command, started first as a shell
+        pipeline starts it; the pseudo-terminal stays the program's
+        controlling terminal, which it reads keys from."""
         self.master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+        self.feeder = None
         self.started = time.monotonic()
+        pipe_read = -1
+        if feed:
+            pipe_read, pipe_write = os.pipe()
+            self.feeder = os.fork()
+            if self.feeder == 0:
+                try:
+                    nothing = os.open(os.devnull, os.O_RDWR)
+                    os.dup2(nothing, 0)
+                    os.dup2(pipe_write, 1)
+                    # yes reports the closed pipe on standard error.
+                    os.dup2(nothing, 2)
+                    os.execv(feed[0], feed)
+                finally:
+                    os._exit(127)
+            os.close(pipe_write)
         self.pid = os.fork()
         if self.pid == 0:
             try:
@@ -186,6 +210,8 @@ class Child:
                 fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
                 for fd in (0, 1, 2):
                     os.dup2(slave, fd)
+                if pipe_read >= 0:
+                    os.dup2(pipe_read, 0)
                 if slave > 2:
                     os.close(slave)
                 os.chdir(cwd)
@@ -193,6 +219,8 @@ class Child:
             finally:
                 os._exit(127)
         os.close(slave)
+        if pipe_read >= 0:
+            os.close(pipe_read)
         self.output = bytearray()
         self.status = None
 
@@ -235,6 +263,16 @@ class Child:
             left = deadline - time.monotonic()
             if left <= 0 or self._read_chunk(left) is None:
                 raise RuntimeError("no %r from the program (%d bytes came)" % (needle, len(self.output)))
+        return time.monotonic()
+
+    def read_until_count(self, needle, count, timeout):
+        """Reads until the output holds 'needle' 'count' times; returns the
+        time it came."""
+        deadline = time.monotonic() + timeout
+        while self.output.count(needle) < count:
+            left = deadline - time.monotonic()
+            if left <= 0 or self._read_chunk(left) is None:
+                raise RuntimeError("no %d of %r from the program (%d bytes came)" % (count, needle, len(self.output)))
         return time.monotonic()
 
     def read_until_quiet(self):
@@ -307,6 +345,13 @@ class Child:
             except ProcessLookupError:
                 pass
             _, self.status = os.waitpid(self.pid, 0)
+        if self.feeder:
+            try:
+                os.kill(self.feeder, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            os.waitpid(self.feeder, 0)
+            self.feeder = None
         if self.master >= 0:
             os.close(self.master)
             self.master = -1
@@ -427,6 +472,26 @@ def first_page_only(program, document, cwd, reads):
         end_child(child)
 
 
+def piped_page(program, feed, cwd):
+    """One start of the program reading a pipe from the feed, timed from
+    the fork to its page; then it is told to end. The page of "cat DOC" is
+    the first page's word; that of "yes" is a page of "y" rows (one "y" on
+    each of the 24 page rows) for lexivant and less, and the refusal
+    ("Can't Load") for the editions, which refuse a document of more than
+    9,998 display lines."""
+    child = Child(program.argv_prefix, cwd, environment(), feed=feed)
+    try:
+        if feed[0] != YES:
+            arrived = child.read_until(FIRST_PAGE_WORD.encode(), START_TIMEOUT_S)
+        elif program.kind == "edition":
+            arrived = child.read_until(b"Can't Load", START_TIMEOUT_S)
+        else:
+            arrived = child.read_until_count(b"y", ROWS - 1, START_TIMEOUT_S)
+        return (arrived - child.started) * 1000
+    finally:
+        end_child(child)
+
+
 def paging_run(program, document, cwd):
     """One start timed to the first page, then a page down in the running
     state: its bytes and the time to the last of them."""
@@ -487,6 +552,8 @@ def run_micro(binary):
 TARGETS = {
     "first page ms": {"reader": ("ratio <= 1.0", 1.0), "edition": ("ratio <= 1.0", 1.0)},
     "first page ms, yardstick": {"reader": ("ratio <= 1.1", 1.1), "edition": ("ratio <= 1.1", 1.1)},
+    "first page ms, cat |": {"reader": ("ratio <= 1.0", 1.0), "edition": ("ratio <= 1.0", 1.0)},
+    "page ms, yes |": {"reader": ("ratio <= 1.0", 1.0), "edition": ("ratio <= 1.0", 1.0)},
     "start bytes": {"reader": ("ratio <= 1.1", 1.1), "edition": ("ratio <= 1.1", 1.1)},
     "Down bytes": {"reader": ("ratio <= 1.2", 1.2)},
     "Up bytes": {"reader": ("ratio <= 1.2", 1.2)},
@@ -506,7 +573,7 @@ UTF8_TARGETS = {"first page ms": ("ratio <= 1.1", 1.1), "loaded ms": ("ratio <= 
 
 # Timings vary from start to start; their spread is shown, and a timing
 # misses only when it misses clearly (below).
-TIMINGS = {"first page ms", "first page ms, yardstick", "loaded ms", "find ms", "idle % core", "PgDn ms"}
+TIMINGS = {"first page ms", "first page ms, yardstick", "first page ms, cat |", "page ms, yes |", "loaded ms", "find ms", "idle % core", "PgDn ms"}
 
 # The figures of a full run, in the order shown: every one for the full
 # reader's documents, and those asked of the editions on theirs. On the
@@ -681,6 +748,8 @@ def main():
     parser.add_argument("--big", type=int, default=200, help="megabytes of the large document (0: none)")
     parser.add_argument("--utf8-runs", type=int, default=10,
                         help="starts of each program on each UTF-8 document and its ASCII twin")
+    parser.add_argument("--pipe-starts", type=int, default=20,
+                        help="starts of each program and less reading each pipe (cat DOC, yes)")
     parser.add_argument("--markdown", action="store_true", help="the table's rows as those of docs/performance.md")
     args = parser.parse_args()
     global row_format
@@ -743,6 +812,17 @@ def main():
                     first_pages[(document.name, program.name)].append(sample["first page ms"])
                     if document.reads:
                         results[(document.name, program.name)].append(sample)
+        # Pipes: each program and less reading "cat DOC" of the 10,000 and
+        # the 9,998 display lines, and "yes", taking turns.
+        piped = {}
+        pipe_feeds = [("pipe 10,000 lines", "first page ms, cat |", [CAT, documents[0].path]),
+                      ("pipe 9,998 lines", "first page ms, cat |", [CAT, documents[1].path]),
+                      ("pipe yes", "page ms, yes |", [YES])]
+        for name, measurement, feed in pipe_feeds:
+            for start in range(args.pipe_starts):
+                for program in ours + [less]:
+                    progress("pipe, %s, %s, start %d of %d" % (name, program.name, start + 1, args.pipe_starts))
+                    piped.setdefault((name, program.name), []).append(piped_page(program, feed, workdir))
         # The UTF-8 twins: lexivant's of the 10,000 lines, the editions' of
         # their 9,998 display lines; each program on both, taking turns.
         utf8_pairs = [("10,000 lines", 10000, 1, [reader]), ("9,998 display lines", 9998, 3, editions)]
@@ -823,6 +903,10 @@ def main():
                 print_cells(document.name, "read in all KB", reader.name, format_value(statistics.median(in_all)), "",
                             "", "", "> by first page", "ok" if grows else "FAILS")
                 all_hold = grows and all_hold
+        for name, measurement, feed in pipe_feeds:
+            for program in ours:
+                all_hold = print_row(name, measurement, program.name, piped[(name, program.name)],
+                                     piped[(name, "less")], program.kind) and all_hold
         # A UTF-8 document beside its ASCII twin: the "less" column holds
         # the twin's figure.
         for name, lines, seed, programs in utf8_pairs:

@@ -86,9 +86,21 @@ int style_of(uint8_t attribute) {
     return style;
 }
 
+// Decimal digits of a number of 0 or more.
+int digits(int number) {
+    return number < 10 ? 1 : number < 100 ? 2 : 3;
+}
+
+// Bytes that move_to() takes along the cursor's row from a known column
+// to a later one.
+int forward_move_bytes(int from, int to) {
+    return 3 + std::min(digits(to - from), digits(to + 1));
+}
+
 // Moves the terminal cursor to a cell of the screen (0-based) with the
 // shortest sequence that gets there from where it is: carriage return, line
-// feed and backspace where they do, else a column or a full position. A
+// feed and backspace where they do, else a column (or a move forward by a
+// count, where that is shorter) or a full position. A
 // line feed is never sent on the last row of the terminal or of the scroll
 // region, so it never scrolls.
 void move_to(int row, int column) {
@@ -104,6 +116,8 @@ void move_to(int row, int column) {
             append_text("\r");
         else if (column_known && column == at_column - 1)
             append_text("\b");
+        else if (column_known && column > at_column && digits(column - at_column) < digits(column + 1))
+            append_format(fmt_forward, column - at_column);
         else
             append_format(fmt_column, column + 1);
         return;
@@ -516,7 +530,7 @@ void draw_row(const uint16_t* frame, int row, int columns, int cursor_row) {
                 gap_bytes += glyph_bytes(static_cast<uint8_t>(want[c]));
                 same_style = same_style && style_of(static_cast<uint8_t>(want[c] >> 8)) == term_shown_style;
             }
-            int move_bytes = column + 1 < 10 ? 4 : 5;
+            int move_bytes = forward_move_bytes(term_shown_cursor_column, column);
             if (same_style && gap_bytes < move_bytes)
                 for (int c = term_shown_cursor_column; c < column; c++)
                     put_cell(row, c, want[c]);
@@ -562,6 +576,54 @@ void clear_for_repaint(const uint16_t* frame, bool small) {
     take_rows_as_erased(0, screen_rows, fill);
 }
 
+// Before a scroll: the shown cell left of the cursor (the pointer, drawn
+// last, say), where the scroll would carry it to a row that wants another
+// cell there, is sent now with a backspace, rather than after the scroll
+// with a move to it.
+void fix_cell_before_scroll(const uint16_t* frame, int shift) {
+    int row = term_shown_cursor_row;
+    int column = term_shown_cursor_column - 1;
+    if (row < 0 || row >= scroll_rows || column < 0 || term_shown_row_stale[row])
+        return;
+    int to = row - shift;
+    if (to < 0 || to >= scroll_rows)
+        return;
+    uint16_t want = frame[to * screen_columns + column];
+    uint16_t& shown = term_shown_cells[row * screen_columns + column];
+    if (want == shown)
+        return;
+    put_cell(row, column, want);
+    shown = want;
+}
+
+// Whether a scroll by one line may go as a line feed at the bottom margin
+// (shift 1) or a reverse index at the top one (shift -1): the new line has
+// a cell other than the fill, whose column is *column, and is the first row
+// drawn after the scroll (the other page rows then match the frame, but
+// for the pointer's cell, which is drawn last).
+bool margin_scroll_column(const uint16_t* frame, int shift, uint16_t fill, int* column) {
+    int edge = shift > 0 ? scroll_rows - 1 : 0;
+    const uint16_t* cells = frame + edge * screen_columns;
+    *column = 0;
+    while (*column < screen_columns && cells[*column] == fill)
+        (*column)++;
+    if (*column == screen_columns)
+        return false;
+    if (shift < 0)
+        return true;
+    int pointer = mouse_driver_pointer_visible() ? mouse_driver_pointer_cell() : -1;
+    for (int row = 0; row < edge; row++) {
+        if (term_shown_row_stale[row + shift])
+            return false;
+        for (int c = 0; c < screen_columns; c++) {
+            int cell = row * screen_columns + c;
+            if (cell != pointer && frame[cell] != term_shown_cells[cell + shift * screen_columns])
+                return false;
+        }
+    }
+    return true;
+}
+
 // Scrolls the terminal's region of page rows by the lines best_scroll()
 // found and moves the shown copy along, so that only the rows scrolled in
 // are drawn. Erasing and drawing never scroll, so the region may stay set.
@@ -575,6 +637,7 @@ void scroll_page_rows(const uint16_t* frame, int shift) {
     uint16_t fill = 0;
     if (terminal_columns == screen_columns)
         fill = commonest_blank(frame, first_in, first_in + lines);
+    fix_cell_before_scroll(frame, shift);
     if (fill)
         set_style(static_cast<uint8_t>(fill >> 8));
     else if (term_colour_adapter || term_shown_style != 0)
@@ -584,7 +647,14 @@ void scroll_page_rows(const uint16_t* frame, int shift) {
     // so.
     if (!term_scroll_region_set)
         set_scroll_region();
-    if (term_scroll_by_count) {
+    int edge_column = 0;
+    if (term_scroll_by_count && lines == 1 && fill && margin_scroll_column(frame, shift, fill, &edge_column)) {
+        // One line by a line feed at the bottom margin (a reverse index at
+        // the top one) from the cell where the new line's first change
+        // goes, which the move is made to anyway: the count's bytes saved.
+        move_to(shift > 0 ? scroll_rows - 1 : 0, edge_column);
+        append_text(shift > 0 ? "\n" : seq_reverse_index);
+    } else if (term_scroll_by_count) {
         if (lines == 1)
             append_text(shift > 0 ? seq_scroll_up : seq_scroll_down);
         else

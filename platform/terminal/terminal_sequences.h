@@ -16,12 +16,15 @@ constexpr char seq_alternate_screen_off[] = "\x1b[?1049l";
 constexpr char seq_alternate_screen_again[] = "\x1b[?1047h";
 constexpr char seq_cursor_show[] = "\x1b[?25h";
 constexpr char seq_cursor_hide[] = "\x1b[?25l";
-// No autowrap: the last cell of a row can be written without a scroll.
-constexpr char seq_autowrap_off[] = "\x1b[?7l";
+// Full-screen mode's private modes, several to a sequence as the terminals
+// of the xterm family, tmux and the Linux console take them: the cursor
+// hidden and no autowrap (the last cell of a row can be written without a
+// scroll); mouse reports (press and release, motion with a button for a
+// terminal that has no report of every motion, every motion, SGR
+// coordinates) and bracketed paste, or bracketed paste alone.
+constexpr char seq_cursor_hide_autowrap_off[] = "\x1b[?25;7l";
+constexpr char seq_mouse_paste_on[] = "\x1b[?1000;1002;1003;1006;2004h";
 constexpr char seq_paste_mode_on[] = "\x1b[?2004h";
-// Mouse reports: press and release, motion with a button, every motion,
-// SGR coordinates.
-constexpr char seq_mouse_on[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 // What full-screen mode turned on, off in reverse order (mouse reports,
 // bracketed paste), attributes reset and autowrap on. The cursor and the
 // screen are given back by their own sequences.
@@ -36,6 +39,7 @@ constexpr char seq_home[] = "\x1b[H";
 constexpr char fmt_row[] = "\x1b[%dH";              // column 1 of a row
 constexpr char fmt_position[] = "\x1b[%d;%dH";      // row, column
 constexpr char fmt_column[] = "\x1b[%dG";           // a column of the cursor's row
+constexpr char fmt_forward[] = "\x1b[%dC";          // n columns right on the cursor's row
 constexpr char seq_clear_screen[] = "\x1b[2J";      // in the current background
 constexpr char seq_erase_to_line_end[] = "\x1b[K";  // in the current background
 constexpr char fmt_repeat[] = "\x1b[%db";           // the last character again, n times

@@ -261,9 +261,9 @@ void term_enter_full_screen() {
     term_read_terminal_size();
     term_set_raw_input();
     char sequence[160];
-    snprintf(sequence, sizeof sequence, "%s%s%s%s%s",
-             term_alternate_screen ? seq_alternate_screen_again : seq_alternate_screen_on, seq_cursor_hide,
-             seq_autowrap_off, mouse_driver.installed ? seq_mouse_on : "", seq_paste_mode_on);
+    snprintf(sequence, sizeof sequence, "%s%s%s",
+             term_alternate_screen ? seq_alternate_screen_again : seq_alternate_screen_on, seq_cursor_hide_autowrap_off,
+             mouse_driver.installed ? seq_mouse_paste_on : seq_paste_mode_on);
     term_alternate_screen = 1;
     term_full_screen = 1;
     term_write_text(sequence);

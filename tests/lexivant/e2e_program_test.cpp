@@ -382,8 +382,14 @@ TEST_F(Lexivant, OneLineScrollSendsLittle) {
     tmux("pipe-pane -t e2e");
     std::string sent = read_file("output.log");
     // The page rows are the terminal's scroll region from the start, so the
-    // scroll is one short sequence.
-    EXPECT_TRUE(sent.find("\x1b[S") != std::string::npos || sent.find("\x1b[1S") != std::string::npos) << sent;
+    // scroll is one short sequence: a scroll by count, or a line feed at the
+    // region's bottom margin (row 24) from where the new line starts.
+    size_t to_row_24 = sent.find("\x1b[24;");
+    size_t move_end = to_row_24 == std::string::npos ? std::string::npos : sent.find('H', to_row_24);
+    bool margin_line_feed = move_end != std::string::npos && sent.compare(move_end + 1, 1, "\n") == 0;
+    EXPECT_TRUE(sent.find("\x1b[S") != std::string::npos || sent.find("\x1b[1S") != std::string::npos ||
+                margin_line_feed)
+        << sent;
     // A repaint of the 24 page rows would be well over 2000 bytes.
     EXPECT_LT(sent.size(), 400u) << sent;
 }

@@ -56,7 +56,7 @@ struct Look {
     bool reverse = false;
 };
 
-// A terminal with no autowrap: cursor moves, erases, a scroll region,
+// A terminal with no autowrap: cursor moves (forward by a count too), erases, a scroll region,
 // scrolling by count and by line feed and reverse index, SGR; erasing fills
 // with the background in use when it has bce.
 struct Emulator {
@@ -159,6 +159,7 @@ struct Emulator {
             column = std::min(number(1, 1), columns) - 1;
             break;
         case 'G': column = std::min(number(0, 1), columns) - 1; break;
+        case 'C': column = std::min(column + number(0, 1), columns - 1); break;
         case 'K':
             if (number(0, 0) != 0)
                 failure = "EL other than 0";
@@ -543,6 +544,49 @@ TEST_P(PresenterTest, OneLineScrollSendsTheNewLine) {
     EXPECT_LT(output.size(), 260u) << kind.name;
 }
 
+// A line down or up under the pointer: the pointer's old cell, left of the
+// cursor since the pointer went last, is sent before the scroll with a
+// backspace, not after it with a move; where erasing fills with the
+// background (on the colour adapter) and the terminal scrolls by count,
+// the one line goes as a line feed at the bottom margin or a reverse index
+// at the top, from where the new line starts, rather than as a scroll by
+// count.
+TEST_P(PresenterTest, LineScrollUnderThePointerFixesItsCellFirst) {
+    const TerminalKind& kind = GetParam();
+    struct Direction {
+        const char* what;
+        int shift;  // +1 a line down, -1 a line up
+        const char* scroll;
+        const char* count_scroll;
+    };
+    const Direction directions[] = {{"down", 1, "\n", "\x1b[S"}, {"up", -1, "\x1bM", "\x1b[T"}};
+    Emulator terminal(kind.rows, kind.columns, kind.bce);
+    output.clear();
+    term_present();
+    terminal.feed(output);
+    for (const Direction& direction : directions) {
+        Numbers numbers{static_cast<uint64_t>(5 + direction.shift)};
+        if (direction.shift > 0) {
+            memmove(video_adapter.cells, video_adapter.cells + screen_columns, 23 * screen_columns * 2);
+            fill_row(&numbers, 23, 0x70);
+        } else {
+            memmove(video_adapter.cells + screen_columns, video_adapter.cells, 23 * screen_columns * 2);
+            fill_row(&numbers, 0, 0x70);
+        }
+        output.clear();
+        term_present();
+        terminal.feed(output);
+        EXPECT_EQ(difference(terminal), "") << kind.name << ", " << direction.what;
+        if (kind.rows != screen_rows || kind.columns != screen_columns)
+            continue;
+        EXPECT_EQ(output.substr(0, 1), "\b") << kind.name << ", " << direction.what;
+        if (kind.colour_adapter && kind.bce && kind.scroll_by_count) {
+            EXPECT_EQ(output.find(direction.count_scroll), std::string::npos) << kind.name << ", " << direction.what;
+            EXPECT_NE(output.find(direction.scroll), std::string::npos) << kind.name << ", " << direction.what;
+        }
+    }
+}
+
 // Until the program first waits, a presentation that is no wait holds its
 // picture for the next: start-up's cleared screen and loading screen,
 // which the first page overwrites at once, never reach the terminal; the
@@ -559,7 +603,7 @@ TEST_P(PresenterTest, StartUpPicturesOverwrittenBeforeTheFirstWaitAreNotSent) {
 
     struct Step {
         const char* what;
-        uint16_t fill;    // the screen cleared to this, or 0 for the page
+        uint16_t fill;  // the screen cleared to this, or 0 for the page
         void (*present)();
         bool sent;
     };
