@@ -114,6 +114,11 @@ void mouse_menu_item(uint16_t column) {
         mouse_menu_shown = 0;
         mouse_menu_armed = 0;
         start_find();
+        // The pointer stayed on the bar, so the strip may have opened again
+        // over the prompt, with a copy of itself as the rows under it. The
+        // repaint after the click covers it: it is no longer shown, and the
+        // next hover opens it afresh over the page.
+        mouse_menu_shown = 0;
     } else if (column >= 22 && column <= 28) {
         mouse_menu_shown = 0;
         mouse_menu_armed = 0;

@@ -190,3 +190,33 @@ TEST(MouseMenu, NoMouseNoStrip) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace lexivant;
+
+// Find from the strip leaves the pointer on the bar, so the strip opens over
+// the find prompt; once Find ends and the page is repainted, the strip is
+// gone from the screen, opens again in the corner with the page's rows, and
+// the highlight menu opened from it next shows the page under its box.
+TEST(MouseMenu, FindItemLeavesNoStaleStrip) {
+    SceneResult result = run(viewer_scene()
+                                 .snap("before")
+                                 .move(19, 22)
+                                 .snap("open")
+                                 .click(17, 23)
+                                 .snap("prompt")
+                                 .esc()
+                                 .snap("ended")
+                                 .move(6, 22)
+                                 .snap("again")
+                                 .click(24, 23)
+                                 .snap("menu"));
+    EXPECT_EQ(result.at("prompt").text(24, 0, 5), "Find:") << result.at("prompt").picture();
+    EXPECT_TRUE(strip_shown(result.at("again"))) << result.at("again").picture();
+    const Screen& menu = result.at("menu");
+    EXPECT_EQ(menu.text(23), result.at("before").text(23)) << menu.picture();
+    EXPECT_NE(menu.text(22, 0, 1), "M") << menu.picture();
+}
+
+}  // namespace
