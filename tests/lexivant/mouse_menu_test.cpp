@@ -197,10 +197,13 @@ using namespace lexivant;
 
 // Find from the strip leaves the pointer on the bar, so the strip opens over
 // the find prompt; once Find ends and the page is repainted, the strip is
-// gone from the screen, opens again in the corner with the page's rows, and
-// the highlight menu opened from it next shows the page under its box.
+// gone and stays shut with the pointer off the bar, opens again when the
+// pointer comes back to the corner, with the page's rows under it, and the
+// highlight menu opened from it next shows the page under its box.
 TEST(MouseMenu, FindItemLeavesNoStaleStrip) {
+    // Home first, so that "before" is the page as the viewer paints it.
     SceneResult result = run(viewer_scene()
+                                 .key(ext(scan_home))
                                  .snap("before")
                                  .move(19, 22)
                                  .snap("open")
@@ -213,6 +216,10 @@ TEST(MouseMenu, FindItemLeavesNoStaleStrip) {
                                  .click(24, 23)
                                  .snap("menu"));
     EXPECT_EQ(result.at("prompt").text(24, 0, 5), "Find:") << result.at("prompt").picture();
+    const Screen& ended = result.at("ended");
+    EXPECT_FALSE(strip_shown(ended)) << ended.picture();
+    EXPECT_TRUE(result.at("before").same_rows(ended, 22, 23)) << ended.picture();
+    EXPECT_EQ(ended.pointer_row, 11);
     EXPECT_TRUE(strip_shown(result.at("again"))) << result.at("again").picture();
     const Screen& menu = result.at("menu");
     EXPECT_EQ(menu.text(23), result.at("before").text(23)) << menu.picture();
