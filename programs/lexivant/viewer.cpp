@@ -113,6 +113,9 @@ void mouse_menu_item(uint16_t column) {
     } else if (column <= 19) {
         mouse_menu_shown = 0;
         mouse_menu_armed = 0;
+        // The page's rows come back first, so that the strip that opens
+        // again over the prompt covers them and not a copy of itself.
+        put_back_menu_rows();
         start_find();
         // The pointer stayed on the bar, so the strip may have opened again
         // over the prompt, with a copy of itself as the rows under it. The

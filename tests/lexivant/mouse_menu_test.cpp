@@ -227,3 +227,28 @@ TEST(MouseMenu, FindItemLeavesNoStaleStrip) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace lexivant;
+
+// The strip that opens again over Find's prompt covers the page's rows, not
+// a copy of itself: leaving it puts the page back under the prompt.
+TEST(MouseMenu, LeavingTheStripOverFindsPromptPutsThePageBack) {
+    SceneResult result = run(viewer_scene()
+                                 .key(ext(scan_home))
+                                 .snap("before")
+                                 .move(19, 22)
+                                 .snap("open")
+                                 .click(17, 23)
+                                 .snap("prompt")
+                                 .move(60, 10)
+                                 .snap("left")
+                                 .esc());
+    EXPECT_EQ(result.at("prompt").text(24, 0, 5), "Find:") << result.at("prompt").picture();
+    const Screen& left = result.at("left");
+    EXPECT_FALSE(strip_shown(left)) << left.picture();
+    EXPECT_TRUE(result.at("before").same_rows(left, 22, 23)) << left.picture();
+}
+
+}  // namespace
