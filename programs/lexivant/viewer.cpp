@@ -113,7 +113,20 @@ void mouse_menu_item(uint16_t column) {
     } else if (column <= 19) {
         mouse_menu_shown = 0;
         mouse_menu_armed = 0;
+        // The page's rows come back first, so that the strip that opens
+        // again over the prompt covers them and not a copy of itself.
+        put_back_menu_rows();
         start_find();
+        // The pointer stayed on the bar, so the strip may have opened again
+        // over the prompt, with a copy of itself as the rows under it. The
+        // repaint after the click covers it: it no longer counts as shown,
+        // and the pointer goes off the bar as after the F7 and Menu items,
+        // so that the strip opens afresh over the page only when the
+        // pointer comes back to the corner.
+        if (mouse_menu_shown) {
+            mouse_menu_shown = 0;
+            mouse_set_position(40, 12);
+        }
     } else if (column >= 22 && column <= 28) {
         mouse_menu_shown = 0;
         mouse_menu_armed = 0;

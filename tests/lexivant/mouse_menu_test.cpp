@@ -190,3 +190,65 @@ TEST(MouseMenu, NoMouseNoStrip) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace lexivant;
+
+// Find from the strip leaves the pointer on the bar, so the strip opens over
+// the find prompt; once Find ends and the page is repainted, the strip is
+// gone and stays shut with the pointer off the bar, opens again when the
+// pointer comes back to the corner, with the page's rows under it, and the
+// highlight menu opened from it next shows the page under its box.
+TEST(MouseMenu, FindItemLeavesNoStaleStrip) {
+    // Home first, so that "before" is the page as the viewer paints it.
+    SceneResult result = run(viewer_scene()
+                                 .key(ext(scan_home))
+                                 .snap("before")
+                                 .move(19, 22)
+                                 .snap("open")
+                                 .click(17, 23)
+                                 .snap("prompt")
+                                 .esc()
+                                 .snap("ended")
+                                 .move(6, 22)
+                                 .snap("again")
+                                 .click(24, 23)
+                                 .snap("menu"));
+    EXPECT_EQ(result.at("prompt").text(24, 0, 5), "Find:") << result.at("prompt").picture();
+    const Screen& ended = result.at("ended");
+    EXPECT_FALSE(strip_shown(ended)) << ended.picture();
+    EXPECT_TRUE(result.at("before").same_rows(ended, 22, 23)) << ended.picture();
+    EXPECT_EQ(ended.pointer_row, 11);
+    EXPECT_TRUE(strip_shown(result.at("again"))) << result.at("again").picture();
+    const Screen& menu = result.at("menu");
+    EXPECT_EQ(menu.text(23), result.at("before").text(23)) << menu.picture();
+    EXPECT_NE(menu.text(22, 0, 1), "M") << menu.picture();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace lexivant;
+
+// The strip that opens again over Find's prompt covers the page's rows, not
+// a copy of itself: leaving it puts the page back under the prompt.
+TEST(MouseMenu, LeavingTheStripOverFindsPromptPutsThePageBack) {
+    SceneResult result = run(viewer_scene()
+                                 .key(ext(scan_home))
+                                 .snap("before")
+                                 .move(19, 22)
+                                 .snap("open")
+                                 .click(17, 23)
+                                 .snap("prompt")
+                                 .move(60, 10)
+                                 .snap("left")
+                                 .esc());
+    EXPECT_EQ(result.at("prompt").text(24, 0, 5), "Find:") << result.at("prompt").picture();
+    const Screen& left = result.at("left");
+    EXPECT_FALSE(strip_shown(left)) << left.picture();
+    EXPECT_TRUE(result.at("before").same_rows(left, 22, 23)) << left.picture();
+}
+
+}  // namespace
