@@ -652,6 +652,10 @@ TEST_P(EditionCases, NamesWithShellSyntaxAreNeverRun) {
         ASSERT_TRUE(wait_for_row(24, edition.status + name.substr(0, 8))) << whole_screen();
         send_hex(f2);
         ASSERT_TRUE(wait_for([&] { return exists("RAN"); }));
+        // The next key goes once the command has ended and the reader is back
+        // in full-screen mode (mouse reports on again): typed while the
+        // command still runs, it would be the command's.
+        ASSERT_TRUE(wait_for([&] { return pane_flag("#{mouse_any_flag}") == "1"; })) << whole_screen();
         send_hex(edition.print_all);
         ASSERT_TRUE(wait_for([&] { return row(24).find("LIN#") != std::string::npos; })) << whole_screen();
         send_hex("66 62 6f 64 79 0d");
