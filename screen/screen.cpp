@@ -60,31 +60,36 @@ void set_cursor(uint16_t column, uint16_t row) {
     bios_set_cursor_position(static_cast<uint8_t>(row), static_cast<uint8_t>(column));
 }
 
-// The cell just past the text holds 00h (a blank on screen); a control
-// character cuts the caller's text, as callers rely on.
-void put_text(uint16_t first, uint16_t end, uint16_t row, char* text, uint16_t attribute, uint16_t fill) {
+namespace {
+
+// The cells of columns first..end-1 of the row: the 'length' codes, a 00h
+// cell after them, then the fill character; the pointer is hidden meanwhile.
+void put_cells(uint16_t first, uint16_t end, uint16_t row, const char* codes, size_t length, uint16_t attribute,
+               uint16_t fill) {
     if (end <= first)
         return;
     with_pointer_hidden([&] {
         uint16_t* cell = video_base + row * 80 + first;
-        size_t length = strlen(text);
         uint16_t high = static_cast<uint16_t>(attribute << 8);
         for (size_t i = 0; first + i < end; i++) {
-            uint16_t character;
-            if (i <= length) {
-                unsigned char c = static_cast<unsigned char>(text[i]);
-                if (c >= 0x01 && c <= 0x1F) {
-                    text[i] = 0;
-                    length = i;
-                    c = 0;
-                }
-                character = c;
-            } else {
-                character = fill & 0xFF;
-            }
+            uint16_t character = i < length ? static_cast<unsigned char>(codes[i]) : i == length ? 0 : fill & 0xFF;
             cell[i] = static_cast<uint16_t>(high | character);
         }
     });
+}
+
+}  // namespace
+
+// The cell just past the text holds 00h (a blank on screen); a control
+// character in the span cuts the caller's text, as callers rely on.
+void put_text(uint16_t first, uint16_t end, uint16_t row, char* text, uint16_t attribute, uint16_t fill) {
+    size_t span = end > first ? end - first : 0;
+    size_t length = 0;
+    while (length < span && text[length] && static_cast<unsigned char>(text[length]) > 0x1F)
+        length++;
+    if (length < span)
+        text[length] = 0;
+    put_cells(first, end, row, text, length, attribute, fill);
 }
 
 void put_copy(uint16_t first, uint16_t end, uint16_t row, const char* text, uint16_t attribute, uint16_t fill) {
@@ -96,17 +101,7 @@ void put_copy(uint16_t first, uint16_t end, uint16_t row, const char* text, uint
 }
 
 void put_codes(uint16_t first, uint16_t end, uint16_t row, const char* codes, uint16_t attribute, uint16_t fill) {
-    if (end <= first)
-        return;
-    with_pointer_hidden([&] {
-        uint16_t* cell = video_base + row * 80 + first;
-        size_t length = strlen(codes);
-        uint16_t high = static_cast<uint16_t>(attribute << 8);
-        for (size_t i = 0; first + i < end; i++) {
-            uint16_t character = i < length ? static_cast<unsigned char>(codes[i]) : i == length ? 0 : fill & 0xFF;
-            cell[i] = static_cast<uint16_t>(high | character);
-        }
-    });
+    put_cells(first, end, row, codes, strlen(codes), attribute, fill);
 }
 
 void put_name(uint16_t first, uint16_t end, uint16_t row, const char* name, uint16_t attribute, uint16_t fill) {
