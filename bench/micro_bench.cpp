@@ -13,10 +13,10 @@
 #include "bench/bench.h"
 #include "features/features.h"
 #include "platform/platform.h"
-#include "reader/reader.h"
-#include "reader/charset.h"
-#include "screen/screen.h"
 #include "programs/lexivant/lexivant.h"
+#include "reader/charset.h"
+#include "reader/reader.h"
+#include "screen/screen.h"
 
 namespace {
 

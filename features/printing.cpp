@@ -7,9 +7,9 @@
 #include "features/features.h"
 #include "input/input.h"
 #include "platform/platform.h"
-#include "reader/reader.h"
 #include "reader/charset.h"
 #include "reader/document_index.h"
+#include "reader/reader.h"
 #include "screen/screen.h"
 
 namespace {

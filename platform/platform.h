@@ -221,9 +221,9 @@ struct DosFindData {
 };
 
 // The DOS error codes of the directory services.
-constexpr int dos_path_not_found = 3;   // the directory is not there (a CD to no directory, one removed)
-constexpr int dos_access_denied = 5;    // the directory may not be entered or read
-constexpr int dos_no_more_files = 18;   // nothing (more) matches
+constexpr int dos_path_not_found = 3;  // the directory is not there (a CD to no directory, one removed)
+constexpr int dos_access_denied = 5;   // the directory may not be entered or read
+constexpr int dos_no_more_files = 18;  // nothing (more) matches
 
 // Functions 4Eh and 4Fh over the current directory. "*.*" and "*.***" match
 // every name; a name without wildcards matches exactly that name. Attribute

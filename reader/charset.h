@@ -51,7 +51,6 @@ void utf8_check(Utf8Check* check, const unsigned char* bytes, size_t length);
 // binary).
 uint16_t decide_charset(const Utf8Check& check);
 
-
 // Translates UTF-8 bytes into PC codes; returns how many codes they give
 // (at most 'length'), of which the first 'room' are stored in out. A
 // sequence that is broken or cut (by the span's ends) shows as substitutes,

@@ -8,9 +8,9 @@
 
 #include "input/input.h"
 #include "platform/platform.h"
+#include "reader/pipe_text.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
-#include "reader/pipe_text.h"
 
 namespace {
 

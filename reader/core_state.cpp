@@ -1,8 +1,8 @@
 // State of the reader core that every program shares: the command line, the
 // viewer state, the line count, the title index and the shared line
 // buffer; and the line number texts.
-#include "reader/reader.h"
 #include "reader/pipe_text.h"
+#include "reader/reader.h"
 
 char* document_name;
 FILE* document_file;

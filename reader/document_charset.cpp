@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "reader/reader.h"
 #include "reader/charset.h"
+#include "reader/reader.h"
 
 uint16_t document_charset;
 

@@ -7,11 +7,11 @@
 #include "features/features.h"
 #include "input/input.h"
 #include "platform/platform.h"
-#include "reader/reader.h"
-#include "reader/document_index.h"
 #include "reader/charset.h"
-#include "screen/screen.h"
+#include "reader/document_index.h"
 #include "reader/pipe_text.h"
+#include "reader/reader.h"
+#include "screen/screen.h"
 
 int32_t line_offsets[max_lines];
 uint32_t file_size;

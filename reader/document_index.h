@@ -18,7 +18,7 @@ struct Utf8Check;
 // display line i is entries i to i + 1. Every use of a line reads it again
 // from document_file, which stays open while the document is shown.
 
-constexpr int max_display_line = 81;           // the longest display line of either edition
+constexpr int max_display_line = 81;          // the longest display line of either edition
 constexpr int16_t display_line_limit = 9998;  // the most display lines either edition takes
 
 extern int32_t line_offsets[max_lines];  // file offset of each display line

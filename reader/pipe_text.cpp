@@ -6,9 +6,9 @@
 // program writing for a terminal (ESC [ ... m, and the ESC [ K that grep
 // writes after each coloured span) are dropped. Every other byte passes as
 // it is.
+#include "reader/pipe_text.h"
 #include "platform/platform.h"
 #include "reader/reader.h"
-#include "reader/pipe_text.h"
 
 PipeText piped_text;
 

@@ -2,8 +2,8 @@
 // cursor, put_text, put_char, fill_cells, the framed box and the one saved
 // screen. The variants that editions change (paint_attr, draw_box) live
 // with each program and give the box its colours.
-#include "reader/charset.h"
 #include "screen/screen.h"
+#include "reader/charset.h"
 
 #include <cstring>
 

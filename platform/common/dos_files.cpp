@@ -26,10 +26,10 @@ struct DosStream {
     FILE* stream;     // the DOS stream the program uses
     DosStream* next;  // the next open DOS stream
     // The standard input's stream only:
-    DosPipeStep step;    // what the pipe's bytes go through before they are kept; null for a file
-    uint64_t position;   // where the program reads
-    uint64_t kept;       // the bytes of the copy
-    bool pipe_ended;     // the pipe gave its last byte (or the user ended the reading)
+    DosPipeStep step;   // what the pipe's bytes go through before they are kept; null for a file
+    uint64_t position;  // where the program reads
+    uint64_t kept;      // the bytes of the copy
+    bool pipe_ended;    // the pipe gave its last byte (or the user ended the reading)
 };
 
 // Every open DOS stream, so that a record read finds the file of one.
@@ -219,7 +219,7 @@ ssize_t pipe_write(void*, const char*, size_t) {
 // come) only once the pipe has ended, since its end is not known before.
 int pipe_seek(void* cookie, off64_t* offset, int whence) {
     DosStream* stream = static_cast<DosStream*>(cookie);
-    int64_t base = whence == SEEK_SET ? 0
+    int64_t base = whence == SEEK_SET   ? 0
                    : whence == SEEK_CUR ? static_cast<int64_t>(stream->position)
                                         : static_cast<int64_t>(stream->kept);
     if (whence == SEEK_END && !stream->pipe_ended) {

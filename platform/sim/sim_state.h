@@ -18,10 +18,10 @@ enum class SimEventKind { key, move, press, release, idle, clock, snap, end, rem
 
 struct SimEvent {
     SimEventKind kind;
-    int value;         // key byte, column, button bits, ticks left, or hundredths since midnight
-    int row;           // move: the text row
-    std::string name;  // snap: the snapshot's name; end: how the run ends ("signal term", "break");
-                       // remove: the path taken away
+    int value;            // key byte, column, button bits, ticks left, or hundredths since midnight
+    int row;              // move: the text row
+    std::string name;     // snap: the snapshot's name; end: how the run ends ("signal term", "break");
+                          // remove: the path taken away
     bool pasted = false;  // key: a byte of pasted text
 };
 
@@ -68,7 +68,8 @@ extern int sim_command_status;  // what external commands return
 extern bool sim_printer_on;     // scene "printer off" makes every printer write fail
 
 // ---- files and directories --------------------------------------------------
-extern bool sim_utf8_locale;  // scene "locale utf-8": names are UTF-8 and the printer sends PC text as UTF-8 (else "locale c", the default)
+extern bool sim_utf8_locale;  // scene "locale utf-8": names are UTF-8 and the printer sends PC text as UTF-8 (else
+                              // "locale c", the default)
 
 // ---- environment ------------------------------------------------------------
 extern std::vector<std::string>* sim_environment;  // the scene's "env NAME=value" items, the whole environment

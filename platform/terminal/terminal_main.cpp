@@ -1,8 +1,8 @@
 // Start and end of a program on the terminal: main() checks that there is a
 // terminal (the controlling one when standard input is a document; with
-// standard output no terminal, the document is copied there instead), learns what it can do from terminfo and the environment,
-// installs the signal handlers and runs the program; dos_exit() and the
-// signals end it with the terminal given back.
+// standard output no terminal, the document is copied there instead), learns what it can do from terminfo and the
+// environment, installs the signal handlers and runs the program; dos_exit() and the signals end it with the terminal
+// given back.
 //
 // Signals that end or suspend the program only set a flag and wake the
 // input wait through the self-pipe; the flags are acted on at the next
@@ -269,7 +269,8 @@ int main(int argc, char** argv) {
         if (document)
             return term_copy_document(document);
     }
-    if ((term_input_is_document && !term_take_controlling_terminal()) || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &term_saved_termios) != 0) {
+    if ((term_input_is_document && !term_take_controlling_terminal()) || !isatty(STDIN_FILENO) ||
+        !isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &term_saved_termios) != 0) {
         fprintf(stderr, "%s: needs a terminal on standard input and output\n", term_program_name);
         return 1;
     }

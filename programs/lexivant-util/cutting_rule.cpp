@@ -3,9 +3,9 @@
 // titles and long lines, and whether the file starts like a DOS program.
 // The loader feeds it the file; the tests and the fuzz target feed it
 // documents of their own.
-#include "reader/reader.h"
-#include "reader/charset.h"
 #include "programs/lexivant-util/lexivant_util.h"
+#include "reader/charset.h"
+#include "reader/reader.h"
 
 namespace {
 

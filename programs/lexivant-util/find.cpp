@@ -7,11 +7,11 @@
 #include "features/features.h"
 #include "input/input.h"
 #include "input/pc_keys.h"
-#include "reader/reader.h"
-#include "reader/document_index.h"
-#include "reader/charset.h"
-#include "screen/screen.h"
 #include "programs/lexivant-util/lexivant_util.h"
+#include "reader/charset.h"
+#include "reader/document_index.h"
+#include "reader/reader.h"
+#include "screen/screen.h"
 
 namespace {
 

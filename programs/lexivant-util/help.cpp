@@ -5,8 +5,8 @@
 // in 71h; the clock on the bottom frame is 1Fh on both adapters.
 #include "features/features.h"
 #include "input/input.h"
-#include "screen/screen.h"
 #include "programs/lexivant-util/lexivant_util.h"
+#include "screen/screen.h"
 
 namespace {
 

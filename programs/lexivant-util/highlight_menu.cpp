@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "features/features.h"
-#include "reader/reader.h"
 #include "programs/lexivant-util/lexivant_util.h"
+#include "reader/reader.h"
 
 namespace {
 

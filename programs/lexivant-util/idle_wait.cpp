@@ -3,8 +3,8 @@
 // of a right edge without line arrows, the "MouseMenu:" strip opens on hover
 // (mouse_menu.cpp), and the idle screen shows "Hit A Key".
 #include "input/input.h"
-#include "screen/screen.h"
 #include "programs/lexivant-util/lexivant_util.h"
+#include "screen/screen.h"
 
 // "Hit A Key" in three shades on both adapters, turning back at column 69.
 void screen_saver() {

@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 
-
 struct Utf8Check;
 
 // ---- the document store with line offsets ---------------------------------------
@@ -21,15 +20,15 @@ struct Utf8Check;
 // 24 display lines. Returns 0 when loaded, 1 when there is nothing to show.
 uint16_t load_document();
 
-constexpr int title_limit = 100;              // title_index holds at most this many titles here
-constexpr int max_long_lines = 100;           // the 101st long line refuses the document
-constexpr uint16_t colon_title_colour = 0x30; // colon title lines, fixed
-constexpr uint16_t page_colour_start = 0x70;  // text_body_colour at start, until F6
+constexpr int title_limit = 100;               // title_index holds at most this many titles here
+constexpr int max_long_lines = 100;            // the 101st long line refuses the document
+constexpr uint16_t colon_title_colour = 0x30;  // colon title lines, fixed
+constexpr uint16_t page_colour_start = 0x70;   // text_body_colour at start, until F6
 
-extern uint16_t colon_titles;             // 1 when the loader found a colon title
-extern uint16_t long_line_count;          // long lines the loader has seen
+extern uint16_t colon_titles;           // 1 when the loader found a colon title
+extern uint16_t long_line_count;        // long lines the loader has seen
 extern char* title_texts[title_limit];  // the highlight list's copy of each title's line
-extern uint16_t titles_ready;             // 1 once title_texts have been made
+extern uint16_t titles_ready;           // 1 once title_texts have been made
 
 // The cutting rule of display lines, one byte at a time: a display line ends
 // after a line feed, at the end of the file, or after its 81st byte, the

@@ -3,9 +3,9 @@
 // over the page; either way the same page comes back. F6 steps the page
 // colour; titles, boxes and the status line keep theirs.
 #include "platform/platform.h"
+#include "programs/lexivant-util/lexivant_util.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
-#include "programs/lexivant-util/lexivant_util.h"
 
 namespace {
 

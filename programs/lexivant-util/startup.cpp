@@ -7,11 +7,11 @@
 
 #include "input/input.h"
 #include "platform/platform.h"
-#include "reader/reader.h"
-#include "reader/document_index.h"
-#include "screen/screen.h"
 #include "programs/lexivant-util/lexivant_util.h"
+#include "reader/document_index.h"
 #include "reader/pipe_text.h"
+#include "reader/reader.h"
+#include "screen/screen.h"
 
 const char* const program_title = "LEXIVANT UTILITY 2.2-9/95";
 

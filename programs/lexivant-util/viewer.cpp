@@ -5,9 +5,9 @@
 #include "features/features.h"
 #include "input/input.h"
 #include "input/pc_keys.h"
+#include "programs/lexivant-util/lexivant_util.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
-#include "programs/lexivant-util/lexivant_util.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // in the attribute asked for (0: the text body colour), its shadows and the
 // recoloured spans of marks in the shadow colour, the pointer kept as it was.
 #include "input/input.h"
-#include "screen/screen.h"
 #include "programs/lexivant/lexivant.h"
+#include "screen/screen.h"
 
 void paint_attr(uint16_t column, uint16_t count, uint16_t row, uint16_t attribute) {
     if (attribute == 0)

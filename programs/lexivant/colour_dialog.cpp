@@ -6,8 +6,8 @@
 #include "features/features.h"
 #include "input/input.h"
 #include "input/pc_keys.h"
-#include "screen/screen.h"
 #include "programs/lexivant/lexivant.h"
+#include "screen/screen.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // the key is taken and does nothing else.
 #include "features/features.h"
 #include "input/input.h"
-#include "screen/screen.h"
 #include "programs/lexivant/lexivant.h"
+#include "screen/screen.h"
 
 namespace {
 

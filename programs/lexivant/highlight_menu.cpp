@@ -2,9 +2,9 @@
 // under "Highlight Menu" in its colour scheme, the selected title in the
 // highlight colour and its number on the top frame.
 #include "features/features.h"
+#include "programs/lexivant/lexivant.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
-#include "programs/lexivant/lexivant.h"
 
 namespace {
 

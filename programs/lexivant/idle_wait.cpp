@@ -4,8 +4,8 @@
 // "Please Press A Key".
 #include "features/features.h"
 #include "input/input.h"
-#include "screen/screen.h"
 #include "programs/lexivant/lexivant.h"
+#include "screen/screen.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "reader/reader.h"
 #include "programs/lexivant/lexivant.h"
+#include "reader/reader.h"
 
 namespace {
 

@@ -16,15 +16,15 @@
 
 // ---- start-up and the document store ---------------------------------------------
 
-extern uint16_t start_video_mode;   // the video mode found at start, set back at the end
+extern uint16_t start_video_mode;    // the video mode found at start, set back at the end
 extern char* line_table[max_lines];  // each entry a copy of one stored line, in a store block
 // The blocks the stored lines are copied into one after the other (a
 // malloc each line would cost some 16 bytes more a line): the newest
 // first, each beginning with a pointer to the one before it.
 extern char* store_blocks;
-extern size_t store_block_used;     // bytes taken of the newest block
-extern uint16_t colouring_off;      // 1: every line in the text body colour
-extern uint16_t first_page_done;    // 1 once rows 0-23 have been painted
+extern size_t store_block_used;   // bytes taken of the newest block
+extern uint16_t colouring_off;    // 1: every line in the text body colour
+extern uint16_t first_page_done;  // 1 once rows 0-23 have been painted
 
 // Reads the open document into the store while painting the first page.
 // Returns 0 when loaded, non-zero when it failed (empty, out of memory).

@@ -9,9 +9,8 @@
 
 #include "features/features.h"
 #include "input/input.h"
-#include "screen/screen.h"
 #include "programs/lexivant/lexivant.h"
-
+#include "screen/screen.h"
 
 namespace {
 

@@ -6,10 +6,9 @@
 
 #include "features/features.h"
 #include "platform/platform.h"
+#include "programs/lexivant/lexivant.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
-#include "programs/lexivant/lexivant.h"
-
 
 namespace {
 
@@ -98,8 +97,7 @@ void write_in_place(const char* file_name) {
 void write_preferences() {
     DosAttributes old{};
     bool exists = dos_get_attributes(preferences_name, &old);
-    if (exists &&
-        (old.attribute & (dos_attribute_directory | dos_attribute_device | dos_attribute_read_only)) != 0)
+    if (exists && (old.attribute & (dos_attribute_directory | dos_attribute_device | dos_attribute_read_only)) != 0)
         return;
     char file_name[preferences_path_room] = "";
     if (!exists)

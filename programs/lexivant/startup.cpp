@@ -5,10 +5,10 @@
 #include "features/features.h"
 #include "input/input.h"
 #include "platform/platform.h"
-#include "reader/reader.h"
-#include "screen/screen.h"
 #include "programs/lexivant/lexivant.h"
 #include "reader/pipe_text.h"
+#include "reader/reader.h"
+#include "screen/screen.h"
 
 const char* const program_title = "LEXIVANT";
 

@@ -5,12 +5,11 @@
 #include <cstring>
 
 #include "input/input.h"
-#include "reader/reader.h"
-#include "reader/charset.h"
-#include "screen/screen.h"
 #include "programs/lexivant/lexivant.h"
+#include "reader/charset.h"
 #include "reader/pipe_text.h"
-
+#include "reader/reader.h"
+#include "screen/screen.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "features/features.h"
 #include "input/input.h"
 #include "input/pc_keys.h"
+#include "programs/lexivant/lexivant.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
-#include "programs/lexivant/lexivant.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The rule that cuts a document into the 1.4 edition's display lines, and
 // the test for a file that starts like a DOS program: pure steps over the
 // file's bytes, which the loader applies as it reads.
-#include "reader/reader.h"
-#include "reader/charset.h"
 #include "programs/tomely-util/tomely_util.h"
+#include "reader/charset.h"
+#include "reader/reader.h"
 
 // The break is noted at every blank and at the line feed, and at the 79th
 // byte when no blank was noted before; a blank in the first position notes

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "reader/reader.h"
 #include "programs/tomely-util/tomely_util.h"
+#include "reader/reader.h"
 
 namespace {
 
@@ -104,10 +104,10 @@ void report_empty_list(int find_result, uint8_t mask) {
     bool gone = dos_current_directory(directory, sizeof directory) != 0;
     if (gone)
         snprintf(directory, sizeof directory, ".");
-    const char* reason = find_result == dos_access_denied ? strerror(EACCES)
+    const char* reason = find_result == dos_access_denied            ? strerror(EACCES)
                          : find_result == dos_path_not_found || gone ? strerror(ENOENT)
-                         : mask & dos_attribute_directory ? "nothing to list"
-                                                          : "no files to list";
+                         : mask & dos_attribute_directory            ? "nothing to list"
+                                                                     : "no files to list";
     report_refusal(directory, reason);
 }
 

@@ -11,13 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "reader/charset.h"
 #include "input/input.h"
 #include "input/pc_keys.h"
 #include "platform/platform.h"
+#include "programs/tomely-util/tomely_util.h"
+#include "reader/charset.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
-#include "programs/tomely-util/tomely_util.h"
 
 namespace {
 
@@ -33,13 +33,13 @@ constexpr char hint_text[] = "Arw,Ltr,Entr,Esc";
 
 // One run of the picker.
 struct Picker {
-    int16_t selected;    // the entry on the top row
-    int16_t drawn;       // the entry that was selected when the list was last drawn; -1 none
-    uint16_t rows;       // list rows shown: the smaller of dir_count and 21
-    uint16_t box_drawn;  // 0 asks for the box to be drawn (again)
-    uint16_t chosen;     // a document was chosen: the picker ends
-    uint16_t cancelled;  // Esc: the picker ends
-    const char* hint;    // what the hint row is to show: hint_text, or why Enter did nothing
+    int16_t selected;        // the entry on the top row
+    int16_t drawn;           // the entry that was selected when the list was last drawn; -1 none
+    uint16_t rows;           // list rows shown: the smaller of dir_count and 21
+    uint16_t box_drawn;      // 0 asks for the box to be drawn (again)
+    uint16_t chosen;         // a document was chosen: the picker ends
+    uint16_t cancelled;      // Esc: the picker ends
+    const char* hint;        // what the hint row is to show: hint_text, or why Enter did nothing
     const char* hint_drawn;  // what it shows
 };
 
@@ -64,9 +64,8 @@ void draw_picker_box(Picker* picker) {
 // next key or click.
 void draw_hint(Picker* picker) {
     uint16_t attribute = picker->hint == hint_text ? hint_attribute : reason_attribute;
-    with_pointer_hidden([&] {
-        put_copy(box_left, box_right, static_cast<uint16_t>(picker->rows + 1), picker->hint, attribute, 0);
-    });
+    with_pointer_hidden(
+        [&] { put_copy(box_left, box_right, static_cast<uint16_t>(picker->rows + 1), picker->hint, attribute, 0); });
     picker->hint_drawn = picker->hint;
 }
 
@@ -170,8 +169,8 @@ constexpr int entry_refused = -1;
 // the name have been made to lead elsewhere in between.
 int enter_directory(const char* name, const char* before) {
     char target[start_directory_room];
-    if (secure_mode && (dos_truename(name, target, sizeof target) != 0 || !inside_start_directory(target) ||
-                        !before[0]))
+    if (secure_mode &&
+        (dos_truename(name, target, sizeof target) != 0 || !inside_start_directory(target) || !before[0]))
         return entry_refused;
     set_cursor(0, 0);
     int status = dos_builtin(DosBuiltin::change_directory, name);

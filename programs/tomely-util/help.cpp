@@ -4,9 +4,9 @@
 // repaints the page after it.
 #include "features/features.h"
 #include "input/input.h"
+#include "programs/tomely-util/tomely_util.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
-#include "programs/tomely-util/tomely_util.h"
 
 namespace {
 

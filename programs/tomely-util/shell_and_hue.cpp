@@ -1,9 +1,9 @@
 // The 1.4 edition's shell program key and page colour: F2 runs the program
 // named on the command line over the saved page; F6 steps the page colour.
 #include "features/features.h"
+#include "programs/tomely-util/tomely_util.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
-#include "programs/tomely-util/tomely_util.h"
 
 void run_shell_program() {
     run_shell_command(shell_program);

@@ -7,11 +7,11 @@
 
 #include "input/input.h"
 #include "platform/platform.h"
-#include "reader/reader.h"
-#include "reader/document_index.h"
-#include "screen/screen.h"
 #include "programs/tomely-util/tomely_util.h"
+#include "reader/document_index.h"
 #include "reader/pipe_text.h"
+#include "reader/reader.h"
+#include "screen/screen.h"
 
 const char* const program_title = "\xC4 TOMELY UTILITY 1.4";
 

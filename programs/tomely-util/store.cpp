@@ -9,12 +9,12 @@
 
 #include "input/input.h"
 #include "platform/platform.h"
-#include "reader/reader.h"
-#include "reader/document_index.h"
-#include "reader/charset.h"
-#include "screen/screen.h"
 #include "programs/tomely-util/tomely_util.h"
+#include "reader/charset.h"
+#include "reader/document_index.h"
 #include "reader/pipe_text.h"
+#include "reader/reader.h"
+#include "screen/screen.h"
 
 namespace {
 

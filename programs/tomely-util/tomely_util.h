@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 
-
 // ---- start-up and the document ------------------------------------------------------
 
 // Reads the open document once into the word-wrapped index while painting
@@ -43,7 +42,7 @@ void unscramble_texts();
 
 // ---- the word-wrap rule of the document index ------------------------------------------
 
-constexpr uint16_t wrap_width = 79;          // the most bytes of one display line
+constexpr uint16_t wrap_width = 79;  // the most bytes of one display line
 
 // How one display line is cut from the bytes where it starts.
 struct DisplayLineCut {

@@ -10,9 +10,9 @@
 #include "input/input.h"
 #include "input/pc_keys.h"
 #include "platform/platform.h"
+#include "programs/tomely-util/tomely_util.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
-#include "programs/tomely-util/tomely_util.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "reader/reader.h"
 #include "reader/charset.h"
+#include "reader/reader.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "tests/fuzz/fuzz_document.h"
 #include "programs/tomely-util/tomely_util.h"
+#include "tests/fuzz/fuzz_document.h"
 
 namespace {
 

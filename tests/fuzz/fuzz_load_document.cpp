@@ -12,11 +12,11 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "reader/reader.h"
+#include "programs/lexivant/lexivant.h"
 #include "reader/charset.h"
+#include "reader/reader.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_document.h"
-#include "programs/lexivant/lexivant.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "reader/reader.h"
+#include "programs/lexivant-util/lexivant_util.h"
 #include "reader/charset.h"
 #include "reader/document_index.h"
+#include "reader/reader.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_document.h"
 #include "tests/harness/lexivant_util_cutting.h"
-#include "programs/lexivant-util/lexivant_util.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "reader/pipe_text.h"
 #include "reader/reader.h"
 #include "tests/fuzz/fuzz_document.h"
-#include "reader/pipe_text.h"
 
 namespace {
 

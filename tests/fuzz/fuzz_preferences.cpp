@@ -12,8 +12,8 @@
 #include <string>
 
 #include "features/features.h"
-#include "screen/screen.h"
 #include "programs/lexivant/lexivant.h"
+#include "screen/screen.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 
 #include "features/features.h"
 #include "platform/platform.h"
-#include "reader/reader.h"
+#include "programs/lexivant-util/lexivant_util.h"
 #include "reader/document_index.h"
+#include "reader/reader.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_search.h"
 #include "tests/harness/lexivant_util_cutting.h"
-#include "programs/lexivant-util/lexivant_util.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "features/features.h"
-#include "reader/reader.h"
-#include "reader/document_index.h"
 #include "reader/charset.h"
+#include "reader/document_index.h"
+#include "reader/reader.h"
 #include "tests/fuzz/fuzz_document.h"
 
 // The first input byte gives the length of the search text (1 to 12), the

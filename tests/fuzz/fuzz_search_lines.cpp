@@ -17,11 +17,11 @@
 
 #include "features/features.h"
 #include "platform/platform.h"
-#include "reader/reader.h"
+#include "programs/tomely-util/tomely_util.h"
 #include "reader/document_index.h"
+#include "reader/reader.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_search.h"
-#include "programs/tomely-util/tomely_util.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "reader/reader.h"
-#include "reader/document_index.h"
+#include "programs/tomely-util/tomely_util.h"
 #include "reader/charset.h"
+#include "reader/document_index.h"
+#include "reader/reader.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_document.h"
-#include "programs/tomely-util/tomely_util.h"
 
 namespace {
 

@@ -298,7 +298,9 @@ TEST(UtilHighlightList, PaintedTitlesAreTheListedOnes) {
         std::vector<bool> painted;  // rows 0-3 in the title colour
         std::vector<std::string> titles;
     } cases[] = {
-        {"UTF-8", lines + "caf\xC3\xA9\r\n", {true, true, false, true},
+        {"UTF-8",
+         lines + "caf\xC3\xA9\r\n",
+         {true, true, false, true},
          {" Byte-order mark", " Mark with nothing to join", " Plain"}},
         {"PC text", lines + "caf\xE9\r\n", {false, false, false, true}, {" Plain"}},
     };

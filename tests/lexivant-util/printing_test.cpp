@@ -132,7 +132,8 @@ TEST(UtilPrinting, AbandonedAtEitherQuestion) {
         ASSERT_EQ(result.end, "waiting");
         EXPECT_TRUE(result.printer_jobs.empty()) << "the printer is not opened";
         EXPECT_EQ(top_of(result.at("after")), 23) << "an extended key's second byte does nothing else";
-        EXPECT_EQ(result.at("after").text(24, 0, 25), lexivant_util::program_title) << "the status line is written again";
+        EXPECT_EQ(result.at("after").text(24, 0, 25), lexivant_util::program_title)
+            << "the status line is written again";
         EXPECT_EQ(top_of(result.at("down")), 24);
     }
 }

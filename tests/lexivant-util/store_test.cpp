@@ -121,7 +121,8 @@ TEST(CuttingRule, FilesThatStartLikeAProgram) {
 // Whether the run went straight from loading to the closing box.
 void expect_closing_box_at_once(const SceneResult& result) {
     EXPECT_EQ(result.end, "exit 0");
-    EXPECT_EQ(result.final.text(6, 10, 10 + static_cast<int>(lexivant_util::program_title.size())), lexivant_util::program_title)
+    EXPECT_EQ(result.final.text(6, 10, 10 + static_cast<int>(lexivant_util::program_title.size())),
+              lexivant_util::program_title)
         << result.final.picture();
     EXPECT_EQ(result.snaps.count("page"), 0u) << "no page was shown";
 }

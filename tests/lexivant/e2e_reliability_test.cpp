@@ -602,9 +602,7 @@ TEST_F(Reliability, AnyPreferencesFileStartsTheReader) {
             ASSERT_EQ(stat(path("elsewhere").c_str(), &info), 0);
             EXPECT_EQ(info.st_mode & 07777, 0600u);
             break;
-        default:
-            EXPECT_TRUE(S_ISREG(info.st_mode));
-            EXPECT_EQ(read_file("LEXIVANT.PRF"), c.left);
+        default: EXPECT_TRUE(S_ISREG(info.st_mode)); EXPECT_EQ(read_file("LEXIVANT.PRF"), c.left);
         }
         EXPECT_FALSE(exists("LEXIVANT.PR$"));
         next_server();

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "features/features.h"
+#include "programs/lexivant/lexivant.h"
 #include "reader/reader.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/lexivant_reading.h"
-#include "programs/lexivant/lexivant.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 
 #include "features/features.h"
 #include "platform/platform.h"
+#include "programs/lexivant/lexivant.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/lexivant_reading.h"
-#include "programs/lexivant/lexivant.h"
 
 namespace {
 

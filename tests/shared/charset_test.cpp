@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/sim/sim_state.h"
-#include "reader/reader.h"
 #include "reader/charset.h"
+#include "reader/reader.h"
 
 namespace {
 

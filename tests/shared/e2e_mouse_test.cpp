@@ -107,25 +107,25 @@ TEST_P(MenuItems, TheMenuStaysClosedAfterwards) {
     EXPECT_FALSE(strip_shown(program)) << whole_screen();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryProgram, MenuItems,
-    ::testing::Values(MenuCase{"lexivant_f7_colours", &lexivant, "", 13, 0, "1b"},
-                      MenuCase{"lexivant_find", &lexivant, "", 18, 0, "1b"},
-                      MenuCase{"lexivant_highlight_menu", &lexivant, "", 25, 0, "1b"},
-                      MenuCase{"lexivant_right_click", &lexivant, "", 10, 2, ""},
-                      MenuCase{"lexivant_util_help", &lexivant_util, "", 3, 0, "1b"},
-                      MenuCase{"lexivant_util_find", &lexivant_util, "", 9, 0, "1b"},
-                      MenuCase{"lexivant_util_print", &lexivant_util, "", 15, 0, "1b"},
-                      MenuCase{"lexivant_util_empty_highlight_list", &lexivant_util, "", 27, 0, ""},
-                      MenuCase{"lexivant_util_right_click", &lexivant_util, "", 10, 2, ""},
-                      MenuCase{"lexivant_util_shell_command", &lexivant_util, " /true", 20, 0, ""},
-                      MenuCase{"tomely_util_help", &tomely_util, "", 3, 0, "1b"},
-                      MenuCase{"tomely_util_find", &tomely_util, "", 9, 0, "1b"},
-                      MenuCase{"tomely_util_print", &tomely_util, "", 16, 0, ""},
-                      MenuCase{"tomely_util_shell_without_a_program", &tomely_util, "", 20, 0, ""},
-                      MenuCase{"tomely_util_shell_program", &tomely_util, " /true", 20, 0, ""},
-                      MenuCase{"tomely_util_directories", &tomely_util, "", 26, 0, "1b"}),
-    [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryProgram, MenuItems,
+                         ::testing::Values(MenuCase{"lexivant_f7_colours", &lexivant, "", 13, 0, "1b"},
+                                           MenuCase{"lexivant_find", &lexivant, "", 18, 0, "1b"},
+                                           MenuCase{"lexivant_highlight_menu", &lexivant, "", 25, 0, "1b"},
+                                           MenuCase{"lexivant_right_click", &lexivant, "", 10, 2, ""},
+                                           MenuCase{"lexivant_util_help", &lexivant_util, "", 3, 0, "1b"},
+                                           MenuCase{"lexivant_util_find", &lexivant_util, "", 9, 0, "1b"},
+                                           MenuCase{"lexivant_util_print", &lexivant_util, "", 15, 0, "1b"},
+                                           MenuCase{"lexivant_util_empty_highlight_list", &lexivant_util, "", 27, 0,
+                                                    ""},
+                                           MenuCase{"lexivant_util_right_click", &lexivant_util, "", 10, 2, ""},
+                                           MenuCase{"lexivant_util_shell_command", &lexivant_util, " /true", 20, 0, ""},
+                                           MenuCase{"tomely_util_help", &tomely_util, "", 3, 0, "1b"},
+                                           MenuCase{"tomely_util_find", &tomely_util, "", 9, 0, "1b"},
+                                           MenuCase{"tomely_util_print", &tomely_util, "", 16, 0, ""},
+                                           MenuCase{"tomely_util_shell_without_a_program", &tomely_util, "", 20, 0, ""},
+                                           MenuCase{"tomely_util_shell_program", &tomely_util, " /true", 20, 0, ""},
+                                           MenuCase{"tomely_util_directories", &tomely_util, "", 26, 0, "1b"}),
+                         [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 // ---- motion outside the picture ---------------------------------------------
 
@@ -223,16 +223,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The full reader's line arrows, rows 13 and 14 counted from 1.
         StepCase{"lexivant_line_down", &lexivant, "", 80, 14, 0, false, {" Line 0002", " Line 0003", " Line 0004"}},
-        StepCase{"lexivant_line_up", &lexivant, page_down_key, 80, 13, 0, false,
-                 {" Line 0023", " Line 0022", " Line 0021"}},
+        StepCase{
+            "lexivant_line_up", &lexivant, page_down_key, 80, 13, 0, false, {" Line 0023", " Line 0022", " Line 0021"}},
         StepCase{"lexivant_page_down", &lexivant, "", 80, 20, 0, false, {" Line 0024", " Line 0047", " Line 0070"}},
         // The highlight menu's frames step the highlighted title, whose
         // number the top frame shows.
         StepCase{"lexivant_highlight_menu_bottom_frame", &lexivant, f10_key, 40, 23, 0, true, {"1", "2", "3"}},
-        StepCase{"lexivant_util_page_down", &lexivant_util, "", 80, 20, 0, false,
+        StepCase{"lexivant_util_page_down",
+                 &lexivant_util,
+                 "",
+                 80,
+                 20,
+                 0,
+                 false,
                  {" Line 0024", " Line 0047", " Line 0070"}},
-        StepCase{"tomely_util_page_down", &tomely_util, "", 80, 20, 0, false,
-                 {" Line 0024", " Line 0047", " Line 0070"}}),
+        StepCase{
+            "tomely_util_page_down", &tomely_util, "", 80, 20, 0, false, {" Line 0024", " Line 0047", " Line 0070"}}),
     [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
 // A press with no release yet is a button really held: the full reader's

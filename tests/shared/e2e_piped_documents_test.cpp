@@ -31,9 +31,10 @@ protected:
     void start(const std::string& writer, const std::string& program, const std::string& arguments = "",
                const std::string& environment = "") {
         run_shell("mkdir -p " + shell_quote(path("tmp")));
-        std::string command = "cd " + shell_quote(directory) + " && stty -a > stty_before; " + writer + " | " +
-                              program_command(program, arguments, "TMPDIR=" + shell_quote(path("tmp")) + " " + environment) +
-                              "; echo EXIT=$?; stty -a > stty_after; sleep 60";
+        std::string command =
+            "cd " + shell_quote(directory) + " && stty -a > stty_before; " + writer + " | " +
+            program_command(program, arguments, "TMPDIR=" + shell_quote(path("tmp")) + " " + environment) +
+            "; echo EXIT=$?; stty -a > stty_after; sleep 60";
         open_pane(command, 80, 25);
     }
 

@@ -40,7 +40,8 @@ std::map<std::string, char> private_modes(const std::string& output) {
         std::string numbers = output.substr(at + 3, end - at - 3);
         for (size_t start = 0; start <= numbers.size();) {
             size_t semicolon = numbers.find(';', start);
-            std::string number = numbers.substr(start, semicolon == std::string::npos ? std::string::npos : semicolon - start);
+            std::string number =
+                numbers.substr(start, semicolon == std::string::npos ? std::string::npos : semicolon - start);
             if (!number.empty())
                 modes["?" + number] = output[end];
             if (semicolon == std::string::npos)

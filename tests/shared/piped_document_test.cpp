@@ -10,10 +10,10 @@
 
 #include "input/pc_keys.h"
 #include "platform/platform.h"
+#include "reader/pipe_text.h"
 #include "reader/reader.h"
 #include "tests/harness/fatal_path_reading.h"
 #include "tests/harness/harness.h"
-#include "reader/pipe_text.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ std::string cleaned(const std::string& text, size_t piece) {
     std::vector<unsigned char> buffer(piece + dos_pipe_step_slack);
     for (size_t start = 0; start < text.size(); start += piece) {
         size_t length = std::min(piece, text.size() - start);
-        size_t made = clean_pipe_text(&state, reinterpret_cast<const unsigned char*>(text.data() + start), length,
-                                      buffer.data());
+        size_t made =
+            clean_pipe_text(&state, reinterpret_cast<const unsigned char*>(text.data() + start), length, buffer.data());
         out.append(reinterpret_cast<char*>(buffer.data()), made);
     }
     size_t made = clean_pipe_text(&state, nullptr, 0, buffer.data());
@@ -61,7 +61,8 @@ TEST(PipeText, OverstrikesAndColourSequencesTakenOut) {
         {"underline: an underscore first", "_\bf_\bi_\bl_\be\n", "file\n"},
         {"underline with the underscore after", "f\b_i\b_\n", "fi\n"},
         {"bold underline", "_\bX\bX\n", "X\n"},
-        {"a UTF-8 character struck twice", "\xC3\xA9\b\xC3\xA9t\xE2\x80\x90\b\xE2\x80\x90\n", "\xC3\xA9t\xE2\x80\x90\n"},
+        {"a UTF-8 character struck twice", "\xC3\xA9\b\xC3\xA9t\xE2\x80\x90\b\xE2\x80\x90\n",
+         "\xC3\xA9t\xE2\x80\x90\n"},
         {"a backspace with nothing before it", "\bstart\n\bnext\n", "start\nnext\n"},
         {"a backspace before a line end", "a\b\nb\n", "a\nb\n"},
         {"colour as grep writes it", "x \x1B[01;31m\x1B[Kred\x1B[m\x1B[K y\n", "x red y\n"},
@@ -115,7 +116,8 @@ TEST(PipedDocument, ShownAndNamedAsTheStandardInput) {
 TEST(PipedDocument, ANamedDocumentLeavesThePipeAlone) {
     for (const Program& program : programs) {
         SCOPED_TRACE(program.name);
-        auto result = run(Scene(program.name).file("DOC.TXT", "from the file\n").arg("DOC.TXT").piped("piped\n").snap("page"));
+        auto result =
+            run(Scene(program.name).file("DOC.TXT", "from the file\n").arg("DOC.TXT").piped("piped\n").snap("page"));
         EXPECT_EQ(page_row(result.at("page"), 0), "from the file");
         EXPECT_EQ(result.stdin_given, -1);
     }

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "programs/lexivant/lexivant.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
-#include "programs/lexivant/lexivant.h"
 
 namespace {
 

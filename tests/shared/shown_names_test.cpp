@@ -33,12 +33,20 @@ TEST(ShownNames, StatusLineOfEveryReader) {
     } cases[] = {
         {"utf-8", "caf\xC3\xA9.txt", "caf\x82.txt"},
         {"utf-8", "cafe\xCC\x81.txt", "caf\x82.txt"},
-        {"utf-8", "new\x01" "A.txt", "new\x01" "A.txt"},
+        {"utf-8",
+         "new\x01"
+         "A.txt",
+         "new\x01"
+         "A.txt"},
         {"utf-8", "esc\x1B[31m.txt", "esc\x1B[31m.txt"},
         {"utf-8", "tab\there", "tab\x09here"},
         {"utf-8", "caf\xE9.txt", "caf\xE9.txt"},
         {"c", "caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},
-        {"c", "new\x02" "B.txt", "new\x02" "B.txt"},
+        {"c",
+         "new\x02"
+         "B.txt",
+         "new\x02"
+         "B.txt"},
     };
     for (const NameField& field : fields) {
         for (const auto& test : cases) {

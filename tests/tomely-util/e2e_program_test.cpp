@@ -226,8 +226,7 @@ TEST_F(TomelyUtil, ListedProgramThatCannotRunSaysWhyAbovePause) {
         while (prompt < 24 && row(prompt).find("Press any key") == std::string::npos)
             prompt++;
         ASSERT_GT(prompt, 0);
-        EXPECT_NE(row(prompt - 1).find(std::string("Bad command or file name (") + reasons[i] + ")"),
-                  std::string::npos)
+        EXPECT_NE(row(prompt - 1).find(std::string("Bad command or file name (") + reasons[i] + ")"), std::string::npos)
             << whole_screen();
         send_hex("20");
         ASSERT_TRUE(wait_for_text("Arw,Ltr,Entr,Esc")) << whole_screen();

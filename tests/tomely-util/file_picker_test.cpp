@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "programs/tomely-util/tomely_util.h"
 #include "tests/harness/fatal_path_reading.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/tomely_util_reading.h"
-#include "programs/tomely-util/tomely_util.h"
 
 namespace {
 
@@ -554,8 +554,12 @@ TEST(Picker, NamesShowAsDocumentTextInAUtf8Locale) {
     } cases[] = {
         {"caf\xC3\xA9.txt", "caf\x82.txt"},
         {"cafe\xCC\x81.txt", "caf\x82.txt"},
-        {"new\nA", "new\x0A" "A"},
-        {"new\nB", "new\x0A" "B"},
+        {"new\nA",
+         "new\x0A"
+         "A"},
+        {"new\nB",
+         "new\x0A"
+         "B"},
         {"esc\x1B[31m", "esc\x1B[31m"},
         {"caf\xE9.txt", "caf\xE9.txt"},
     };
@@ -574,7 +578,10 @@ TEST(Picker, TitleShowsTheDirectoryAsDocumentText) {
     struct {
         const char* prefix;
         const char* shown;
-    } cases[] = {{"/tmp/\xC3\xA9t\xC3\xA9", "/tmp/\x82t\x82"}, {"/tmp/a\nb", "/tmp/a\x0A" "b"}};
+    } cases[] = {{"/tmp/\xC3\xA9t\xC3\xA9", "/tmp/\x82t\x82"},
+                 {"/tmp/a\nb",
+                  "/tmp/a\x0A"
+                  "b"}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.shown);
         std::string pattern = std::string(test.prefix) + "XXXXXX";

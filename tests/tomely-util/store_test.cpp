@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "programs/tomely-util/tomely_util.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/tomely_util_reading.h"
-#include "programs/tomely-util/tomely_util.h"
 
 namespace {
 
@@ -64,9 +64,9 @@ TEST(WrapRule, ProgramFileTest) {
         bool utf8;
         bool program;
     } cases[] = {
-        {"MZ\x90", false, true}, {"M\x81", false, true},  {"\x81Z", false, true}, {"\xFF\xFF", false, true},
-        {"\x80Z", false, false}, {"M\x80", false, false}, {"MA", false, false},   {"ZM", false, false},
-        {"mz", false, false},    {"M", false, false},     {"M\nZ", false, false}, {"MZ", true, true},
+        {"MZ\x90", false, true},   {"M\x81", false, true},    {"\x81Z", false, true},    {"\xFF\xFF", false, true},
+        {"\x80Z", false, false},   {"M\x80", false, false},   {"MA", false, false},      {"ZM", false, false},
+        {"mz", false, false},      {"M", false, false},       {"M\nZ", false, false},    {"MZ", true, true},
         {"\xEF\xBB", false, true}, {"\xEF\xBB", true, false}, {"\xC3\x9C", true, false}, {"\xE9\xE9", true, true},
     };
     for (const auto& test : cases) {
