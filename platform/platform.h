@@ -39,11 +39,12 @@ const char* program_document(int argc, char** argv);
 [[noreturn]] void dos_exit(int status);
 
 // A line for the user at the shell prompt: kept, and written to standard
-// error as "<program>: <text>" after the terminal is given back at the
-// program's end (so it is neither drawn over nor drawn into the picture),
-// one line per call, in order. Control bytes in the text are written as
-// '?', so a name can never send the terminal a sequence.
-void dos_report_at_exit(const char* text);
+// error as "<program>: <name>: <text>" ("<program>: <text>" when name is
+// null) after the terminal is given back at the program's end (so it is
+// neither drawn over nor drawn into the picture), one line per call, in
+// order. Control bytes in the name and the text are written as '?', so a
+// name can never send the terminal a sequence.
+void dos_report_at_exit(const char* name, const char* text);
 
 // ---- Ctrl-Break (interrupt 23h) ---------------------------------------------
 

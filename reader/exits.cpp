@@ -4,7 +4,6 @@
 // inside a reader; and the information options every program answers
 // before it starts.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "input/input.h"
@@ -33,19 +32,7 @@ void fatal_error(const char* message) {
 }
 
 void report_refusal(const char* name, const char* reason) {
-    if (!name) {
-        dos_report_at_exit(reason);
-        return;
-    }
-    size_t size = strlen(name) + strlen(reason) + 3;
-    char* line = static_cast<char*>(malloc(size));
-    if (!line) {
-        dos_report_at_exit(reason);
-        return;
-    }
-    snprintf(line, size, "%s: %s", name, reason);
-    dos_report_at_exit(line);
-    free(line);
+    dos_report_at_exit(name, reason);
 }
 
 // The wait is a busy loop by design: the clock is read again and again

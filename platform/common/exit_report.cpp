@@ -26,11 +26,15 @@ void keep(const char* bytes, size_t length) {
 
 }  // namespace
 
-void dos_report_at_exit(const char* text) {
+void dos_report_at_exit(const char* name, const char* text) {
     if (exit_report_length + 1 >= exit_report_room)
         return;
     keep(program_invocation_short_name, strlen(program_invocation_short_name));
     keep(": ", 2);
+    if (name) {
+        keep(name, strlen(name));
+        keep(": ", 2);
+    }
     keep(text, strlen(text));
     exit_report_text[exit_report_length++] = '\n';
 }

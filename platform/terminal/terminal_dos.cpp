@@ -332,10 +332,12 @@ void end_print_command(pid_t pid) {
 
 // The printer stream's write: every "\n" goes out as CR LF, and in a UTF-8
 // locale each byte 80h-FFh of PC text as the UTF-8 form of the glyph the
-// screen shows for it (a document's own bytes leave as they are). Returns the bytes taken, or 0 on an error (never a
-// negative value, which the stream layer would take as success): no printer, a print command that has ended, a write
-// that fails (a closed pipe among them) or a printer that takes nothing for printer_stall_ms. After an error the
-// printer is off line for the rest of the printout.
+// screen shows for it (a document's own bytes leave as they are). Returns
+// the bytes taken, or 0 on an error (never a negative value, which the
+// stream layer would take as success): no printer, a print command that
+// has ended, a write that fails (a closed pipe among them) or a printer
+// that takes nothing for printer_stall_ms. After an error the printer is
+// off line for the rest of the printout.
 ssize_t printer_write(void* cookie, const char* buffer, size_t size) {
     PrinterStream* printer = static_cast<PrinterStream*>(cookie);
     if (printer->fd < 0 || printer->off_line)
@@ -396,11 +398,11 @@ bool print_command_drains(PrinterStream* printer) {
 
 // The printer stream's close: 0 when the whole printout reached the
 // printer. No printer, a write that failed, a close that failed, and a
-// print command that ended before it had read the printout or ended with a
-// failure are a printer that was off line. A whole printout's print command is
-// given print_command_end_ms to end and is then left to finish on its own
-// (what it does later is its own); the print command of a printout that
-// failed is ended.
+// print command that ended before it had read the printout or ended with
+// a failure are a printer that was off line. A whole printout's print
+// command is given print_command_end_ms to end and is then left to finish
+// on its own (what it does later is its own); the print command of a
+// printout that failed is ended.
 int printer_close(void* cookie) {
     PrinterStream* printer = static_cast<PrinterStream*>(cookie);
     if (printer->fd < 0 || (printer->pid > 0 && !printer->off_line && !print_command_drains(printer)))
