@@ -10,6 +10,7 @@
 // them.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -91,18 +92,54 @@ int digits(int number) {
     return number < 10 ? 1 : number < 100 ? 2 : 3;
 }
 
-// Bytes that move_to() takes along the cursor's row from a known column
-// to a later one.
-int forward_move_bytes(int from, int to) {
-    return 3 + std::min(digits(to - from), digits(to + 1));
+// Bytes of a full position to a cell.
+int position_bytes(int row, int column) {
+    if (row == 0 && column == 0)
+        return 3;
+    if (column == 0)
+        return 3 + digits(row + 1);
+    return 4 + digits(row + 1) + digits(column + 1);
+}
+
+// Bytes that take the cursor along its row from a column (-1: unknown) to
+// another: none, a carriage return, a backspace, a move forward by a count
+// or a column. With append, they are sent.
+int column_move(int from, int to, bool append_it) {
+    const char* text = nullptr;
+    char sequence[16];
+    if (from == to)
+        return 0;
+    if (to == 0) {
+        text = "\r";
+    } else if (from >= 0 && to == from - 1) {
+        text = "\b";
+    } else if (from >= 0 && to > from && digits(to - from) < digits(to + 1)) {
+        snprintf(sequence, sizeof sequence, fmt_forward, to - from);
+        text = sequence;
+    } else {
+        snprintf(sequence, sizeof sequence, fmt_column, to + 1);
+        text = sequence;
+    }
+    if (append_it)
+        append_text(text);
+    return static_cast<int>(strlen(text));
+}
+
+// Whether line feeds take the cursor from one row down to a later one
+// without scrolling: none is sent on the bottom margin of the scroll
+// region or the terminal's last row.
+bool line_feeds_stay(int from, int to) {
+    for (int row = from; row < to; row++)
+        if ((term_scroll_region_set && row == scroll_rows - 1) || row + 1 >= terminal_rows)
+            return false;
+    return true;
 }
 
 // Moves the terminal cursor to a cell of the screen (0-based) with the
-// shortest sequence that gets there from where it is: carriage return, line
-// feed and backspace where they do, else a column (or a move forward by a
-// count, where that is shorter) or a full position. A
-// line feed is never sent on the last row of the terminal or of the scroll
-// region, so it never scrolls.
+// shortest sequence that gets there from where it is: along the row by a
+// carriage return, a backspace, a move forward by a count or a column;
+// down a few rows by line feeds (which never scroll: see line_feeds_stay())
+// and then along the row; else a full position.
 void move_to(int row, int column) {
     int at_row = term_shown_cursor_row;
     int at_column = term_shown_cursor_column;
@@ -110,34 +147,16 @@ void move_to(int row, int column) {
         return;
     term_shown_cursor_row = row;
     term_shown_cursor_column = column;
-    bool column_known = at_row >= 0 && at_column >= 0;
-    if (at_row == row) {
-        if (column == 0)
-            append_text("\r");
-        else if (column_known && column == at_column - 1)
-            append_text("\b");
-        else if (column_known && column > at_column && digits(column - at_column) < digits(column + 1))
-            append_format(fmt_forward, column - at_column);
-        else
-            append_format(fmt_column, column + 1);
+    if (at_row >= 0 && at_row == row) {
+        column_move(at_column, column, true);
         return;
     }
-    bool bottom_margin = term_scroll_region_set && at_row == scroll_rows - 1;
-    if (at_row >= 0 && row == at_row + 1 && row < terminal_rows && !bottom_margin) {
-        if (column_known && column == at_column) {
+    int feeds = row - at_row;
+    if (at_row >= 0 && feeds > 0 && feeds < position_bytes(row, column) && line_feeds_stay(at_row, row) &&
+        feeds + column_move(at_column, column, false) < position_bytes(row, column)) {
+        for (int i = 0; i < feeds; i++)
             append_text("\n");
-            return;
-        }
-        if (column == 0) {
-            append_text("\r\n");
-            return;
-        }
-        if (column_known && column == at_column - 1) {
-            append_text("\n\b");
-            return;
-        }
-        append_text("\n");
-        append_format(fmt_column, column + 1);
+        column_move(at_column, column, true);
         return;
     }
     if (row == 0 && column == 0)
@@ -252,11 +271,35 @@ void append_glyph(uint8_t character, uint8_t attribute) {
     }
 }
 
-// Writes one cell at the terminal cursor position.
-void put_cell(int row, int column, uint16_t cell) {
+// Whether two cells look the same off the cursor: the same cell, or on the
+// colour adapter two blanks on the same background (a blank shows neither
+// its foreground nor its blink).
+bool look_alike(uint16_t a, uint16_t b) {
+    if (a == b)
+        return true;
+    return term_colour_adapter && (a & 0xFF) == ' ' && (b & 0xFF) == ' ' && ((a ^ b) & 0x7000) == 0;
+}
+
+// Whether a blank may go in the style the terminal is in, which has its
+// background.
+bool blank_fits_shown_style(uint16_t cell) {
+    return term_colour_adapter && term_shown_style >= 0 &&
+           look_alike(cell, static_cast<uint16_t>((term_shown_style << 8) | ' '));
+}
+
+// Writes one cell at the terminal cursor position. Off the cursor's row
+// (loose), a blank goes in the style the terminal is in when that has its
+// background; the row's blanks then no longer keep their foreground
+// colours, which only the cursor would show, and the row counts as erased.
+void put_cell(int row, int column, uint16_t cell, bool loose = false) {
     move_to(row, column);
     uint8_t attribute = static_cast<uint8_t>(cell >> 8);
-    set_style(attribute);
+    if (loose && blank_fits_shown_style(cell)) {
+        if (style_of(attribute) != term_shown_style)
+            term_shown_row_erased[row] = true;
+    } else {
+        set_style(attribute);
+    }
     append_glyph(static_cast<uint8_t>(cell & 0xFF), attribute);
     // The last column leaves the cursor where it was (no autowrap) or one
     // past the screen on a wider terminal: the row is known, the column not.
@@ -279,12 +322,16 @@ int glyph_bytes(uint8_t character) {
 // run of box lines or shades goes cell by cell. Returns how many cells the
 // repeat wrote.
 template <typename Changed>
-int repeat_run(const uint16_t* want, int column, int end, const Changed& changed) {
+int repeat_run(const uint16_t* want, int column, int end, bool loose, const Changed& changed) {
     if (!term_repeat_supported || glyph_bytes(static_cast<uint8_t>(want[column])) > 1)
         return 0;
+    auto same = [&](uint16_t cell) { return cell == want[column] || (loose && look_alike(cell, want[column])); };
     int count = 0;
-    while (column + 1 + count < end && want[column + 1 + count] == want[column] && changed(column + 1 + count))
+    while (column + 1 + count < end && same(want[column + 1 + count]) && changed(column + 1 + count)) {
+        if (want[column + 1 + count] != want[column])
+            term_shown_row_erased[term_shown_cursor_row] = true;
         count++;
+    }
     int repeat_bytes = count < 10 ? 4 : 5;
     if (count * glyph_bytes(static_cast<uint8_t>(want[column])) <= repeat_bytes)
         return 0;
@@ -487,7 +534,7 @@ int erase_column(const uint16_t* want, int row, int columns, int cursor_row, con
     *tail = columns;
     if (columns == terminal_columns && row != cursor_row && erasable_blank(want[columns - 1])) {
         *tail = columns - 1;
-        while (*tail > 0 && want[*tail - 1] == want[columns - 1])
+        while (*tail > 0 && look_alike(want[*tail - 1], want[columns - 1]))
             (*tail)--;
     }
     int first_tail_change = columns;
@@ -509,34 +556,47 @@ int erase_column(const uint16_t* want, int row, int columns, int cursor_row, con
 // bytes than the move and needs no change of style); the blanks that end a
 // row go as one erase. cursor_row is the row of the shown cursor, -1 for
 // none.
-void draw_row(const uint16_t* frame, int row, int columns, int cursor_row) {
-    const uint16_t* want = frame + row * screen_columns;
+void draw_row(const uint16_t* want, int row, int columns, int cursor_row) {
     const uint16_t* have = term_shown_cells + row * screen_columns;
     bool stale = term_shown_row_stale[row];
-    auto changed = [&](int column) { return stale || want[column] != have[column]; };
+    bool loose = row != cursor_row;
     if (stale)
         term_shown_row_erased[row] = false;
+    // A blank that looks as the terminal shows it is no change off the
+    // cursor's row, which then counts as erased.
+    auto changed = [&](int column) {
+        if (stale || want[column] == have[column])
+            return stale;
+        if (loose && look_alike(want[column], have[column])) {
+            term_shown_row_erased[row] = true;
+            return false;
+        }
+        return true;
+    };
     int tail = columns;
     int end = erase_column(want, row, columns, cursor_row, changed, &tail);
 
     for (int column = 0; column < end; column++) {
         if (!changed(column))
             continue;
-        // Send the unchanged cells since the cursor again when that is cheaper.
-        if (term_shown_cursor_row == row && term_shown_cursor_column >= 0 && term_shown_cursor_column < column) {
-            int gap_bytes = 0;
+        // Send the unchanged cells since the cursor again when that is
+        // cheaper than a move over them; or from the row's start after a
+        // carriage return, when the cursor is past the cell.
+        if (term_shown_cursor_row == row && term_shown_cursor_column != column) {
+            int from = term_shown_cursor_column >= 0 && term_shown_cursor_column < column ? term_shown_cursor_column : 0;
+            int gap_bytes = from < term_shown_cursor_column || term_shown_cursor_column < 0 ? 1 : 0;
             bool same_style = true;
-            for (int c = term_shown_cursor_column; c < column; c++) {
+            for (int c = from; c < column; c++) {
                 gap_bytes += glyph_bytes(static_cast<uint8_t>(want[c]));
-                same_style = same_style && style_of(static_cast<uint8_t>(want[c] >> 8)) == term_shown_style;
+                same_style = same_style && (style_of(static_cast<uint8_t>(want[c] >> 8)) == term_shown_style ||
+                                            (loose && blank_fits_shown_style(want[c])));
             }
-            int move_bytes = forward_move_bytes(term_shown_cursor_column, column);
-            if (same_style && gap_bytes < move_bytes)
-                for (int c = term_shown_cursor_column; c < column; c++)
-                    put_cell(row, c, want[c]);
+            if (same_style && gap_bytes < column_move(term_shown_cursor_column, column, false))
+                for (int c = from; c < column; c++)
+                    put_cell(row, c, want[c], loose);
         }
-        put_cell(row, column, want[column]);
-        column += repeat_run(want, column, end, changed);
+        put_cell(row, column, want[column], loose);
+        column += repeat_run(want, column, end, loose, changed);
     }
     if (end < columns) {
         // Erase from the cursor when it is already in the run, else from
@@ -545,7 +605,8 @@ void draw_row(const uint16_t* frame, int row, int columns, int cursor_row) {
         if (term_shown_cursor_row == row && term_shown_cursor_column >= tail && term_shown_cursor_column <= end)
             from = term_shown_cursor_column;
         move_to(row, from);
-        set_style(static_cast<uint8_t>(want[columns - 1] >> 8));
+        if (!blank_fits_shown_style(want[columns - 1]))
+            set_style(static_cast<uint8_t>(want[columns - 1] >> 8));
         append_text(seq_erase_to_line_end);
         term_shown_row_erased[row] = true;
     }
@@ -565,10 +626,8 @@ void clear_for_repaint(const uint16_t* frame, bool small) {
         set_style(static_cast<uint8_t>(fill >> 8));
     else
         append_text(seq_attributes_reset);
-    // On a terminal of the screen's size the page rows become the scroll
-    // region now, so that the first scroll costs no more than later ones.
-    if (!small && !term_scroll_region_set)
-        set_scroll_region();
+    // The scroll region is set at the first scroll, which needs it: a
+    // document that is only read a page at a time never pays for it.
     append_text(seq_home);
     append_text(seq_clear_screen);
     term_shown_cursor_row = 0;
@@ -691,35 +750,61 @@ const char* term_take_scroll_region_reset() {
     return seq_scroll_region_reset;
 }
 
+namespace {
+
 // Brings the terminal up to date with video memory, the pointer and the
-// cursor, in one write.
-void term_present() {
-    if (!term_full_screen)
-        return;
-    term_presentation_held = false;
-    term_presented_tick = term_current_tick(nullptr);
-    memcpy(term_presented_video, video_adapter.cells, sizeof video_adapter.cells);
-    uint16_t frame[screen_cells];
-    compose(frame);
+// cursor, in one write; with page_rows_only, the page rows and a pointer
+// on them, the status line being left as the terminal shows it (held).
+// The terminal as the presenter knows it, kept to try a presentation and
+// take it back.
+struct ShownState {
+    uint16_t cells[screen_cells];
+    bool stale[screen_rows];
+    bool erased[screen_rows];
+    int style;
+    int cursor_row;
+    int cursor_column;
+    bool cursor_visible;
+    int scroll_region_set;
+    size_t output_length;
+};
 
-    bool small = terminal_rows < screen_rows || terminal_columns < screen_columns;
-    int rows = small ? std::min(screen_rows, terminal_rows - 1) : screen_rows;
-    int columns = std::min(screen_columns, terminal_columns);
+void save_shown(ShownState* state) {
+    memcpy(state->cells, term_shown_cells, sizeof state->cells);
+    memcpy(state->stale, term_shown_row_stale, sizeof state->stale);
+    memcpy(state->erased, term_shown_row_erased, sizeof state->erased);
+    state->style = term_shown_style;
+    state->cursor_row = term_shown_cursor_row;
+    state->cursor_column = term_shown_cursor_column;
+    state->cursor_visible = term_shown_cursor_visible;
+    state->scroll_region_set = term_scroll_region_set;
+    state->output_length = term_output_length;
+}
 
-    term_output_length = 0;
-    if (small)
-        append_text(term_take_scroll_region_reset());
-    if (term_repaint_needed) {
-        clear_for_repaint(frame, small);
-        if (small)
-            append_size_notice(rows);
-        term_repaint_needed = false;
-    } else if (!small) {
-        int shift = best_scroll(frame);
-        if (shift != 0)
-            scroll_page_rows(frame, shift);
-    }
+void restore_shown(const ShownState& state) {
+    memcpy(term_shown_cells, state.cells, sizeof state.cells);
+    memcpy(term_shown_row_stale, state.stale, sizeof state.stale);
+    memcpy(term_shown_row_erased, state.erased, sizeof state.erased);
+    term_shown_style = state.style;
+    term_shown_cursor_row = state.cursor_row;
+    term_shown_cursor_column = state.cursor_column;
+    term_shown_cursor_visible = state.cursor_visible;
+    term_scroll_region_set = state.scroll_region_set;
+    term_output_length = state.output_length;
+}
 
+// The mouse pointer's cell when it shows on the rows and columns drawn,
+// else -1.
+int pointer_on_rows(int rows, int columns) {
+    if (!mouse_driver_pointer_visible())
+        return -1;
+    int cell = mouse_driver_pointer_cell();
+    return cell / screen_columns < rows && cell % screen_columns < columns ? cell : -1;
+}
+
+// Draws the rows of the frame that differ from what the terminal shows,
+// the pointer and the cursor, after any scroll.
+void draw_frame(uint16_t* frame, int rows, int columns) {
     bool cursor_wanted = !(video_adapter.cursor_start_line & 0x20) && video_adapter.cursor_row < rows &&
                          video_adapter.cursor_column < columns;
     if (cursor_wanted && term_shown_row_erased[video_adapter.cursor_row])
@@ -733,18 +818,14 @@ void term_present() {
     // rows are drawn with its cell as the terminal shows it now.
     int pointer_cell = -1;
     uint16_t pointer_look = 0;
-    if (mouse_driver_pointer_visible()) {
-        int cell = mouse_driver_pointer_cell();
-        int row = cell / screen_columns;
-        if (row < rows && cell % screen_columns < columns &&
-            (term_shown_row_stale[row] || term_shown_cells[cell] != frame[cell])) {
-            pointer_cell = cell;
-            pointer_look = frame[cell];
-            frame[cell] = term_shown_cells[cell];
-        }
+    int cell = pointer_on_rows(rows, columns);
+    if (cell >= 0 && (term_shown_row_stale[cell / screen_columns] || term_shown_cells[cell] != frame[cell])) {
+        pointer_cell = cell;
+        pointer_look = frame[cell];
+        frame[cell] = term_shown_cells[cell];
     }
     for (int row = 0; row < rows; row++)
-        draw_row(frame, row, columns, cursor_wanted ? video_adapter.cursor_row : -1);
+        draw_row(frame + row * screen_columns, row, columns, cursor_wanted ? video_adapter.cursor_row : -1);
     if (pointer_cell >= 0) {
         put_cell(pointer_cell / screen_columns, pointer_cell % screen_columns, pointer_look);
         frame[pointer_cell] = pointer_look;
@@ -766,52 +847,216 @@ void term_present() {
         append_text(seq_cursor_hide);
     }
     term_shown_cursor_visible = cursor_wanted;
+}
+
+// Brings a new page in at the bottom of the scroll region a row at a time,
+// as a pager writing line after line does: a line feed at the bottom
+// margin (in the background of the row that comes in, which then needs no
+// erase) and the row drawn there, which the next line feeds carry to its
+// place. The pointer and the cursor follow (draw_frame()).
+void scroll_page_in(uint16_t* frame, int rows, int columns) {
+    // The pointer goes last (draw_frame()), over the cell under it.
+    uint16_t rows_in[screen_cells];
+    memcpy(rows_in, frame, sizeof rows_in);
+    int pointer = pointer_on_rows(rows, columns);
+    if (pointer >= 0)
+        rows_in[pointer] = visible_cell(video_adapter.cells[pointer]);
+    if (!term_scroll_region_set)
+        set_scroll_region();
+    for (int row = 0; row < scroll_rows; row++) {
+        const uint16_t* want = rows_in + row * screen_columns;
+        uint16_t fill = commonest_blank(rows_in, row, row + 1);
+        if (fill)
+            set_style(static_cast<uint8_t>(fill >> 8));
+        else if (term_colour_adapter || term_shown_style != 0)
+            reset_style();
+        if (term_shown_cursor_row != scroll_rows - 1) {
+            int first = 0;
+            while (first < columns - 1 && want[first] == fill)
+                first++;
+            move_to(scroll_rows - 1, first);
+        }
+        append_text("\n");
+        memmove(term_shown_cells, term_shown_cells + screen_columns, sizeof term_shown_cells[0] * screen_columns * 23);
+        memmove(term_shown_row_stale, term_shown_row_stale + 1, sizeof term_shown_row_stale[0] * 23);
+        memmove(term_shown_row_erased, term_shown_row_erased + 1, sizeof term_shown_row_erased[0] * 23);
+        take_rows_as_erased(scroll_rows - 1, scroll_rows, fill);
+        draw_row(want, scroll_rows - 1, columns, -1);
+        memcpy(term_shown_cells + (scroll_rows - 1) * screen_columns, want, sizeof term_shown_cells[0] * columns);
+    }
+    draw_frame(frame, rows, columns);
+}
+
+// Whether clearing the page rows before drawing them may take fewer bytes
+// than drawing over what they show: most of them change, and the terminal
+// clears them with one scroll by count in the page's background.
+bool clearing_may_pay(const uint16_t* frame) {
+    if (!term_scroll_by_count || !term_erase_fills_background || terminal_columns != screen_columns)
+        return false;
+    int changed_rows = 0;
+    for (int row = 0; row < scroll_rows; row++)
+        changed_rows += !row_matches(frame, row, row);
+    return changed_rows * 3 >= scroll_rows * 2;
+}
+
+// Brings the terminal up to date with video memory, the pointer and the
+// cursor, in one write; with page_rows_only, the page rows and a pointer
+// on them, the status line being left as the terminal shows it (held).
+// Where most page rows change, the page rows are also tried cleared first
+// (scrolled out of the region at once), and the shorter of the two goes.
+void present(bool page_rows_only) {
+    term_presentation_held = false;
+    term_presented_tick = term_current_tick(nullptr);
+    memcpy(term_presented_video, video_adapter.cells, sizeof video_adapter.cells);
+    uint16_t composed[screen_cells];
+    compose(composed);
+    uint16_t frame[screen_cells];
+    memcpy(frame, composed, sizeof frame);
+
+    bool small = terminal_rows < screen_rows || terminal_columns < screen_columns;
+    int rows = small ? std::min(screen_rows, terminal_rows - 1) : screen_rows;
+    if (page_rows_only)
+        rows = std::min(rows, scroll_rows);
+    int columns = std::min(screen_columns, terminal_columns);
+
+    term_output_length = 0;
+    if (small)
+        append_text(term_take_scroll_region_reset());
+    if (term_repaint_needed) {
+        clear_for_repaint(frame, small);
+        if (small)
+            append_size_notice(rows);
+        term_repaint_needed = false;
+        draw_frame(frame, rows, columns);
+    } else if (small) {
+        draw_frame(frame, rows, columns);
+    } else {
+        int shift = best_scroll(frame);
+        bool try_clearing = clearing_may_pay(frame);
+        static ShownState before;
+        if (try_clearing)
+            save_shown(&before);
+        if (shift != 0)
+            scroll_page_rows(frame, shift);
+        draw_frame(frame, rows, columns);
+        if (try_clearing) {
+            // The page rows cleared at once and drawn, or brought in at
+            // the bottom a row at a time: the shortest of the three goes.
+            static ShownState best;
+            static char best_output[output_buffer_size];
+            for (int way = 0; way < 2; way++) {
+                if (way == 0 || term_output_length < best.output_length) {
+                    save_shown(&best);
+                    memcpy(best_output, term_output_buffer, term_output_length);
+                }
+                restore_shown(before);
+                memcpy(frame, composed, sizeof frame);
+                if (way == 0) {
+                    scroll_page_rows(frame, scroll_rows);
+                    draw_frame(frame, rows, columns);
+                } else {
+                    scroll_page_in(frame, rows, columns);
+                }
+            }
+            if (term_output_length >= best.output_length) {
+                restore_shown(best);
+                memcpy(term_output_buffer, best_output, term_output_length);
+            }
+        }
+    }
+    // What was left is held for the next presentation.
+    if (page_rows_only && rows < screen_rows) {
+        const uint16_t* status_line = frame + scroll_rows * screen_columns;
+        term_presentation_held = term_shown_row_stale[scroll_rows] ||
+                                 memcmp(status_line, term_shown_cells + scroll_rows * screen_columns, columns * 2) != 0;
+    }
 
     if (term_output_length > 0)
         send_output();
 }
 
-// Whether a presentation is held for the next one, as it is until the
-// program first waits, for at most a clock tick: start-up draws its
-// screens one over the other at once (the cleared screen, the first page,
-// the status line), and only the last needs to reach the terminal.
-bool held_at_start() {
-    if (term_program_waited || !term_full_screen)
-        return false;
-    int64_t tick = term_current_tick(nullptr);
-    if (!term_presentation_held) {
-        term_presentation_held = true;
-        term_held_tick = tick;
-        return true;
+// Whether a page row of the screen shows text (a character other than a
+// blank) that the terminal does not show there.
+bool page_rows_bring_text() {
+    for (int row = 0; row < scroll_rows; row++) {
+        const uint16_t* cells = video_adapter.cells + row * screen_columns;
+        const uint16_t* shown = term_shown_cells + row * screen_columns;
+        for (int column = 0; column < screen_columns; column++) {
+            uint16_t cell = visible_cell(cells[column]);
+            if ((cell & 0xFF) != ' ' && (term_shown_row_stale[row] || cell != shown[column]))
+                return true;
+        }
     }
-    return tick == term_held_tick;
+    return false;
+}
+
+// A presentation before the program first waits. Start-up draws its
+// screens one over the other at once (the cleared screen, the loading
+// screen, the first page, the status line of the loaded document), and
+// only the last needs to reach the terminal: the page rows go as soon as
+// they bring text (the first page, before the load has ended), the rest is
+// held for the next presentation: the first wait, a read that must wait
+// for data (backend_busy()), or the first call a clock tick after it was
+// held, so a slow load shows its status line meanwhile.
+void present_at_start() {
+    int64_t tick = term_current_tick(nullptr);
+    if (term_presentation_held && tick != term_held_tick) {
+        present(false);
+        return;
+    }
+    bool was_held = term_presentation_held;
+    bool cursor_wanted = !(video_adapter.cursor_start_line & 0x20);
+    bool small = terminal_rows < screen_rows || terminal_columns < screen_columns;
+    if (page_rows_bring_text()) {
+        if (cursor_wanted || small) {
+            present(false);
+            return;
+        }
+        present(true);
+    } else {
+        term_presentation_held = memcmp(term_presented_video, video_adapter.cells, sizeof video_adapter.cells) != 0 ||
+                                 term_repaint_needed || was_held;
+    }
+    if (term_presentation_held && !was_held)
+        term_held_tick = tick;
+}
+
+bool starting() {
+    return !term_program_waited;
+}
+
+}  // namespace
+
+void term_present() {
+    if (term_full_screen)
+        present(false);
 }
 
 // Presents when a clock tick has passed since the last presentation.
 void term_present_if_tick_passed(int64_t tick) {
-    if (held_at_start())
+    if (!term_full_screen)
         return;
-    if (term_full_screen && (tick != term_presented_tick || term_presentation_held))
+    if (starting())
+        present_at_start();
+    else if (tick != term_presented_tick || term_presentation_held)
         term_present();
 }
 
 // Presents while the program is busy (reading a file, say). During the
 // clock tick in which it became busy every change of video memory shows at
-// once, so what it draws first (the first page of a document) is on the
-// screen while it goes on; after that, at most once per clock tick. Before
-// the program has first waited, the first call of a busy period holds the
-// picture (start-up's cleared screen, which the first page overwrites from
-// the first block read): the next call shows it, or backend_busy() when
-// the read must wait for data.
+// once, so what it draws first is on the screen while it goes on; after
+// that, at most once per clock tick. Before the program has first waited,
+// start-up's rule holds (present_at_start()).
 void term_present_while_busy() {
     if (!term_full_screen)
         return;
-    int64_t tick = term_current_tick(nullptr);
-    if (term_busy_tick < 0) {
-        term_busy_tick = tick;
-        if (held_at_start())
-            return;
+    if (starting()) {
+        present_at_start();
+        return;
     }
+    int64_t tick = term_current_tick(nullptr);
+    if (term_busy_tick < 0)
+        term_busy_tick = tick;
     if (tick != term_busy_tick) {
         if (tick != term_presented_tick || term_presentation_held)
             term_present();
@@ -822,9 +1067,13 @@ void term_present_while_busy() {
 }
 
 // A presentation on the way to the program (a status call that finds
-// nothing, the mouse's state): held at start-up (held_at_start()).
+// nothing, the mouse's state): at start-up, start-up's rule.
 void term_present_unless_starting() {
-    if (!held_at_start())
+    if (!term_full_screen)
+        return;
+    if (starting())
+        present_at_start();
+    else
         term_present();
 }
 

@@ -113,6 +113,13 @@ struct Emulator {
     void print(const std::string& glyph) {
         Look look = pen;
         look.glyph = glyph;
+        // Reverse video over colours shows them swapped.
+        if (look.reverse && look.foreground >= 30 && look.foreground <= 37 && look.background >= 40) {
+            std::swap(look.foreground, look.background);
+            look.foreground -= 10;
+            look.background += 10;
+            look.reverse = false;
+        }
         at(row, column) = look;
         if (column < columns - 1)
             column++;
@@ -131,6 +138,8 @@ struct Emulator {
                 pen.blink = true;
             else if (n == 7)
                 pen.reverse = true;
+            else if (n == 27)
+                pen.reverse = false;
             else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97))
                 pen.foreground = n;
             else if (n >= 40 && n <= 47)
@@ -587,50 +596,141 @@ TEST_P(PresenterTest, LineScrollUnderThePointerFixesItsCellFirst) {
     }
 }
 
-// Until the program first waits, a presentation that is no wait holds its
-// picture for the next: start-up's cleared screen and loading screen,
-// which the first page overwrites at once, never reach the terminal; the
-// first page does, from the second busy call, before the load ends; and a
-// held picture goes out once a clock tick has passed, wait or no wait.
+// A new page (End, say) over one of long rows, whose rows are shorter:
+// where erasing fills with the background and the terminal scrolls, the
+// rows come in blank (cleared at once or brought in at the bottom), so no
+// row is erased; the page shows, and it takes fewer bytes than its rows
+// drawn over the old ones with the erases would.
+TEST_P(PresenterTest, NewPageComesInBlankRowsWhereItPays) {
+    const TerminalKind& kind = GetParam();
+    Emulator terminal(kind.rows, kind.columns, kind.bce);
+    for (int cell = 0; cell < 24 * screen_columns; cell++)
+        video_adapter.cells[cell] = static_cast<uint16_t>(0x7000 | ('a' + cell % 23));
+    output.clear();
+    term_present();
+    terminal.feed(output);
+    Numbers numbers{31};
+    size_t text_bytes = 0;
+    for (int row = 0; row < 24; row++) {
+        for (int column = 0; column < screen_columns; column++) {
+            bool text = column > 4 && column < 20 + row;
+            video_adapter.cells[row * screen_columns + column] =
+                static_cast<uint16_t>(0x7000 | (text ? 'a' + numbers.below(26) : ' '));
+            text_bytes += text;
+        }
+    }
+    output.clear();
+    term_present();
+    terminal.feed(output);
+    EXPECT_EQ(difference(terminal), "") << kind.name;
+    if (!kind.colour_adapter || !kind.bce || !kind.scroll_by_count || kind.columns != screen_columns)
+        return;
+    EXPECT_EQ(output.find("\x1b[K"), std::string::npos) << kind.name;
+    // The text, and a move to each row of a few bytes.
+    EXPECT_LT(output.size(), text_bytes + 24 * 6 + 40) << kind.name;
+}
+
+// On the colour adapter a blank shows only its background: blanks whose
+// foreground or blink differ from the cells around them, on the same
+// background, go with no change of style (and as one repeat).
+TEST(PresenterBlanks, BlanksOnTheSameBackgroundNeedNoChangeOfStyle) {
+    std::string output;
+    std::vector<size_t> frames;
+    written_output = &output;
+    traced_frames = &frames;
+    term_trace_fd = -1;
+    term_colour_adapter = true;
+    term_utf8_locale = true;
+    terminal_colours = 256;
+    term_erase_fills_background = true;
+    term_scroll_by_count = true;
+    term_repeat_supported = true;
+    terminal_rows = 25;
+    terminal_columns = 80;
+    term_full_screen = 1;
+    term_program_waited = true;
+    term_repaint_needed = true;
+    term_scroll_region_set = 0;
+    term_shown_style = -1;
+    term_shown_cursor_row = -1;
+    term_shown_cursor_column = -1;
+    term_shown_cursor_visible = false;
+    video_adapter.cursor_start_line = 0x20;
+    mouse_driver = MouseDriverState{};
+    for (uint16_t& cell : video_adapter.cells)
+        cell = 0x7020;
+    term_present();
+    const char text[] = "File= NAME.TXT";
+    uint16_t* status = video_adapter.cells + 24 * screen_columns;
+    for (int column = 0; column < screen_columns; column++)
+        status[column] = 0x1F20;
+    for (int column = 0; text[column]; column++)
+        status[column] = static_cast<uint16_t>(0x1F00 | static_cast<uint8_t>(text[column]));
+    // What a blinking "Loading..." left, written over with blanks, and
+    // blanks in another foreground.
+    for (int column = 20; column < 30; column++)
+        status[column] = 0x9F20;
+    for (int column = 30; column < 40; column++)
+        status[column] = 0x1720;
+    status[40] = 0x1F58;
+    output.clear();
+    term_present();
+    EXPECT_EQ(output, "\x1b[25H\x1b[97;44mFile= NAME.TXT \x1b[25bX\x1b[K");
+    term_repeat_supported = false;
+}
+
+// Until the program first waits, start-up's pictures are held but for the
+// page rows once they bring text: the cleared screen and the loading
+// screen never reach the terminal; the first page does at once, before
+// the load ends, without the status line, which goes once at the first
+// wait; and what is held goes out once a clock tick has passed, wait or
+// no wait.
 TEST_P(PresenterTest, StartUpPicturesOverwrittenBeforeTheFirstWaitAreNotSent) {
     const TerminalKind& kind = GetParam();
     Emulator terminal(kind.rows, kind.columns, kind.bce);
     uint16_t page[screen_cells];
     memcpy(page, video_adapter.cells, sizeof page);
+    uint16_t loading[screen_cells];
+    for (int cell = 0; cell < screen_cells; cell++)
+        loading[cell] = cell < 24 * screen_columns ? 0x7020 : static_cast<uint16_t>(0x1F00 | ('a' + cell % 26));
     term_program_waited = false;
     term_presentation_held = false;
     term_busy_tick = -1;
 
     struct Step {
         const char* what;
-        uint16_t fill;  // the screen cleared to this, or 0 for the page
+        const uint16_t* screen;  // null: cleared to blanks
         void (*present)();
         bool sent;
+        bool status_line_sent;
     };
     const Step steps[] = {
-        {"the idle pass over the cleared screen", 0x0720, term_present_unless_starting, false},
-        {"the first read over the loading screen", 0x7020, term_present_while_busy, false},
-        {"the second read over the first page", 0, term_present_while_busy, true},
-        {"the first wait", 0, term_present_before_wait, false},
+        {"the idle pass over the cleared screen", nullptr, term_present_unless_starting, false, false},
+        {"the first read over the loading screen", loading, term_present_while_busy, false, false},
+        {"the second read over the first page", page, term_present_while_busy, true, false},
+        {"the third read over the same", page, term_present_while_busy, false, false},
+        {"the first wait", page, term_present_before_wait, true, true},
     };
     for (const Step& step : steps) {
-        if (step.fill)
-            for (uint16_t& cell : video_adapter.cells)
-                cell = step.fill;
+        if (step.screen)
+            memcpy(video_adapter.cells, step.screen, sizeof page);
         else
-            memcpy(video_adapter.cells, page, sizeof page);
+            for (uint16_t& cell : video_adapter.cells)
+                cell = 0x0720;
         output.clear();
-        frames.clear();
         step.present();
         EXPECT_EQ(!output.empty(), step.sent) << kind.name << ", " << step.what;
         terminal.feed(output);
+        bool status_line_shown = terminal.at(24, 0).glyph == expected_look(page[24 * screen_columns], kind).glyph;
+        EXPECT_EQ(status_line_shown, step.status_line_sent) << kind.name << ", " << step.what;
     }
     EXPECT_EQ(difference(terminal), "") << kind.name;
     EXPECT_TRUE(term_program_waited);
 
-    // A picture held for a clock tick shows, though the program never waits.
+    // A status line held for a clock tick shows, though the program never
+    // waits; a page row that brings text shows at once.
     term_program_waited = false;
-    video_adapter.cells[5] = 0x1F41;
+    video_adapter.cells[24 * screen_columns + 5] = 0x1F41;
     output.clear();
     term_present_unless_starting();
     term_present_if_tick_passed(clock_tick);
@@ -639,6 +739,11 @@ TEST_P(PresenterTest, StartUpPicturesOverwrittenBeforeTheFirstWaitAreNotSent) {
     term_present_if_tick_passed(clock_tick);
     terminal.feed(output);
     EXPECT_EQ(difference(terminal), "") << kind.name << ", a tick later";
+    video_adapter.cells[5] = 0x7041;
+    output.clear();
+    term_present_while_busy();
+    terminal.feed(output);
+    EXPECT_EQ(difference(terminal), "") << kind.name << ", a page row";
     term_program_waited = true;
 }
 
@@ -670,7 +775,13 @@ TEST(PresenterRepeat, OnlyGlyphsOfOneByteAreRepeated) {
     term_present();
     term_repeat_supported = false;
     EXPECT_NE(output.find("=\x1b[39b"), std::string::npos) << "the equal signs as one repeat";
-    EXPECT_EQ(output.find("\xe2\x94\x80\x1b["), std::string::npos) << "no repeat of the box line";
+    bool box_line_repeated = false;
+    for (size_t at = output.find("\xe2\x94\x80\x1b["); at != std::string::npos;
+         at = output.find("\xe2\x94\x80\x1b[", at + 1)) {
+        size_t end = output.find_first_not_of("0123456789", at + 5);
+        box_line_repeated = box_line_repeated || (end != std::string::npos && output[end] == 'b');
+    }
+    EXPECT_FALSE(box_line_repeated) << "no repeat of the box line";
     std::string line;
     for (int i = 0; i < 40; i++)
         line += "\xe2\x94\x80";
