@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "platform/common/dos_break.h"
 #include "platform/common/exit_report.h"
@@ -44,6 +45,32 @@ constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSY
 // Terminal names whose terminals report the mouse in xterm's way.
 constexpr const char* mouse_terminals[] = {"xterm",     "screen", "tmux", "rxvt",    "vte",   "gnome",  "konsole",
                                            "alacritty", "kitty",  "foot", "wezterm", "putty", "mintty", "st-"};
+
+// Whether the locale's characters are UTF-8. The first of LC_ALL, LC_CTYPE
+// and LANG that is set names the locale. A name with a character set
+// ("de_DE.UTF-8", "C.utf8", "en_US.ISO-8859-1@euro") says it at once, as
+// "C", "POSIX" and no name say ASCII; only another name ("de_DE", an
+// alias) is looked up in the locale files, the slowest step of start-up
+// before the first page.
+bool locale_is_utf8() {
+    static const char* const variables[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    const char* name = nullptr;
+    for (const char* variable : variables) {
+        name = getenv(variable);
+        if (name && *name)
+            break;
+    }
+    if (!name || !*name || strcmp(name, "C") == 0 || strcmp(name, "POSIX") == 0)
+        return false;
+    const char* dot = strchr(name, '.');
+    if (dot) {
+        size_t length = strcspn(dot + 1, "@");
+        return (length == 5 && strncasecmp(dot + 1, "utf-8", 5) == 0) ||
+               (length == 4 && strncasecmp(dot + 1, "utf8", 4) == 0);
+    }
+    setlocale(LC_CTYPE, "");
+    return strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
 
 // Reads from terminfo the colours, the key sequences and what the terminal
 // can do with the mouse, the scroll region and erasing. An unknown terminal
@@ -253,7 +280,7 @@ void dos_exit(int status) {
 int main(int argc, char** argv) {
     // Only the character set of the locale matters (glyphs out, typed
     // characters in); the program writes numbers and times itself.
-    setlocale(LC_CTYPE, "");
+    term_utf8_locale = locale_is_utf8();
     if (argc > 0 && argv[0] && argv[0][0]) {
         const char* slash = strrchr(argv[0], '/');
         term_program_name = slash ? slash + 1 : argv[0];
@@ -280,8 +307,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     term_open_trace();
-    term_open_terminal_output();
-    term_utf8_locale = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     decoder_set_utf8(term_utf8_locale);
     term_choose_adapter();
     choose_mouse();

@@ -258,6 +258,13 @@ void reset_style() {
 // Appends the glyph of a character: its Unicode form in a UTF-8 locale, the
 // nearest ASCII otherwise; an invisible monochrome cell shows a blank.
 void append_glyph(uint8_t character, uint8_t attribute) {
+    // Printable ASCII is itself in both forms.
+    if (character >= 0x20 && character < 0x7F && (term_colour_adapter || !mono_invisible(attribute))) {
+        if (term_output_length == output_buffer_size)
+            send_output();
+        term_output_buffer[term_output_length++] = static_cast<char>(character);
+        return;
+    }
     if (!term_colour_adapter && mono_invisible(attribute)) {
         append(" ", 1);
         return;
@@ -308,7 +315,7 @@ void put_cell(int row, int column, uint16_t cell, bool loose = false) {
 
 // Bytes that the glyph of a character takes.
 int glyph_bytes(uint8_t character) {
-    if (!term_utf8_locale)
+    if (!term_utf8_locale || (character >= 0x20 && character < 0x7F))
         return 1;
     char glyph[4];
     return cp437_utf8(character, glyph);
@@ -1079,6 +1086,8 @@ void term_present_unless_starting() {
 
 // The presentation before the program waits for input: everything shows.
 void term_present_before_wait() {
+    if (!term_program_waited)
+        term_open_terminal_output();
     term_program_waited = true;
     term_present();
 }

@@ -190,22 +190,53 @@ bool term_write_fd(int fd, const char* data, size_t length, int stall_ms) {
     return true;
 }
 
+namespace {
+
+// The sequence that takes the terminal into full-screen mode, kept until
+// the next write (start-up's first picture), which it goes out with: one
+// write the fewer before the first page.
+char entering[160];
+size_t entering_length;
+
+}  // namespace
+
 // A terminal that is gone can show nothing more: its errors are not kept.
 void term_write_all(const char* data, size_t length) {
+    if (entering_length > 0) {
+        static char joined[sizeof entering + output_buffer_size];
+        size_t kept = entering_length;
+        entering_length = 0;
+        if (length > output_buffer_size) {
+            term_write_fd(term_output_fd, entering, kept);
+        } else {
+            memcpy(joined, entering, kept);
+            memcpy(joined + kept, data, length);
+            data = joined;
+            length += kept;
+        }
+    }
     term_write_fd(term_output_fd, data, length);
 }
 
 // Standard output's terminal opened once more, as a description of the
 // program's own that does not block (the shell's, shared by standard
 // output, keeps its flags): writes that would wait let the end signals
-// through. Standard output itself when that cannot be.
+// through. Standard output itself when that cannot be. Opened once, when
+// the program first waits: start-up's pictures go to standard output.
 void term_open_terminal_output() {
-    const char* name = ttyname(STDOUT_FILENO);
-    if (!name)
+    if (term_output_fd != STDOUT_FILENO)
         return;
-    int fd = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return;
+    // Through /proc the terminal opens at once; ttyname() looks its name up
+    // first, which takes as long as a few dozen other calls.
+    int fd = open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const char* name = ttyname(STDOUT_FILENO);
+        if (!name)
+            return;
+        fd = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return;
+    }
     struct stat opened;
     struct stat standard;
     if (fstat(fd, &opened) != 0 || fstat(STDOUT_FILENO, &standard) != 0 || opened.st_rdev != standard.st_rdev) {
@@ -260,13 +291,12 @@ void term_set_saved_input() {
 void term_enter_full_screen() {
     term_read_terminal_size();
     term_set_raw_input();
-    char sequence[160];
-    snprintf(sequence, sizeof sequence, "%s%s%s",
-             term_alternate_screen ? seq_alternate_screen_again : seq_alternate_screen_on, seq_cursor_hide_autowrap_off,
-             mouse_driver.installed ? seq_mouse_paste_on : seq_paste_mode_on);
+    int length = snprintf(entering, sizeof entering, "%s%s%s",
+                          term_alternate_screen ? seq_alternate_screen_again : seq_alternate_screen_on,
+                          seq_cursor_hide_autowrap_off, mouse_driver.installed ? seq_mouse_paste_on : seq_paste_mode_on);
+    entering_length = static_cast<size_t>(length);
     term_alternate_screen = 1;
     term_full_screen = 1;
-    term_write_text(sequence);
     term_repaint_needed = true;
 }
 

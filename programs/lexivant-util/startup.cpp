@@ -51,7 +51,6 @@ const char* program_document(int argc, char** argv) {
 
 int program_main(int argc, char** argv) {
     decide_secure_mode();
-    memset(line_offsets, 0, sizeof line_offsets);
     start_screen();
     start_mouse_and_clock();
     unscramble_credit_text();

@@ -46,7 +46,6 @@ int program_main(int argc, char** argv) {
     decide_secure_mode();
     if (secure_mode && dos_current_directory(start_directory, sizeof start_directory) != 0)
         start_directory[0] = 0;
-    memset(line_offsets, 0, sizeof line_offsets);
     start_screen();
     start_mouse_and_clock();
     unscramble_texts();

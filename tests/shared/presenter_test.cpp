@@ -32,6 +32,8 @@ void term_write_all(const char* data, size_t length) {
     written_output->append(data, length);
 }
 
+void term_open_terminal_output() {}
+
 void term_trace_frame(size_t length) {
     traced_frames->push_back(length);
 }
