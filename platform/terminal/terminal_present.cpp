@@ -1014,6 +1014,9 @@ void present_at_start() {
     bool was_held = term_presentation_held;
     bool cursor_wanted = !(video_adapter.cursor_start_line & 0x20);
     bool small = terminal_rows < screen_rows || terminal_columns < screen_columns;
+    bool changed = memcmp(term_presented_video, video_adapter.cells, sizeof video_adapter.cells) != 0;
+    if (!changed && !term_repaint_needed)
+        return;
     if (page_rows_bring_text()) {
         if (cursor_wanted || small) {
             present(false);
@@ -1021,8 +1024,7 @@ void present_at_start() {
         }
         present(true);
     } else {
-        term_presentation_held = memcmp(term_presented_video, video_adapter.cells, sizeof video_adapter.cells) != 0 ||
-                                 term_repaint_needed || was_held;
+        term_presentation_held = true;
     }
     if (term_presentation_held && !was_held)
         term_held_tick = tick;
