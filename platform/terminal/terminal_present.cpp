@@ -56,11 +56,36 @@ void append_text(const char* text) {
     append(text, strlen(text));
 }
 
-// Appends a sequence made from a format with one or two numbers.
+// Writes the decimal digits of a number of 0 or more; returns how many.
+size_t put_number(char* out, int number) {
+    char digits_backwards[12];
+    size_t count = 0;
+    do {
+        digits_backwards[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    for (size_t i = 0; i < count; i++)
+        out[i] = digits_backwards[count - 1 - i];
+    return count;
+}
+
+// Appends a sequence made from a format with one or two numbers of 0 or
+// more (each "%d"), as the presenter sends a cursor move or a count many
+// times a frame: without the C library's formatting.
 void append_format(const char* format, int first, int second = 0) {
     char sequence[32];
-    snprintf(sequence, sizeof sequence, format, first, second);
-    append_text(sequence);
+    size_t length = 0;
+    int numbers[2] = {first, second};
+    int next = 0;
+    for (const char* at = format; *at && length < sizeof sequence - 12; at++) {
+        if (at[0] == '%' && at[1] == 'd' && next < 2) {
+            length += put_number(sequence + length, numbers[next++]);
+            at++;
+        } else {
+            sequence[length++] = *at;
+        }
+    }
+    append(sequence, length);
 }
 
 // Whether a monochrome attribute shows nothing (black on black).
@@ -105,24 +130,18 @@ int position_bytes(int row, int column) {
 // another: none, a carriage return, a backspace, a move forward by a count
 // or a column. With append, they are sent.
 int column_move(int from, int to, bool append_it) {
-    const char* text = nullptr;
-    char sequence[16];
     if (from == to)
         return 0;
-    if (to == 0) {
-        text = "\r";
-    } else if (from >= 0 && to == from - 1) {
-        text = "\b";
-    } else if (from >= 0 && to > from && digits(to - from) < digits(to + 1)) {
-        snprintf(sequence, sizeof sequence, fmt_forward, to - from);
-        text = sequence;
-    } else {
-        snprintf(sequence, sizeof sequence, fmt_column, to + 1);
-        text = sequence;
+    if (to == 0 || (from >= 0 && to == from - 1)) {
+        if (append_it)
+            append(to == 0 ? "\r" : "\b", 1);
+        return 1;
     }
+    bool forward = from >= 0 && to > from && digits(to - from) < digits(to + 1);
+    int number = forward ? to - from : to + 1;
     if (append_it)
-        append_text(text);
-    return static_cast<int>(strlen(text));
+        append_format(forward ? fmt_forward : fmt_column, number);
+    return 3 + digits(number);
 }
 
 // Whether line feeds take the cursor from one row down to a later one
@@ -197,7 +216,8 @@ struct SgrText {
 };
 
 void sgr_add(SgrText* sgr, int number) {
-    sgr->length += snprintf(sgr->text + sgr->length, sizeof sgr->text - sgr->length, "%d;", number);
+    sgr->length += put_number(sgr->text + sgr->length, number);
+    sgr->text[sgr->length++] = ';';
 }
 
 // Appends the SGR that shows an attribute: on the colour adapter only what
@@ -206,7 +226,8 @@ void sgr_add(SgrText* sgr, int number) {
 // monochrome one.
 void append_cell_style(uint8_t attribute) {
     SgrText sgr = {{}, 0};
-    sgr.length = snprintf(sgr.text, sizeof sgr.text, "%s", seq_csi);
+    sgr.length = strlen(seq_csi);
+    memcpy(sgr.text, seq_csi, sgr.length);
     if (term_colour_adapter) {
         ColourSgr want = colour_sgr(attribute);
         bool known = term_shown_style >= 0;
@@ -301,7 +322,7 @@ bool blank_fits_shown_style(uint16_t cell) {
 void put_cell(int row, int column, uint16_t cell, bool loose = false) {
     move_to(row, column);
     uint8_t attribute = static_cast<uint8_t>(cell >> 8);
-    if (loose && blank_fits_shown_style(cell)) {
+    if (loose && (cell & 0xFF) == ' ' && blank_fits_shown_style(cell)) {
         if (style_of(attribute) != term_shown_style)
             term_shown_row_erased[row] = true;
     } else {
