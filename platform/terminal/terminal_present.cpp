@@ -780,9 +780,6 @@ const char* term_take_scroll_region_reset() {
 
 namespace {
 
-// Brings the terminal up to date with video memory, the pointer and the
-// cursor, in one write; with page_rows_only, the page rows and a pointer
-// on them, the status line being left as the terminal shows it (held).
 // The terminal as the presenter knows it, kept to try a presentation and
 // take it back.
 struct ShownState {
@@ -905,9 +902,10 @@ void scroll_page_in(uint16_t* frame, int rows, int columns) {
             move_to(scroll_rows - 1, first);
         }
         append_text("\n");
-        memmove(term_shown_cells, term_shown_cells + screen_columns, sizeof term_shown_cells[0] * screen_columns * 23);
-        memmove(term_shown_row_stale, term_shown_row_stale + 1, sizeof term_shown_row_stale[0] * 23);
-        memmove(term_shown_row_erased, term_shown_row_erased + 1, sizeof term_shown_row_erased[0] * 23);
+        int kept = scroll_rows - 1;
+        memmove(term_shown_cells, term_shown_cells + screen_columns, sizeof term_shown_cells[0] * screen_columns * kept);
+        memmove(term_shown_row_stale, term_shown_row_stale + 1, sizeof term_shown_row_stale[0] * kept);
+        memmove(term_shown_row_erased, term_shown_row_erased + 1, sizeof term_shown_row_erased[0] * kept);
         take_rows_as_erased(scroll_rows - 1, scroll_rows, fill);
         draw_row(want, scroll_rows - 1, columns, -1);
         memcpy(term_shown_cells + (scroll_rows - 1) * screen_columns, want, sizeof term_shown_cells[0] * columns);
