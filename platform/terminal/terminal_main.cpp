@@ -12,12 +12,12 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <strings.h>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/common/dos_break.h"
 #include "platform/common/exit_report.h"

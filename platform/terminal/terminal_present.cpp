@@ -611,7 +611,8 @@ void draw_row(const uint16_t* want, int row, int columns, int cursor_row) {
         // cheaper than a move over them; or from the row's start after a
         // carriage return, when the cursor is past the cell.
         if (term_shown_cursor_row == row && term_shown_cursor_column != column) {
-            int from = term_shown_cursor_column >= 0 && term_shown_cursor_column < column ? term_shown_cursor_column : 0;
+            int from =
+                term_shown_cursor_column >= 0 && term_shown_cursor_column < column ? term_shown_cursor_column : 0;
             int gap_bytes = from < term_shown_cursor_column || term_shown_cursor_column < 0 ? 1 : 0;
             bool same_style = true;
             for (int c = from; c < column; c++) {
@@ -903,7 +904,8 @@ void scroll_page_in(uint16_t* frame, int rows, int columns) {
         }
         append_text("\n");
         int kept = scroll_rows - 1;
-        memmove(term_shown_cells, term_shown_cells + screen_columns, sizeof term_shown_cells[0] * screen_columns * kept);
+        memmove(term_shown_cells, term_shown_cells + screen_columns,
+                sizeof term_shown_cells[0] * screen_columns * kept);
         memmove(term_shown_row_stale, term_shown_row_stale + 1, sizeof term_shown_row_stale[0] * kept);
         memmove(term_shown_row_erased, term_shown_row_erased + 1, sizeof term_shown_row_erased[0] * kept);
         take_rows_as_erased(scroll_rows - 1, scroll_rows, fill);

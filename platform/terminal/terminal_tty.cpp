@@ -291,9 +291,10 @@ void term_set_saved_input() {
 void term_enter_full_screen() {
     term_read_terminal_size();
     term_set_raw_input();
-    int length = snprintf(entering, sizeof entering, "%s%s%s",
-                          term_alternate_screen ? seq_alternate_screen_again : seq_alternate_screen_on,
-                          seq_cursor_hide_autowrap_off, mouse_driver.installed ? seq_mouse_paste_on : seq_paste_mode_on);
+    int length =
+        snprintf(entering, sizeof entering, "%s%s%s",
+                 term_alternate_screen ? seq_alternate_screen_again : seq_alternate_screen_on,
+                 seq_cursor_hide_autowrap_off, mouse_driver.installed ? seq_mouse_paste_on : seq_paste_mode_on);
     entering_length = static_cast<size_t>(length);
     term_alternate_screen = 1;
     term_full_screen = 1;
