@@ -150,7 +150,11 @@ uint16_t search_index(int32_t start_line, const char* text, size_t length) {
         kept[i] = k;
     }
 
-    constexpr size_t block_size = 16384;
+    // The stream reads the file a buffer at a time whatever fread asks
+    // for, so a block larger than a few pages would make no fewer reads of
+    // the file, only a deeper stack. A block holds a display line's bytes
+    // many times over.
+    constexpr size_t block_size = 4096;
     bool utf8 = document_charset == charset_utf8;
     if (fseek(document_file, line_offsets[start_line], SEEK_SET) != 0)
         return no_match;

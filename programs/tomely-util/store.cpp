@@ -18,11 +18,12 @@
 
 namespace {
 
-constexpr size_t read_size = 16384;  // bytes read from the file at a time
-// The first read: a few pages' worth, so that the first page, painted as
-// its lines are cut, shows at the next read rather than after the cutting
-// of a whole read's lines.
-constexpr size_t first_read_size = 4096;
+// Bytes read from the file at a time: a few pages' worth, so that the
+// first page, painted as its lines are cut, shows at the next read. A
+// document file's stream reads the file a buffer at a time whatever a read
+// asks for, so larger reads would make no fewer reads of the file; they
+// would only make the window, on the stack, larger.
+constexpr size_t read_size = 4096;
 
 // Paints a display line found while indexing on its row: its shown bytes,
 // control bytes as blanks, from column 1; column 0 keeps the cleared
@@ -70,8 +71,7 @@ uint16_t load_document() {
             window_offset += static_cast<int32_t>(at);
             held -= at;
             at = 0;
-            size_t size = window_offset == 0 && held == 0 ? first_read_size : read_size;
-            size_t got = dos_read(document_file, reinterpret_cast<char*>(window + held), size);
+            size_t got = dos_read(document_file, reinterpret_cast<char*>(window + held), read_size);
             file_ended = got == 0;
             utf8_check(&check, window + held, got);
             held += got;
