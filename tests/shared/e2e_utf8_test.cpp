@@ -59,6 +59,38 @@ INSTANTIATE_TEST_SUITE_P(Programs, Utf8Document, ::testing::Values("lexivant", "
                              return name;
                          });
 
+// The locale's character set, as the first of LC_ALL, LC_CTYPE and LANG
+// that is set names it: the glyphs of the PC set go out as UTF-8 (the
+// scroll bar's shades) where the name says UTF-8, installed or not, and as
+// their nearest ASCII where it says another set or C.
+class LocaleCharacterSet : public TmuxCase {
+protected:
+    LocaleCharacterSet() : TmuxCase("locale-e2e") {}
+};
+
+TEST_F(LocaleCharacterSet, TheFirstLocaleNameSetSaysIt) {
+    struct {
+        const char* environment;
+        bool utf8;
+    } cases[] = {
+        {"LC_ALL= LC_CTYPE= LANG=xx_YY.UTF-8", true},
+        {"LC_ALL= LC_CTYPE= LANG=C.utf8", true},
+        {"LC_ALL=C LANG=C.UTF-8", false},
+        {"LC_ALL= LC_CTYPE=C LANG=C.UTF-8", false},
+        {"LC_ALL= LC_CTYPE= LANG=en_US.ISO-8859-1", false},
+    };
+    write_file("DOC.TXT", "one\ntwo\n");
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.environment);
+        open_pane("cd " + shell_quote(directory) + " && " + program_command("lexivant", "DOC.TXT", test.environment) +
+                      "; sleep 60",
+                  80, 25);
+        ASSERT_TRUE(wait_for([&] { return row(24).find("DOC.TXT") != std::string::npos; })) << whole_screen();
+        EXPECT_EQ(row(24).find("\xE2\x96\x91") != std::string::npos, test.utf8) << row(24);
+        next_server();
+    }
+}
+
 // An edition's printout of the UTF-8 document to a file: the document's
 // own characters whatever the locale, padded to 78 characters; a PC
 // document leaves as its bytes, or in a UTF-8 locale as its glyphs' UTF-8.
