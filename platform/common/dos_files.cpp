@@ -305,8 +305,13 @@ FILE* dos_open_standard_input(DosPipeStep step) {
 
 size_t dos_read(FILE* stream, char* buffer, size_t length) {
     DosStream* dos = find_stream(stream);
-    if (!dos || !dos->step)
+    if (!dos || !dos->step) {
+        // A read served from the stream's buffer is busy as one that reads
+        // the file: what the program drew since (a first page painted from
+        // the last read) shows now, not a buffer later.
+        backend_busy();
         return fread(buffer, 1, length, stream);
+    }
     ssize_t got = pipe_read(dos, buffer, length);
     return got > 0 ? static_cast<size_t>(got) : 0;
 }

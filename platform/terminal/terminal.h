@@ -156,6 +156,9 @@ extern bool term_break_requested;
 // The last keyboard status call found nothing waiting. A program that asks
 // again is polling for input, and an empty status then waits.
 extern bool term_status_found_nothing;
+// The terminfo entry's key strings are still to join the decoder, which
+// they do at the first input decoded (the entry is set up).
+extern bool term_terminfo_keys_pending;
 
 // ---- Mouse driver -----------------------------------------------------------
 

@@ -117,6 +117,12 @@ int64_t term_current_tick(int64_t* us_to_next) {
 // after it is decoded and the program ends at its next keyboard or mouse
 // call.
 void term_decode_pending(bool flush) {
+    // The terminal's own key strings join the decoder when the first input
+    // comes: start-up, which reads none, does not wait for them.
+    if (term_pending_length > 0 && term_terminfo_keys_pending) {
+        term_terminfo_keys_pending = false;
+        term_add_terminfo_keys();
+    }
     while (term_pending_length > 0 && !term_break_requested) {
         // Room for a whole step: a wheel notch gives three keys.
         InputEvent events[64];

@@ -85,7 +85,7 @@ bool read_terminfo() {
         return false;
     int colours = tigetnum("colors");
     terminal_colours = colours > 0 ? colours : 0;
-    term_add_terminfo_keys();
+    term_terminfo_keys_pending = true;
     term_scroll_by_count = term_terminfo_string("indn") && term_terminfo_string("rin");
     term_erase_fills_background = tigetflag("bce") > 0;
     term_repeat_supported = term_terminfo_string("rep") != nullptr;

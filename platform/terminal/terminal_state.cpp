@@ -50,6 +50,7 @@ size_t term_pending_length;
 int64_t term_last_input_time;
 bool term_break_requested;
 bool term_status_found_nothing;
+bool term_terminfo_keys_pending;
 
 Ring<MouseReport, mouse_queue_size> term_mouse_queue;
 bool term_mouse_polled;
