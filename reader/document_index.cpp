@@ -171,7 +171,16 @@ uint16_t search_index(int32_t start_line, const char* text, size_t length) {
         size_t span = static_cast<size_t>(line_offsets[last] - line_offsets[first]);
         if (span > block_size)
             span = block_size;
-        size_t got = fread(block, 1, span, document_file);
+        // Through dos_read, which reads a piped document's copy a block at
+        // a time (its stream has no buffer: fread would read it a byte at
+        // a time).
+        size_t got = 0;
+        while (got < span) {
+            size_t read_now = dos_read(document_file, reinterpret_cast<char*>(block) + got, span - got);
+            if (read_now == 0)
+                break;
+            got += read_now;
+        }
         for (; line < last; line++) {
             size_t from = static_cast<size_t>(line_offsets[line] - line_offsets[first]);
             size_t to = static_cast<size_t>(line_offsets[line + 1] - line_offsets[first]);

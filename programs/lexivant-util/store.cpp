@@ -102,6 +102,10 @@ uint16_t load_document() {
         uint16_t column = cut.column;
         bool starts_physical_line = !cut.in_long_line;
         int byte = read_document_byte(&reader);
+        // A pipe's end right after a line end ends the document there, as
+        // a file's size does: no empty display line after the last one.
+        if (byte == cut_end_of_file && column == 0 && n > 0)
+            break;
         uint16_t step = cut_byte(&cut, byte);
         if ((step & cut_title) && title_count < title_limit)
             title_index[title_count++] = n;

@@ -190,6 +190,21 @@ TEST(PipedDocument, APipeWithoutEndIsReadUpToTheLimit) {
     EXPECT_LT(long_lines.stdin_given, 101 * 101 + 8192);
 }
 
+TEST(PipedDocument, TheEditionsLargestDocumentFromAPipeIsTheFile) {
+    // 9,998 lines, each ending in a line feed: the pipe's end after the
+    // last one adds no empty display line, as the file's size adds none.
+    std::string document = numbered_lines(9998);
+    for (const char* edition : {"lexivant-util", "tomely-util"}) {
+        SCOPED_TRACE(edition);
+        auto piped = run(Scene(edition).piped(document).key(ext(scan_end)).snap("end").esc());
+        auto file = run(Scene(edition).file("BIG.TXT", document).arg("BIG.TXT").key(ext(scan_end)).snap("end").esc());
+        ASSERT_EQ(piped.snaps.count("end"), 1u) << piped.final.picture();
+        for (int row = 0; row < 24; row++)
+            EXPECT_EQ(page_row(piped.at("end"), row), page_row(file.at("end"), row)) << "row " << row;
+        EXPECT_EQ(page_row(piped.at("end"), 23), "Line 9998");
+    }
+}
+
 TEST(PipedDocument, AnEmptyPipeIsAnEmptyDocument) {
     for (const Program& program : programs) {
         SCOPED_TRACE(program.name);
