@@ -10,7 +10,6 @@
 // them.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -712,6 +711,31 @@ bool margin_scroll_column(const uint16_t* frame, int shift, uint16_t fill, int* 
     return true;
 }
 
+// Puts the terminal into the style that rows scrolled in are filled in:
+// the fill's (a blank), or the terminal's own colours for none.
+void set_fill_style(uint16_t fill) {
+    if (fill)
+        set_style(static_cast<uint8_t>(fill >> 8));
+    else if (term_colour_adapter || term_shown_style != 0)
+        reset_style();
+}
+
+// Moves the shown copy's page rows as a scroll of the terminal's region by
+// shift lines moves them (up for a positive shift): the rows that stay go
+// with it, the rows scrolled in are erased to the fill.
+void scroll_shown_rows(int shift, uint16_t fill) {
+    int lines = shift > 0 ? shift : -shift;
+    int to = shift > 0 ? 0 : lines;
+    int from = shift > 0 ? lines : 0;
+    int kept = scroll_rows - lines;
+    memmove(term_shown_cells + to * screen_columns, term_shown_cells + from * screen_columns,
+            sizeof term_shown_cells[0] * screen_columns * kept);
+    memmove(term_shown_row_stale + to, term_shown_row_stale + from, sizeof term_shown_row_stale[0] * kept);
+    memmove(term_shown_row_erased + to, term_shown_row_erased + from, sizeof term_shown_row_erased[0] * kept);
+    int first_in = shift > 0 ? scroll_rows - lines : 0;
+    take_rows_as_erased(first_in, first_in + lines, fill);
+}
+
 // Scrolls the terminal's region of page rows by the lines best_scroll()
 // found and moves the shown copy along, so that only the rows scrolled in
 // are drawn. Erasing and drawing never scroll, so the region may stay set.
@@ -726,10 +750,7 @@ void scroll_page_rows(const uint16_t* frame, int shift) {
     if (terminal_columns == screen_columns)
         fill = commonest_blank(frame, first_in, first_in + lines);
     fix_cell_before_scroll(frame, shift);
-    if (fill)
-        set_style(static_cast<uint8_t>(fill >> 8));
-    else if (term_colour_adapter || term_shown_style != 0)
-        reset_style();
+    set_fill_style(fill);
 
     // The page rows become the scroll region at the first scroll and stay
     // so.
@@ -754,15 +775,7 @@ void scroll_page_rows(const uint16_t* frame, int shift) {
             append_text(shift > 0 ? "\n" : seq_reverse_index);
     }
 
-    // The shown rows that stay move with the terminal's.
-    int to = shift > 0 ? 0 : lines;
-    int from = shift > 0 ? lines : 0;
-    int kept = scroll_rows - lines;
-    memmove(term_shown_cells + to * screen_columns, term_shown_cells + from * screen_columns,
-            sizeof term_shown_cells[0] * screen_columns * kept);
-    memmove(term_shown_row_stale + to, term_shown_row_stale + from, sizeof term_shown_row_stale[0] * kept);
-    memmove(term_shown_row_erased + to, term_shown_row_erased + from, sizeof term_shown_row_erased[0] * kept);
-    take_rows_as_erased(first_in, first_in + lines, fill);
+    scroll_shown_rows(shift, fill);
 }
 
 }  // namespace
@@ -892,10 +905,7 @@ void scroll_page_in(uint16_t* frame, int rows, int columns) {
     for (int row = 0; row < scroll_rows; row++) {
         const uint16_t* want = rows_in + row * screen_columns;
         uint16_t fill = commonest_blank(rows_in, row, row + 1);
-        if (fill)
-            set_style(static_cast<uint8_t>(fill >> 8));
-        else if (term_colour_adapter || term_shown_style != 0)
-            reset_style();
+        set_fill_style(fill);
         if (term_shown_cursor_row != scroll_rows - 1) {
             int first = 0;
             while (first < columns - 1 && want[first] == fill)
@@ -903,12 +913,7 @@ void scroll_page_in(uint16_t* frame, int rows, int columns) {
             move_to(scroll_rows - 1, first);
         }
         append_text("\n");
-        int kept = scroll_rows - 1;
-        memmove(term_shown_cells, term_shown_cells + screen_columns,
-                sizeof term_shown_cells[0] * screen_columns * kept);
-        memmove(term_shown_row_stale, term_shown_row_stale + 1, sizeof term_shown_row_stale[0] * kept);
-        memmove(term_shown_row_erased, term_shown_row_erased + 1, sizeof term_shown_row_erased[0] * kept);
-        take_rows_as_erased(scroll_rows - 1, scroll_rows, fill);
+        scroll_shown_rows(1, fill);
         draw_row(want, scroll_rows - 1, columns, -1);
         memcpy(term_shown_cells + (scroll_rows - 1) * screen_columns, want, sizeof term_shown_cells[0] * columns);
     }
@@ -927,11 +932,22 @@ bool clearing_may_pay(const uint16_t* frame) {
     return changed_rows * 3 >= scroll_rows * 2;
 }
 
+// Whether the terminal is smaller than the screen (it then shows the rows
+// and columns that fit, and a notice).
+bool terminal_small() {
+    return terminal_rows < screen_rows || terminal_columns < screen_columns;
+}
+
+// Whether video memory changed since the last presentation.
+bool video_changed() {
+    return memcmp(term_presented_video, video_adapter.cells, sizeof video_adapter.cells) != 0;
+}
+
 // Brings the terminal up to date with video memory, the pointer and the
 // cursor, in one write; with page_rows_only, the page rows and a pointer
 // on them, the status line being left as the terminal shows it (held).
-// Where most page rows change, the page rows are also tried cleared first
-// (scrolled out of the region at once), and the shorter of the two goes.
+// Where most page rows change, the page is also tried with its rows
+// cleared at once and brought in at the bottom, and the shortest goes.
 void present(bool page_rows_only) {
     term_presentation_held = false;
     term_presented_tick = term_current_tick(nullptr);
@@ -941,7 +957,7 @@ void present(bool page_rows_only) {
     uint16_t frame[screen_cells];
     memcpy(frame, composed, sizeof frame);
 
-    bool small = terminal_rows < screen_rows || terminal_columns < screen_columns;
+    bool small = terminal_small();
     int rows = small ? std::min(screen_rows, terminal_rows - 1) : screen_rows;
     if (page_rows_only)
         rows = std::min(rows, scroll_rows);
@@ -968,28 +984,29 @@ void present(bool page_rows_only) {
             scroll_page_rows(frame, shift);
         draw_frame(frame, rows, columns);
         if (try_clearing) {
-            // The page rows cleared at once and drawn, or brought in at
-            // the bottom a row at a time: the shortest of the three goes.
+            // Against the rows drawn over: the page rows cleared at once
+            // and drawn, and brought in at the bottom a row at a time.
             static ShownState best;
             static char best_output[output_buffer_size];
-            for (int way = 0; way < 2; way++) {
-                if (way == 0 || term_output_length < best.output_length) {
+            save_shown(&best);
+            memcpy(best_output, term_output_buffer, term_output_length);
+            constexpr bool ways[] = {false, true};  // cleared, brought in
+            for (bool bring_in : ways) {
+                restore_shown(before);
+                memcpy(frame, composed, sizeof frame);
+                if (bring_in) {
+                    scroll_page_in(frame, rows, columns);
+                } else {
+                    scroll_page_rows(frame, scroll_rows);
+                    draw_frame(frame, rows, columns);
+                }
+                if (term_output_length < best.output_length) {
                     save_shown(&best);
                     memcpy(best_output, term_output_buffer, term_output_length);
                 }
-                restore_shown(before);
-                memcpy(frame, composed, sizeof frame);
-                if (way == 0) {
-                    scroll_page_rows(frame, scroll_rows);
-                    draw_frame(frame, rows, columns);
-                } else {
-                    scroll_page_in(frame, rows, columns);
-                }
             }
-            if (term_output_length >= best.output_length) {
-                restore_shown(best);
-                memcpy(term_output_buffer, best_output, term_output_length);
-            }
+            restore_shown(best);
+            memcpy(term_output_buffer, best_output, term_output_length);
         }
     }
     // What was left is held for the next presentation.
@@ -1034,9 +1051,8 @@ void present_at_start() {
     }
     bool was_held = term_presentation_held;
     bool cursor_wanted = !(video_adapter.cursor_start_line & 0x20);
-    bool small = terminal_rows < screen_rows || terminal_columns < screen_columns;
-    bool changed = memcmp(term_presented_video, video_adapter.cells, sizeof video_adapter.cells) != 0;
-    if (!changed && !term_repaint_needed)
+    bool small = terminal_small();
+    if (!video_changed() && !term_repaint_needed)
         return;
     if (page_rows_bring_text()) {
         if (cursor_wanted || small) {
@@ -1092,7 +1108,7 @@ void term_present_while_busy() {
             term_present();
         return;
     }
-    if (term_presentation_held || memcmp(term_presented_video, video_adapter.cells, sizeof video_adapter.cells) != 0)
+    if (term_presentation_held || video_changed())
         term_present();
 }
 
