@@ -285,6 +285,27 @@ constexpr TerminalKind terminal_kinds[] = {
     {"LargerMonochrome", "larger monochrome terminal, no bce", false, true, 8, false, true, 28, 90},
 };
 
+// The presenter before its first presentation on a terminal of a kind:
+// full-screen mode entered, nothing shown yet, the cursor hidden, the
+// program past start-up.
+void start_terminal(const TerminalKind& kind) {
+    term_colour_adapter = kind.colour_adapter;
+    term_utf8_locale = kind.utf8;
+    terminal_colours = kind.colours;
+    term_erase_fills_background = kind.bce;
+    term_scroll_by_count = kind.scroll_by_count;
+    terminal_rows = kind.rows;
+    terminal_columns = kind.columns;
+    term_full_screen = 1;
+    term_program_waited = true;
+    term_repaint_needed = true;
+    term_scroll_region_set = 0;
+    term_shown_style = -1;
+    term_shown_cursor_row = -1;
+    term_shown_cursor_column = -1;
+    video_adapter.cursor_start_line = 0x20;
+}
+
 void PrintTo(const TerminalKind& kind, std::ostream* out) {
     *out << kind.name;
 }
@@ -455,22 +476,8 @@ protected:
         traced_frames = &frames;
         term_trace_fd = 99;  // traced; the trace is the stand-in above
         clock_tick = 0;
-        term_colour_adapter = kind.colour_adapter;
-        term_utf8_locale = kind.utf8;
-        terminal_colours = kind.colours;
-        term_erase_fills_background = kind.bce;
-        term_scroll_by_count = kind.scroll_by_count;
-        terminal_rows = kind.rows;
-        terminal_columns = kind.columns;
-        term_full_screen = 1;
-        term_program_waited = true;
-        term_repaint_needed = true;
-        term_scroll_region_set = 0;
-        term_shown_style = -1;
-        term_shown_cursor_row = -1;
-        term_shown_cursor_column = -1;
+        start_terminal(kind);
         term_shown_cursor_visible = true;
-        video_adapter.cursor_start_line = 0x20;
         mouse_driver = MouseDriverState{true, 0, 320, 96, 0, 639, 0, 199, 0, 0x77FF, 0x7700};
         Numbers numbers{7};
         for (int row = 0; row < 24; row++)
@@ -641,23 +648,9 @@ TEST(PresenterBlanks, BlanksOnTheSameBackgroundNeedNoChangeOfStyle) {
     written_output = &output;
     traced_frames = &frames;
     term_trace_fd = -1;
-    term_colour_adapter = true;
-    term_utf8_locale = true;
-    terminal_colours = 256;
-    term_erase_fills_background = true;
-    term_scroll_by_count = true;
+    start_terminal(terminal_kinds[0]);  // xterm-256color, UTF-8
     term_repeat_supported = true;
-    terminal_rows = 25;
-    terminal_columns = 80;
-    term_full_screen = 1;
-    term_program_waited = true;
-    term_repaint_needed = true;
-    term_scroll_region_set = 0;
-    term_shown_style = -1;
-    term_shown_cursor_row = -1;
-    term_shown_cursor_column = -1;
     term_shown_cursor_visible = false;
-    video_adapter.cursor_start_line = 0x20;
     mouse_driver = MouseDriverState{};
     for (uint16_t& cell : video_adapter.cells)
         cell = 0x7020;
@@ -755,18 +748,8 @@ TEST_P(PresenterTest, StartUpPicturesOverwrittenBeforeTheFirstWaitAreNotSent) {
 TEST(PresenterRepeat, OnlyGlyphsOfOneByteAreRepeated) {
     std::string output;
     written_output = &output;
-    term_colour_adapter = true;
-    term_utf8_locale = true;
+    start_terminal(terminal_kinds[0]);  // xterm-256color, UTF-8
     term_repeat_supported = true;
-    terminal_colours = 256;
-    terminal_rows = 25;
-    terminal_columns = 80;
-    term_full_screen = 1;
-    term_repaint_needed = true;
-    term_shown_style = -1;
-    term_shown_cursor_row = -1;
-    term_shown_cursor_column = -1;
-    video_adapter.cursor_start_line = 0x20;
     mouse_driver = MouseDriverState{};
     for (int cell = 0; cell < screen_cells; cell++)
         video_adapter.cells[cell] = 0x7020;
