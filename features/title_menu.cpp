@@ -10,6 +10,7 @@
 #include "features/features.h"
 #include "input/input.h"
 #include "input/pc_keys.h"
+#include "reader/charset.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
 
@@ -80,15 +81,33 @@ void draw_number() {
     put_text(70, 75, 0, menu_number_text, frame_colour, 0);
 }
 
+// Writes one title on its window row. In PC text it is written from a
+// copy, since put_text cuts its text at a control character (its line end)
+// and the text must stay whole; in a translated document a code below 20h
+// is a character's glyph, which shows, and only the line feed at its end
+// is left out.
+void draw_title(uint16_t row, const char* text, uint16_t attribute) {
+    if (document_charset == charset_pc) {
+        put_copy(3, 76, row, text, attribute, 0);
+        return;
+    }
+    char codes[129];
+    size_t length = strnlen(text, sizeof codes - 1);
+    memcpy(codes, text, length);
+    if (length > 0 && codes[length - 1] == '\n')
+        length--;
+    codes[length] = 0;
+    put_codes(3, 76, row, codes, attribute, 0);
+}
+
 // Writes the titles of the window, the selected one in its own attribute,
-// and blanks the rows below the last one. Titles are written from a copy,
-// since put_text cuts its text at a line end and the text must stay whole.
+// and blanks the rows below the last one.
 void draw_window(const TitleMenuLook& look, int rows_used, int count) {
     int selected = menu_first + menu_row;
     int row = 1;
     for (int s = menu_first; s < menu_first + rows_used && s <= count - 1 && s - menu_first <= 20; s++, row++) {
         uint16_t attribute = s == selected ? look.selected_attribute : look.other_attribute;
-        put_copy(3, 76, static_cast<uint16_t>(row), look.title_text(s), attribute, 0);
+        draw_title(static_cast<uint16_t>(row), look.title_text(s), attribute);
     }
     for (; row <= window_rows; row++)
         fill_cells(look.other_attribute, static_cast<uint16_t>(row * 80 + 3), static_cast<uint16_t>(row * 80 + 76));

@@ -98,3 +98,46 @@ constexpr int pc_code_of(uint32_t code_point) {
     }
     return -1;
 }
+
+// ---- Unicode text in the PC character set --------------------------------------
+// How the programs show a character of a Unicode text (a UTF-8 document, a
+// Latin-1 one, a typed key) in one cell of the PC character set. The
+// tables are made from the Unicode data of utf8proc when the project is
+// configured (platform/common/make_unicode_tables.cpp); the lookups are
+// platform/common/unicode_characters.cpp.
+
+// The cell shown for a character the PC set does not have: a small square.
+constexpr uint8_t pc_substitute = 0xFE;
+
+// The PC code that shows a character: a control character itself; a
+// character the set draws as the code of its glyph (the glyphs of the
+// control codes too: an arrow, a card suit, the section sign); a few
+// characters the set lacks as the PC character nearest in form or meaning
+// (curly quotes, dashes, the spaces, a Polish l); a letter with marks the
+// set lacks as the PC form of its base letter with the marks it has (a
+// Czech r with caron as r, a Vietnamese e with two marks as the PC's e with
+// circumflex); a full-width or other compatibility form as its plain
+// letter; anything else as pc_substitute. 0 for a character that takes no
+// cell of its own (a combining mark, which joins the character before it,
+// a byte-order mark, a zero-width joiner) and for U+0000.
+uint8_t pc_code_showing(uint32_t code_point);
+
+// The code shown for a character shown as 'code' with a combining mark
+// after it: the PC's letter with that mark where the set has it, else the
+// code unchanged (the mark is not shown).
+uint8_t pc_code_with_mark(uint8_t code, uint32_t mark);
+
+// The PC code that shows a byte of a Latin-1 document (ISO 8859-1, with
+// the additions of Windows-1252 in 80h-9Fh), by the rules of
+// pc_code_showing; never 0 above 7Fh.
+uint8_t pc_code_of_latin1(uint8_t byte);
+
+// The PC code that a character typed on the keyboard gives as a key: the
+// code that shows it (pc_code_showing), the substitute for one whose code
+// would be a control key (an arrow's 1Ah is Ctrl-Z), -1 for one that
+// takes no cell (a mark typed alone gives no key) and for a control
+// character (a key of its own).
+int pc_code_typed(uint32_t code_point);
+
+// Which utf8proc and which version of Unicode the tables were made from.
+const char* unicode_tables_version();

@@ -13,7 +13,7 @@ uint16_t secure_mode;
 int16_t line_count;
 uint16_t title_index[max_titles];
 uint16_t title_count;
-char line_buffer[256];
+char line_buffer[line_buffer_size];
 int32_t top_line;
 uint16_t repaint_from;
 uint16_t quit_requested;

@@ -1,8 +1,10 @@
 // The character set of a document: plain PC text (every byte the glyph of
-// its code, as the readers were designed) or UTF-8, whose characters are
-// shown in the PC character set. The check that tells the two apart, the
-// translation of UTF-8 into PC codes, and the reading of a translated
-// document one character at a time.
+// its code, as the readers were designed), UTF-8 or Latin-1, whose
+// characters are shown in the PC character set. The check that tells UTF-8
+// from the others, the translation of a text into PC codes, the characters
+// a display line is cut by, and the reading of a translated document one
+// character at a time. What each character shows is the platform's tables
+// (pc_code_showing), made from the Unicode data of utf8proc.
 #include <strings.h>
 
 #include <cstring>
@@ -15,67 +17,7 @@ uint16_t document_charset;
 
 namespace {
 
-// A letter with one combining mark, and the PC code of the two together.
-struct Composition {
-    uint8_t base;
-    uint16_t mark;
-    uint8_t code;
-};
-
-// The accented letters of the PC character set as a letter and a mark
-// (grave 300h, acute 301h, circumflex 302h, tilde 303h, diaeresis 308h,
-// ring 30Ah, cedilla 327h).
-constexpr Composition compositions[] = {
-    {'C', 0x327, 0x80}, {'u', 0x308, 0x81}, {'e', 0x301, 0x82}, {'a', 0x302, 0x83}, {'a', 0x308, 0x84},
-    {'a', 0x300, 0x85}, {'a', 0x30A, 0x86}, {'c', 0x327, 0x87}, {'e', 0x302, 0x88}, {'e', 0x308, 0x89},
-    {'e', 0x300, 0x8A}, {'i', 0x308, 0x8B}, {'i', 0x302, 0x8C}, {'i', 0x300, 0x8D}, {'A', 0x308, 0x8E},
-    {'A', 0x30A, 0x8F}, {'E', 0x301, 0x90}, {'o', 0x302, 0x93}, {'o', 0x308, 0x94}, {'o', 0x300, 0x95},
-    {'u', 0x302, 0x96}, {'u', 0x300, 0x97}, {'y', 0x308, 0x98}, {'O', 0x308, 0x99}, {'U', 0x308, 0x9A},
-    {'a', 0x301, 0xA0}, {'i', 0x301, 0xA1}, {'o', 0x301, 0xA2}, {'u', 0x301, 0xA3}, {'n', 0x303, 0xA4},
-    {'N', 0x303, 0xA5},
-};
-
-// Characters that take no cell of their own: the combining marks of the
-// scripts most documents use, the zero-width joiners and spaces, the
-// variation selectors and the skin tone and tag modifiers of emoji.
-struct Range {
-    uint32_t first;
-    uint32_t last;
-};
-
-constexpr Range joining_ranges[] = {
-    {0x0300, 0x036F},   {0x0483, 0x0489},   {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2}, {0x05C4, 0x05C5},
-    {0x05C7, 0x05C7},   {0x0610, 0x061A},   {0x064B, 0x065F}, {0x0670, 0x0670}, {0x06D6, 0x06DC}, {0x06DF, 0x06E4},
-    {0x06E7, 0x06E8},   {0x06EA, 0x06ED},   {0x0900, 0x0903}, {0x093A, 0x094F}, {0x0951, 0x0957}, {0x0962, 0x0963},
-    {0x0E31, 0x0E31},   {0x0E34, 0x0E3A},   {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F},
-    {0x2060, 0x2064},   {0x20D0, 0x20FF},   {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0x1F3FB, 0x1F3FF},
-    {0xE0020, 0xE007F}, {0xE0100, 0xE01EF},
-};
-
-// The ranges are in order: the first that ends at or after the code point
-// decides, found by halving.
-constexpr bool joins(uint32_t code_point) {
-    if (code_point < 0x0300)
-        return false;
-    size_t low = 0;
-    size_t high = sizeof joining_ranges / sizeof joining_ranges[0];
-    while (low < high) {
-        size_t middle = (low + high) / 2;
-        if (joining_ranges[middle].last < code_point)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low < sizeof joining_ranges / sizeof joining_ranges[0] && code_point >= joining_ranges[low].first;
-}
-
-// The PC code of a letter with a mark, or 0 when the set has none.
-uint8_t composed(uint8_t base, uint32_t mark) {
-    for (const Composition& composition : compositions)
-        if (composition.base == base && composition.mark == mark)
-            return composition.code;
-    return 0;
-}
+constexpr uint8_t blank = ' ';
 
 // The shortest code point of a sequence of each length, and the bounds of
 // its second byte where they are narrower than 80h-BFh.
@@ -132,117 +74,34 @@ Decoded decode(const unsigned char* bytes, size_t length) {
     return {code_point, start.length};
 }
 
-// Characters of today's text that the set lacks but has a near form of, one
-// cell each: the PC code that stands for them, in order of code point. A
-// typed key finds what it stands for, so ASCII comes first: quotes and
-// primes as the apostrophe and the quotation mark, every hyphen, minus and
-// dash as the hyphen-minus, the ellipsis as a full stop, the spaces as a
-// blank (the no-break ones as the PC's own no-break space, FFh, as U+00A0
-// is). The bullet is the PC's bullet operator F9h (its 07h is a control
-// code, shown blank where control bytes are). The copyright, registered
-// and trade mark signs keep the substitute: no single cell stands for them.
-struct NearForm {
-    uint32_t code_point;
-    uint8_t code;
-};
-
-constexpr NearForm near_forms[] = {
-    {0x00A6, '|'},  {0x00AD, '-'},  {0x00B4, '\''}, {0x00B8, ','}, {0x00D7, 'x'},  {0x02B9, '\''}, {0x02BA, '"'},
-    {0x02BC, '\''}, {0x02C6, '^'},  {0x02C8, '\''}, {0x02DC, '~'}, {0x2000, ' '},  {0x2001, ' '},  {0x2002, ' '},
-    {0x2003, ' '},  {0x2004, ' '},  {0x2005, ' '},  {0x2006, ' '}, {0x2007, 0xFF}, {0x2008, ' '},  {0x2009, ' '},
-    {0x200A, ' '},  {0x2010, '-'},  {0x2011, '-'},  {0x2012, '-'}, {0x2013, '-'},  {0x2014, '-'},  {0x2015, '-'},
-    {0x2016, 0xBA}, {0x2018, '\''}, {0x2019, '\''}, {0x201A, ','}, {0x201B, '\''}, {0x201C, '"'},  {0x201D, '"'},
-    {0x201E, '"'},  {0x201F, '"'},  {0x2022, 0xF9}, {0x2024, '.'}, {0x2026, '.'},  {0x2027, 0xFA}, {0x202F, 0xFF},
-    {0x2030, '%'},  {0x2032, '\''}, {0x2033, '"'},  {0x2034, '"'}, {0x2035, '`'},  {0x2036, '"'},  {0x2039, '<'},
-    {0x203A, '>'},  {0x203C, '!'},  {0x2043, '-'},  {0x2044, '/'}, {0x204E, '*'},  {0x2053, '~'},  {0x205F, ' '},
-    {0x2212, '-'},  {0x2215, '/'},  {0x2216, '\\'}, {0x2217, '*'}, {0x2223, '|'},  {0x223C, '~'},  {0x25E6, 'o'},
-    {0x3000, ' '},
-};
-
-constexpr size_t near_form_count = sizeof near_forms / sizeof near_forms[0];
-
-constexpr bool near_forms_in_order() {
-    for (size_t i = 1; i < near_form_count; i++)
-        if (near_forms[i - 1].code_point >= near_forms[i].code_point)
-            return false;
-    return true;
-}
-static_assert(near_forms_in_order(), "the near forms are found by halving");
-
-// The near form of a character, or 0 when it has none.
-constexpr uint8_t near_form(uint32_t code_point) {
-    size_t low = 0;
-    size_t high = near_form_count;
-    while (low < high) {
-        size_t middle = (low + high) / 2;
-        if (near_forms[middle].code_point < code_point)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low < near_form_count && near_forms[low].code_point == code_point ? near_forms[low].code : 0;
+// Whether a character takes no cell of its own: a mark joins the one before
+// it, a byte-order mark or a joiner shows nothing. Every such character
+// lies at U+0300 or above, so its UTF-8 form starts with CCh or above.
+bool joins(uint32_t code_point) {
+    return code_point >= 0x80 && pc_code_showing(code_point) == 0;
 }
 
-// The PC code that shows a character the slow way: itself for a control
-// byte, its glyph where the set has it, its near form where it has one,
-// else the substitute.
-constexpr uint8_t searched_pc_code(uint32_t code_point) {
-    if (code_point < 0x20 || code_point == 0x7F)
-        return static_cast<uint8_t>(code_point);
-    int code = pc_code_of(code_point);
-    if (code >= 0)
-        return static_cast<uint8_t>(code);
-    uint8_t near = near_form(code_point);
-    return near ? near : substitute_character;
+constexpr uint8_t first_mark_byte = 0xCC;
+
+// Whether the full reader shows a control byte as a blank: tab, carriage
+// return, 1Ah (and the line feed, which ends the line).
+bool shown_blank(uint8_t byte) {
+    return byte == '\t' || byte == '\r' || byte == 0x1A;
 }
 
-// The codes of the blocks that documents use most, looked up at once: the
-// accented letters and signs of U+00A0-U+00FF, the punctuation of today's
-// text, U+2000-U+206F, and box drawing, block elements and shades,
-// U+2500-U+25A0.
-template <uint32_t first, uint32_t last>
-struct DenseCodes {
-    uint8_t codes[last - first + 1];
-};
-
-template <uint32_t first, uint32_t last>
-constexpr DenseCodes<first, last> dense_codes() {
-    DenseCodes<first, last> table{};
-    for (uint32_t code_point = first; code_point <= last; code_point++)
-        table.codes[code_point - first] = searched_pc_code(code_point);
-    return table;
-}
-
-constexpr DenseCodes<0x00A0, 0x00FF> latin_codes = dense_codes<0x00A0, 0x00FF>();
-// The punctuation's table holds 0 for the zero-width characters among it
-// (which join), so that the quick run of a line can tell them at once.
-constexpr DenseCodes<0x2000, 0x206F> punctuation_table() {
-    DenseCodes<0x2000, 0x206F> table = dense_codes<0x2000, 0x206F>();
-    for (uint32_t code_point = 0x2000; code_point <= 0x206F; code_point++)
-        if (joins(code_point))
-            table.codes[code_point - 0x2000] = 0;
-    return table;
-}
-
-constexpr DenseCodes<0x2000, 0x206F> punctuation_codes = punctuation_table();
-constexpr DenseCodes<0x2500, 0x25A0> box_codes = dense_codes<0x2500, 0x25A0>();
-
-// The PC code that shows a character: itself for a control byte, its glyph
-// where the set has it, its near form where it has one, else the
-// substitute.
-uint8_t pc_code(uint32_t code_point) {
-    if (code_point < 0x80)
-        return static_cast<uint8_t>(code_point);
-    if (code_point >= 0x00A0 && code_point <= 0x00FF)
-        return latin_codes.codes[code_point - 0x00A0];
-    if (code_point >= 0x2000 && code_point <= 0x206F && punctuation_codes.codes[code_point - 0x2000])
-        return punctuation_codes.codes[code_point - 0x2000];
-    if (code_point >= 0x2500 && code_point <= 0x25A0)
-        return box_codes.codes[code_point - 0x2500];
-    return searched_pc_code(code_point);
+// The code a control byte is given as: a blank while the reader converts,
+// else the byte.
+uint8_t reader_control(const DocumentReader* reader, uint8_t byte) {
+    return reader->converting && shown_blank(byte) ? blank : byte;
 }
 
 }  // namespace
+
+void convert_controls(char* codes, size_t count) {
+    for (size_t i = 0; i < count; i++)
+        if (shown_blank(static_cast<uint8_t>(codes[i])))
+            codes[i] = ' ';
+}
 
 uint16_t charset_setting() {
     const char* setting = dos_environment("LEXIVANT_CHARSET");
@@ -252,7 +111,22 @@ uint16_t charset_setting() {
         return charset_pc;
     if (strcasecmp(setting, "utf-8") == 0 || strcasecmp(setting, "utf8") == 0)
         return charset_utf8;
+    if (strcasecmp(setting, "latin1") == 0 || strcasecmp(setting, "latin-1") == 0 ||
+        strcasecmp(setting, "iso-8859-1") == 0)
+        return charset_auto_latin1;
     return charset_auto;
+}
+
+uint16_t charset_fallback(uint16_t charset) {
+    if (charset == charset_auto)
+        return charset_pc;
+    if (charset == charset_auto_latin1)
+        return charset_latin1;
+    return charset;
+}
+
+bool charset_translates(uint16_t charset) {
+    return charset != charset_pc;
 }
 
 bool starts_utf8_character(uint8_t first, int second) {
@@ -286,12 +160,25 @@ void utf8_check(Utf8Check* check, const unsigned char* bytes, size_t length) {
 
 uint16_t decide_charset(const Utf8Check& check) {
     uint16_t setting = charset_setting();
-    if (setting != charset_auto)
+    if (setting != charset_auto && setting != charset_auto_latin1)
         return setting;
-    return check.multibyte && !check.invalid && check.pending == 0 ? charset_utf8 : charset_pc;
+    return check.multibyte && !check.invalid && check.pending == 0 ? charset_utf8 : charset_fallback(setting);
 }
 
-size_t translate_utf8(const unsigned char* in, size_t length, unsigned char* out, size_t room) {
+size_t translate_text(uint16_t charset, const unsigned char* in, size_t length, unsigned char* out, size_t room,
+                      uint16_t controls) {
+    bool blank_controls = controls == controls_as_blanks;
+    if (charset == charset_pc || charset == charset_latin1) {
+        size_t stored = length < room ? length : room;
+        for (size_t i = 0; i < stored; i++) {
+            uint8_t byte = in[i];
+            if (byte < 0x20)
+                out[i] = blank_controls ? blank : byte;
+            else
+                out[i] = charset == charset_latin1 ? pc_code_of_latin1(byte) : byte;
+        }
+        return length;
+    }
     size_t produced = 0;
     size_t i = 0;
     while (i < length) {
@@ -301,19 +188,43 @@ size_t translate_utf8(const unsigned char* in, size_t length, unsigned char* out
             // A mark joins the character before it: precomposed where the set
             // has the pair, else dropped. Joiners without a character before
             // them in the span take no cell either.
-            if (produced > 0 && produced <= room) {
-                uint8_t code = composed(out[produced - 1], character.code_point);
-                if (code)
-                    out[produced - 1] = code;
-            }
+            if (produced > 0 && produced <= room)
+                out[produced - 1] = pc_code_with_mark(out[produced - 1], character.code_point);
             continue;
         }
-        uint8_t code = character.code_point == not_a_character ? substitute_character : pc_code(character.code_point);
+        uint8_t code = substitute_character;
+        if (character.code_point < 0x20)
+            code = blank_controls ? blank : static_cast<uint8_t>(character.code_point);
+        else if (character.code_point != not_a_character)
+            code = pc_code_showing(character.code_point);
         if (produced < room)
             out[produced] = code;
         produced++;
     }
     return produced;
+}
+
+size_t translate_utf8(const unsigned char* in, size_t length, unsigned char* out, size_t room) {
+    return translate_text(charset_utf8, in, length, out, room, controls_kept);
+}
+
+TextCharacter text_character(uint16_t charset, const unsigned char* bytes, size_t available, bool at_end) {
+    SequenceStart start = sequence_start(bytes[0]);
+    if (charset == charset_pc || charset == charset_latin1 || start.length == 1)
+        return {1, 1, true, false};
+    if (start.length == 0)
+        return {1, 1, true, true};
+    uint32_t code_point = bytes[0] & (0x7F >> start.length);
+    for (uint16_t i = 1; i < start.length; i++) {
+        if (i >= available)
+            return at_end ? TextCharacter{i, 1, true, true} : TextCharacter{i, 0, false, false};
+        uint8_t low = i == 1 ? start.second_low : 0x80;
+        uint8_t high = i == 1 ? start.second_high : 0xBF;
+        if (bytes[i] < low || bytes[i] > high)
+            return {i, 1, true, true};
+        code_point = (code_point << 6) | (bytes[i] & 0x3F);
+    }
+    return {start.length, static_cast<uint16_t>(joins(code_point) ? 0 : 1), true, false};
 }
 
 namespace {
@@ -348,12 +259,13 @@ Decoded next_character(DocumentReader* reader) {
 // Whether the next byte starts a character that may join the one before
 // it (only characters of two bytes or more do).
 bool mark_may_follow(DocumentReader* reader) {
-    return have(reader, 1) > 0 && reader->block[reader->start] >= 0xC0;
+    return have(reader, 1) > 0 && reader->block[reader->start] >= first_mark_byte;
 }
 
-// Copies the run of ASCII bytes other than a line feed from 'from' to out,
-// looking no further than 'limit'; returns where the run ends. Words are
-// read in the machine's byte order, the first byte lowest.
+// Copies the run of printable ASCII bytes (20h-7Fh) from 'from' to out,
+// looking no further than 'limit'; returns where the run ends (at a
+// control byte, a byte of 80h or above, or the limit). Words are read in
+// the machine's byte order, the first byte lowest.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the ASCII runs read words first byte lowest");
 size_t copy_ascii_run(const unsigned char* bytes, size_t from, size_t limit, char* out) {
     constexpr uint64_t high_bits = 0x8080808080808080ull;
@@ -363,15 +275,14 @@ size_t copy_ascii_run(const unsigned char* bytes, size_t from, size_t limit, cha
         uint64_t word;
         memcpy(&word, bytes + at, 8);
         memcpy(out + (at - from), &word, 8);
-        // The lowest marked byte is the first line feed or high byte: a
+        // The lowest marked byte is the first control byte or high byte: a
         // false mark can only stand above a true one.
-        uint64_t line_feeds = word ^ (ones * '\n');
-        uint64_t stops = (word & high_bits) | ((line_feeds - ones) & ~line_feeds & high_bits);
+        uint64_t stops = (word | ((word - ones * 0x20) & ~word)) & high_bits;
         if (stops)
             return at + static_cast<size_t>(__builtin_ctzll(stops)) / 8;
         at += 8;
     }
-    while (at < limit && bytes[at] < 0x80 && bytes[at] != '\n') {
+    while (at < limit && bytes[at] >= 0x20 && bytes[at] < 0x80) {
         out[at - from] = static_cast<char>(bytes[at]);
         at++;
     }
@@ -381,45 +292,72 @@ size_t copy_ascii_run(const unsigned char* bytes, size_t from, size_t limit, cha
 // The longest character and the bytes a quick look needs behind one.
 constexpr size_t longest_character = 4;
 
-// The character that starts at bytes (with 'available' bytes from there in
-// the block) when it can be translated without the full look: a complete
-// sequence that takes a cell of its own, with the whole next character in
-// the block and that one no mark that joins it (a mark starts with a byte
-// of CCh or above). Sets *code to its PC code and returns the bytes it
-// takes; 0 leaves it to document_read_character.
+// The character of two bytes or more that starts at bytes (with 'available'
+// bytes from there in the block) when it can be translated without the
+// full look: a complete sequence that takes a cell of its own, with the
+// whole next character in the block and that one no mark that joins it.
+// Sets *code to its PC code and returns the bytes it takes; 0 leaves it to
+// document_read_character.
 size_t quick_character(const unsigned char* bytes, size_t available, uint8_t* code) {
     Decoded character = decode(bytes, available);
-    if (character.code_point == not_a_character || joins(character.code_point) ||
-        character.bytes + longest_character > available)
+    if (character.code_point == not_a_character || character.bytes + longest_character > available)
+        return 0;
+    uint8_t shown = pc_code_showing(character.code_point);
+    if (shown == 0)
         return 0;
     const unsigned char* next = bytes + character.bytes;
-    if (next[0] >= 0xCC) {
+    if (next[0] >= first_mark_byte) {
         Decoded after = decode(next, available - character.bytes);
         if (after.code_point != not_a_character && joins(after.code_point))
             return 0;
     }
-    *code = pc_code(character.code_point);
+    *code = shown;
     return character.bytes;
+}
+
+// An undecided reader has met a broken sequence: the rest is its fallback
+// (PC text or Latin-1), and the document must be read again from the start
+// when a character was translated as UTF-8 already.
+void fall_back(DocumentReader* reader) {
+    reader->charset = charset_fallback(reader->charset);
+    reader->broken = reader->translated;
+    if (reader->charset == charset_latin1)
+        reader->converting = 1;
+}
+
+// A character of two bytes or more has been translated: from now on the
+// control bytes are given as blanks.
+void note_translated(DocumentReader* reader) {
+    reader->translated = 1;
+    reader->converting = 1;
 }
 
 }  // namespace
 
-// In the automatic choice the reader translates while what it has read is
+// In the undecided choice the reader translates while what it has read is
 // UTF-8: ASCII is the same either way, so nothing changes until the first
-// byte of another kind. A broken sequence then makes the rest PC text; when
-// some character had already been translated, 'broken' asks the reader's
-// caller to read the document again as PC text.
+// byte of another kind. A broken sequence then makes the rest its fallback;
+// 'broken' asks the reader's caller to read the document again from the
+// start when what was given would differ.
 int document_read_character(DocumentReader* reader) {
+    if (reader->charset == charset_utf8 || reader->charset == charset_latin1)
+        reader->converting = 1;
     for (;;) {
         if (have(reader, 1) == 0)
             return EOF;
+        uint8_t first = reader->block[reader->start];
         if (reader->charset == charset_pc)
             return reader->block[reader->start++];
+        if (reader->charset == charset_latin1) {
+            reader->start++;
+            if (first < 0x20)
+                return first == '\n' ? first : reader_control(reader, first);
+            return pc_code_of_latin1(first);
+        }
         Decoded character = next_character(reader);
         if (character.code_point == not_a_character) {
-            if (reader->charset == charset_auto) {
-                reader->broken = reader->translated;
-                reader->charset = charset_pc;
+            if (reader->charset != charset_utf8) {
+                fall_back(reader);
                 continue;
             }
             reader->start += character.bytes;
@@ -427,26 +365,24 @@ int document_read_character(DocumentReader* reader) {
         }
         reader->start += character.bytes;
         if (character.bytes > 1)
-            reader->translated = 1;
-        if (joins(character.code_point))
-            continue;  // a mark with no character before it to join
-        uint8_t code = pc_code(character.code_point);
+            note_translated(reader);
         // A line feed joins no mark (one after it is dropped at the start
         // of the next line all the same), and the look for one must not
         // wait for the next line to come through a pipe.
-        if (code == '\n')
-            return code;
-        // Marks after the character: the first that composes with it does,
-        // the rest are dropped.
+        if (first == '\n')
+            return first;
+        if (joins(character.code_point))
+            continue;  // a mark with no character before it to join
+        uint8_t code = first < 0x20 ? reader_control(reader, first) : pc_code_showing(character.code_point);
+        // Marks after the character: each composes with it where the set
+        // has the pair, the rest are dropped.
         while (mark_may_follow(reader)) {
             Decoded next = next_character(reader);
             if (next.code_point == not_a_character || !joins(next.code_point))
                 break;
             reader->start += next.bytes;
-            reader->translated = 1;
-            uint8_t with_mark = composed(code, next.code_point);
-            if (with_mark)
-                code = with_mark;
+            note_translated(reader);
+            code = pc_code_with_mark(code, next.code_point);
         }
         return code;
     }
@@ -456,6 +392,8 @@ int document_read_character(DocumentReader* reader) {
 // characters that no mark follows are translated in a run (quick_character),
 // and only the others take the full look of document_read_character.
 size_t document_read_line(DocumentReader* reader, char* out, size_t size) {
+    if (reader->charset == charset_utf8 || reader->charset == charset_latin1)
+        reader->converting = 1;
     size_t n = 0;
     while (n + 1 < size) {
         size_t available = have(reader, 2 * longest_character);
@@ -477,71 +415,75 @@ size_t document_read_line(DocumentReader* reader, char* out, size_t size) {
         }
         size_t taken = 0;
         size_t made = 0;
+        bool line_ended = false;
         while (made < room && taken + longest_character < available) {
             const unsigned char* at = bytes + taken;
             uint8_t code = at[0];
-            size_t length = 0;
-            if (code < 0x80 && code != '\n') {
-                // A run of ASCII, copied eight bytes at a time where it can:
-                // up to the next line feed or byte of 80h or above. Its last
-                // character is left for the look below when a mark may
-                // follow it.
+            if (code < 0x20) {
+                taken++;
+                if (code == '\n') {
+                    out[n + made++] = '\n';
+                    line_ended = true;
+                    break;
+                }
+                // A mark after a control byte joins nothing: the full look
+                // drops it.
+                out[n + made++] = static_cast<char>(reader_control(reader, code));
+                continue;
+            }
+            if (code < 0x80 || reader->charset == charset_latin1) {
+                if (reader->charset == charset_latin1 && code >= 0x80) {
+                    out[n + made++] = static_cast<char>(pc_code_of_latin1(code));
+                    taken++;
+                    continue;
+                }
+                // A run of printable ASCII, copied eight bytes at a time
+                // where it can. Its last character is left for the look
+                // below when a mark may follow it.
                 size_t limit = available - longest_character;
                 if (limit - taken > room - made)
                     limit = taken + room - made;
                 size_t end = copy_ascii_run(bytes, taken, limit, out + n + made);
-                if (end < available && bytes[end] >= 0xCC)
+                if (reader->charset != charset_latin1 && end < available && bytes[end] >= first_mark_byte)
                     end--;
                 if (end > taken) {
                     made += end - taken;
                     taken = end;
                     continue;
                 }
+                if (code >= 0x80 || bytes[taken + 1] >= first_mark_byte)
+                    break;
+                out[n + made++] = static_cast<char>(code);
+                taken++;
+                continue;
             }
-            // The common cases first, each when no mark can follow (marks
-            // start with CCh or above, never with E2h and a second byte of
-            // 84h or above): ASCII is itself, and a letter of U+0080-U+02FF,
-            // a box, block or shade of U+2500-U+25A0 or a punctuation mark
-            // of U+2000-U+206F comes from its table.
-            if (code < 0x80 && (at[1] < 0xCC || (at[1] == 0xE2 && at[2] >= 0x84))) {
-                length = 1;
-            } else if (code >= 0xC2 && code < 0xCC && (at[1] & 0xC0) == 0x80 && at[2] < 0xCC) {
-                code = pc_code((code & 0x1Fu) << 6 | (at[1] & 0x3Fu));
-                length = 2;
-            } else if (code == 0xE2 && (at[1] == 0x94 || at[1] == 0x95 || (at[1] == 0x96 && at[2] <= 0xA0)) &&
-                       (at[2] & 0xC0) == 0x80 && at[3] < 0xCC) {
-                code = box_codes.codes[((at[1] & 0x3Fu) << 6 | (at[2] & 0x3Fu)) - 0x500];
-                length = 3;
-            } else if (code == 0xE2 && (at[1] == 0x80 || (at[1] == 0x81 && at[2] <= 0xAF)) && (at[2] & 0xC0) == 0x80 &&
-                       at[3] < 0xCC && punctuation_codes.codes[(at[1] & 0x3Fu) << 6 | (at[2] & 0x3Fu)] != 0) {
-                // Quotes, dashes and the rest of U+2000-U+206F but its
-                // zero-width characters.
-                code = punctuation_codes.codes[(at[1] & 0x3Fu) << 6 | (at[2] & 0x3Fu)];
-                length = 3;
-            } else {
-                length = quick_character(at, available - taken, &code);
-            }
+            size_t length = quick_character(at, available - taken, &code);
             if (length == 0)
                 break;
-            if (length > 1)
-                reader->translated = 1;
+            if (!reader->converting)
+                convert_controls(out, n + made);
+            note_translated(reader);
             out[n + made++] = static_cast<char>(code);
             taken += length;
-            if (code == '\n')
-                break;
         }
         if (made > 0) {
             n += made;
             reader->start += taken;
-            if (out[n - 1] == '\n')
+            if (line_ended)
                 break;
             continue;
         }
+        // The last bytes of the file, a mark, a broken sequence: one
+        // character at a time.
+        bool line_feed = reader->charset != charset_pc && have(reader, 1) > 0 && reader->block[reader->start] == '\n';
+        uint16_t was_converting = reader->converting;
         int c = document_read_character(reader);
         if (c == EOF)
             break;
+        if (!was_converting && reader->converting)
+            convert_controls(out, n);
         out[n++] = static_cast<char>(c);
-        if (c == '\n')
+        if (line_feed || (reader->charset == charset_pc && c == '\n'))
             break;
     }
     out[n] = 0;

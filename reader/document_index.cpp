@@ -19,15 +19,15 @@ uint32_t file_size;
 namespace {
 
 // Reads the bytes of display line 'line' from 'start' (a file offset) up to
-// 'end' into bytes; returns how many could be read. A record read of the
-// file as it is now, which presents nothing: a page painted line by line
-// goes to the screen whole.
+// 'end' into bytes (room for max_display_bytes); returns how many could be
+// read. A record read of the file as it is now, which presents nothing: a
+// page painted line by line goes to the screen whole.
 size_t read_line_bytes(int32_t start, int32_t end, unsigned char* bytes) {
     if (end - start <= 0 || start < 0)
         return 0;
     size_t length = static_cast<size_t>(end - start);
-    if (length > max_display_line)
-        length = max_display_line;
+    if (length > max_display_bytes)
+        length = max_display_bytes;
     return dos_read_at(document_file, static_cast<uint32_t>(start), reinterpret_cast<char*>(bytes), length);
 }
 
@@ -60,10 +60,8 @@ uint16_t end_piped_index(uint32_t indexed) {
     return indexed == 0;
 }
 
-uint16_t end_index(const Utf8Check& check, uint16_t nothing_to_show, void (*paint_first_screen)()) {
+uint16_t end_index(const Utf8Check& check, uint16_t nothing_to_show) {
     document_charset = decide_charset(check);
-    if (document_charset == charset_utf8 && !nothing_to_show)
-        paint_first_screen();
     mouse_show();
     if (nothing_to_show) {
         fclose(document_file);
@@ -74,6 +72,13 @@ uint16_t end_index(const Utf8Check& check, uint16_t nothing_to_show, void (*pain
 
 void report_nothing_to_show() {
     report_refusal(document_name, file_size == 0 ? "empty" : program_file_reason);
+}
+
+size_t display_line_codes(int32_t line, unsigned char* codes, uint16_t controls) {
+    if (line < 0 || line >= line_count)
+        return 0;
+    size_t got = read_line_bytes(line_offsets[line], line_offsets[line + 1], codes);
+    return translate_text(document_charset, codes, got, codes, got, controls);
 }
 
 // Bytes that cannot be read (the file shrank since it was indexed) leave
@@ -88,31 +93,36 @@ uint16_t format_indexed_line(uint16_t row, int32_t top) {
     int32_t length = line_offsets[line + 1] - line_offsets[line];
     if (length <= 0)
         return 0;
-    if (length > max_display_line)
-        length = max_display_line;
-    unsigned char bytes[max_display_line];
-    size_t got = read_line_bytes(line_offsets[line], line_offsets[line + 1], bytes);
-    size_t shown = static_cast<size_t>(length);
-    if (document_charset == charset_utf8)
-        shown = got = translate_utf8(bytes, got, bytes, got);
+    unsigned char codes[max_display_bytes];
+    size_t got = display_line_codes(line, codes, controls_as_blanks);
+    // The characters the line shows, though some could not be read: in PC
+    // text its length in bytes.
+    size_t shown = document_charset == charset_utf8 ? got : static_cast<size_t>(length);
+    if (shown > max_display_line)
+        shown = max_display_line;
+    if (got > shown)
+        got = shown;
     if (shown > 78) {
         memset(line_buffer + 78, ' ', shown - 78);
         line_buffer[shown] = 0;
     }
-    for (size_t i = 0; i < got; i++)
-        line_buffer[i] = bytes[i] < 0x20 ? ' ' : static_cast<char>(bytes[i]);
+    memcpy(line_buffer, codes, got);
     return static_cast<uint16_t>(shown);
 }
 
 // The cutting, the blanks and the padding are the screen's, counted in
 // characters, so a UTF-8 document prints in the same lines and columns as
-// it shows.
+// it shows, and each character leaves whole.
 size_t format_printed_line(int32_t line) {
     if (document_charset != charset_utf8 || line < 0 || line >= line_count) {
         format_indexed_line(0, line);
-        return strlen(line_buffer);
+        size_t length = strlen(line_buffer);
+        for (size_t i = 0; i < length; i++)
+            if (static_cast<unsigned char>(line_buffer[i]) < 0x20)
+                line_buffer[i] = ' ';
+        return length;
     }
-    unsigned char bytes[max_display_line] = {};
+    unsigned char bytes[max_display_bytes] = {};
     size_t got = read_line_bytes(line_offsets[line], line_offsets[line + 1], bytes);
     size_t shown = translate_utf8(bytes, got, bytes, 0);
     size_t length = 0;
@@ -155,7 +165,7 @@ uint16_t search_index(int32_t start_line, const char* text, size_t length) {
     // the file, only a deeper stack. A block holds a display line's bytes
     // many times over.
     constexpr size_t block_size = 4096;
-    bool utf8 = document_charset == charset_utf8;
+    bool translated = document_charset != charset_pc;
     if (fseek(document_file, line_offsets[start_line], SEEK_SET) != 0)
         return no_match;
     int32_t line = start_line;
@@ -188,15 +198,14 @@ uint16_t search_index(int32_t start_line, const char* text, size_t length) {
                 return no_match;  // the file shrank since it was indexed
             unsigned char* codes = block + from;
             size_t count = to - from;
-            if (count > static_cast<size_t>(max_display_line))
-                count = max_display_line;
-            if (utf8)
-                count = translate_utf8(codes, count, codes, count);
+            if (count > static_cast<size_t>(max_display_bytes))
+                count = max_display_bytes;
+            count = translate_text(document_charset, codes, count, codes, count, controls_kept);
             for (size_t i = 0; i < count; i++) {
                 unsigned char c = codes[i];
                 // FFh is the filler of PC text's screen, where it matches
-                // nothing; in a UTF-8 document it is a no-break space.
-                if (c == 0x00 || (c == 0xFF && !utf8)) {
+                // nothing; in a translated document it is a no-break space.
+                if (c == 0x00 || (c == 0xFF && !translated)) {
                     matched = 0;
                     continue;
                 }

@@ -10,6 +10,7 @@
 // by every program, in its room.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -143,7 +144,11 @@ constexpr int max_titles = 1000;
 extern int16_t line_count;                // valid entries of the line table or index
 extern uint16_t title_index[max_titles];  // line numbers of the title lines, in order (each program its own limit)
 extern uint16_t title_count;              // valid entries of title_index
-extern char line_buffer[256];             // shared: read buffer, formatted line
+// The shared line buffer: room for a formatted line of the full reader (128
+// codes), a display line of the editions as the printer gets it (a UTF-8
+// display line's bytes) and a line of the preferences file.
+constexpr size_t line_buffer_size = 512;
+extern char line_buffer[line_buffer_size];  // shared: read buffer, formatted line
 
 // Builds the display line of document line top + row in line_buffer.
 // Variant: each program links its own.

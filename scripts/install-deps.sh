@@ -3,7 +3,7 @@
 # fuzzers need, when any is missing. Runs apt-get as root, or through sudo.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev most
+packages=(cmake g++ make pkg-config libncurses-dev libutf8proc-dev libgtest-dev libgmock-dev most
           libbenchmark-dev tmux less clang libclang-rt-dev python3 ncurses-base
           groff-base)
 

@@ -1,6 +1,5 @@
 // The code page 437 tables: the glyph each byte of video memory shows on a
-// UTF-8 terminal, its nearest ASCII for any other terminal, and the way back
-// from a typed Unicode character to the byte the programs compare against.
+// UTF-8 terminal and its nearest ASCII for any other terminal.
 #include "platform/terminal/cp437.h"
 
 constexpr char cp437_to_ascii[256] = {
@@ -56,11 +55,4 @@ int cp437_utf8(uint8_t ch, char* out) {
     out[1] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
     out[2] = static_cast<char>(0x80 | (code_point & 0x3F));
     return 3;
-}
-
-// The CP437 byte for a typed Unicode code point, or -1 when there is none.
-// A typed house sign is no key: 7Fh would be taken for Backspace.
-int unicode_to_cp437(uint32_t code_point) {
-    int code = pc_code_of(code_point);
-    return code == 0x7F ? -1 : code;
 }

@@ -19,9 +19,3 @@ extern const char cp437_to_ascii[256];
 // Appends the UTF-8 form of the glyph of a CP437 byte to out (1 to 3 bytes,
 // no terminating NUL) and returns the byte count.
 int cp437_utf8(uint8_t ch, char* out);
-
-// The CP437 byte for a Unicode code point typed by the user, or -1 when code
-// page 437 has none. Printable ASCII maps to itself. The control-code glyphs
-// are not mapped back (a typed U+263A is no key): code points from 80h on
-// are looked up among the bytes 80h-FEh, and U+00A0 gives FFh.
-int unicode_to_cp437(uint32_t code_point);

@@ -526,7 +526,10 @@ int read_utf8(const uint8_t* data, size_t length, uint32_t* code_point) {
 }
 
 // Decodes one typed character: Enter, Backspace and Ctrl-@ in their PC
-// forms, other bytes as they are, a UTF-8 character as its CP437 byte.
+// forms, other bytes as they are, a UTF-8 character as the PC code that
+// shows it (a letter the set lacks as its base letter, any other character
+// it lacks as the substitute, so a typed character is never lost; a mark
+// typed alone gives nothing).
 Step decode_typed(const uint8_t* data, size_t length, bool flush) {
     uint8_t ch = data[0];
     if (ch == 0x0D || ch == 0x0A)
@@ -543,7 +546,7 @@ Step decode_typed(const uint8_t* data, size_t length, bool flush) {
         return flush ? dropped(length, false) : incomplete();
     if (size < 0)
         return dropped(1, false);
-    int mapped = unicode_to_cp437(code_point);
+    int mapped = pc_code_typed(code_point);
     if (mapped < 0)
         return dropped(size, false);
     return plain_key(size, static_cast<uint8_t>(mapped));

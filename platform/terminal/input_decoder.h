@@ -92,8 +92,9 @@ size_t decode_input(const uint8_t* data, size_t length, bool flush, InputEvent* 
 void decoder_add_sequence(const char* sequence, const uint8_t* pc_bytes, int length);
 
 // Whether typed bytes are UTF-8 (from the locale); when true multibyte
-// characters are decoded and mapped with unicode_to_cp437 (dropped when there
-// is none), else bytes >= 80h pass as they are.
+// characters are decoded and mapped with pc_code_typed (a character the PC
+// set lacks gives its base letter or the substitute; a mark typed alone
+// nothing), else bytes >= 80h pass as they are.
 void decoder_set_utf8(bool utf8);
 
 // Ends a bracketed paste whose end marker did not come (the caller decides

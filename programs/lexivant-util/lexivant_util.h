@@ -30,44 +30,79 @@ extern uint16_t long_line_count;        // long lines the loader has seen
 extern char* title_texts[title_limit];  // the highlight list's copy of each title's line
 extern uint16_t titles_ready;           // 1 once title_texts have been made
 
-// The cutting rule of display lines, one byte at a time: a display line ends
-// after a line feed, at the end of the file, or after its 81st byte, the
-// line-end bytes belonging to it. Kept between the bytes of one document.
+// The cutting rule of display lines, one character at a time: a display
+// line ends after a line feed, at the end of the file, or once it shows 81
+// characters, the line-end bytes belonging to it. In PC text (and Latin-1)
+// a character is a byte and the line ends after its 81st; in a UTF-8
+// document a character is a whole UTF-8 sequence, and the line ends before
+// the next character that takes a cell, so that the marks joined to its
+// last character stay with it. Kept between the characters of one
+// document.
 struct LineCut {
     uint16_t line;           // the display line being read, from 0
-    uint16_t column;         // bytes read into it so far (the end of the file counts as one)
-    uint16_t in_long_line;   // 1 while a physical line goes on after an 81-byte display line
+    uint16_t column;         // characters (cells) read into it so far (the end of the file counts as one)
+    uint16_t line_bytes;     // its bytes so far
+    uint16_t in_long_line;   // 1 while a physical line goes on after a cut display line
     uint16_t exe_suspected;  // the first byte is that of a DOS program
     uint16_t utf8_text;      // a document that may be UTF-8: its first character may start with two high bytes
+    uint16_t by_characters;  // 1: UTF-8 characters are the unit, 0: bytes
+    uint16_t bytes_seen;     // the file's bytes taken so far, up to the two the program test looks at
     uint8_t first_byte;      // the document's first byte
 };
 
 // The end of the file, given to cut_byte in place of a byte.
 constexpr int cut_end_of_file = -1;
 
-// What one byte did, as bits of cut_byte's result.
-constexpr uint16_t cut_title = 1;       // the byte is a colon at the start of a physical line
-constexpr uint16_t cut_line_end = 2;    // the display line is complete with this byte
-constexpr uint16_t cut_long_line = 4;   // ... and it is the first 81-byte piece of its physical line
-constexpr uint16_t cut_executable = 8;  // the file starts like a DOS program: nothing is shown
+// What one byte or character did, as bits of cut_byte's and cut_character's result.
+constexpr uint16_t cut_title = 1;             // it is a colon at the start of a physical line
+constexpr uint16_t cut_line_end = 2;          // the display line is complete with it
+constexpr uint16_t cut_long_line = 4;         // ... and it is the first long piece of its physical line
+constexpr uint16_t cut_executable = 8;        // the file starts like a DOS program: nothing is shown
+constexpr uint16_t cut_line_end_before = 16;  // the display line was complete before it; it starts the next
 
-// Takes one byte of the document (0-255, or cut_end_of_file) into the cut.
-// After cut_executable nothing more is to be given.
+// Takes one byte of the document (0-255, or cut_end_of_file) into the cut
+// by bytes. After cut_executable nothing more is to be given.
 uint16_t cut_byte(LineCut* cut, int byte);
 
-// The open document read from the current position one byte at a time
-// through a buffer of its own; position is the file offset of the next byte.
+// One character of the document as the cut takes it.
+struct CutCharacter {
+    int first;               // its first byte, or cut_end_of_file
+    uint16_t length;         // its bytes (0 for the end of the file)
+    uint16_t cells;          // 1, or 0 for a character that takes no cell (a mark, a byte-order mark)
+    unsigned char bytes[4];  // its bytes
+};
+
+// Takes one character into the cut: by bytes (cut->by_characters 0) a
+// character is one byte for cut_byte; by characters the rule above.
+// cut_line_end_before and cut_line_end can come together, for a line feed
+// that starts a line of its own. After cut_executable nothing more is to
+// be given.
+uint16_t cut_character(LineCut* cut, const CutCharacter& character);
+
+// The character at the start of 'bytes' in the character set (a whole
+// UTF-8 sequence in a UTF-8 or undecided document, else one byte); with
+// 'available' 0 the end of the file. A broken UTF-8 sequence gives its
+// valid start as one character and sets *broken.
+CutCharacter character_to_cut(uint16_t charset, const unsigned char* bytes, size_t available, bool* broken);
+
+// The open document read from the current position through a window of its
+// own; position is the file offset of the next byte.
 struct DocumentBytes {
     unsigned char bytes[4096];
     size_t length;
     size_t next;
     uint32_t position;
     Utf8Check* check;  // when set, every block read is taken into it
+    bool at_end;       // the file has given its last byte
 };
 
 // The next byte, or cut_end_of_file at the end of the file or on a read
 // error. A reader starts zeroed, at a position the caller seeked to.
 int read_document_byte(DocumentBytes* reader);
+
+// The next character in the character set (character_to_cut), taken from
+// the reader; *broken as there.
+CutCharacter read_document_character(DocumentBytes* reader, uint16_t charset, bool* broken);
 
 // Fills title_index with the spaced titles: lines of at least 5 bytes after
 // a line of under 4 bytes and before one of under 3, from display line 1 up

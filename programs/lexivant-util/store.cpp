@@ -18,55 +18,112 @@ namespace {
 
 constexpr int first_screen_rows = 24;  // the display lines the loader paints
 
-// Paints screen row n from the 'length' bytes of its display line in
-// line_buffer, from column 1 on (column 0 keeps the cleared screen's blank).
-// A colon title is painted in the title colour with its colon as a blank.
-void paint_loaded_row(uint16_t n, uint16_t length) {
-    line_buffer[length] = 0;
+// The bytes of the display line being read, kept for the first screen.
+struct LoadedLine {
+    unsigned char bytes[max_display_bytes];
+    uint16_t length;
+};
+
+// Paints screen row n from a display line's bytes, from column 1 on
+// (column 0 keeps the cleared screen's blank): the codes they show in the
+// character set, control bytes as blanks, and the end of the file (which
+// counts as one more byte of the last line) as FFh, a blank. A colon title
+// is painted in the title colour with its colon as a blank.
+void paint_loaded_row(uint16_t n, const LoadedLine& loaded, bool end_of_file, uint16_t charset) {
+    size_t shown = translate_text(charset, loaded.bytes, loaded.length, reinterpret_cast<unsigned char*>(line_buffer),
+                                  max_display_line, controls_as_blanks);
+    if (shown > max_display_line)
+        shown = max_display_line;
+    if (end_of_file && shown < max_display_line)
+        line_buffer[shown++] = '\xFF';
+    line_buffer[shown] = 0;
     bool title = line_buffer[0] == ':';
     uint16_t attribute = title ? colon_title_colour : text_body_colour;
-    put_text(1, 80, n, line_buffer, attribute, 0);
+    put_codes(1, 80, n, line_buffer, attribute, 0);
     if (title)
         put_char(1, n, ' ', attribute);
 }
 
-// A UTF-8 document's first screen again, its lines translated, once the
-// loader has found what the document is (it painted the bytes as they came).
-void paint_first_screen_translated() {
-    for (int16_t n = 0; n < first_screen_rows && n < line_count; n++)
-        paint_loaded_row(static_cast<uint16_t>(n), format_indexed_line(static_cast<uint16_t>(n), 0));
-}
-
-// A colon title as the page shows it: in a UTF-8 document a line whose bytes
-// start with characters that take no cell (a byte-order mark, a mark with
-// no letter before it to join) shows the colon first, and is painted and
-// listed as a title like a line that starts with the colon byte. A line
-// that starts with a byte of 80h or above is gathered here while it is
-// read, and judged by its translation once its display line ends.
-struct ShownTitles {
-    uint16_t index[title_limit];  // the titles if the document is UTF-8
-    uint16_t count;
-    unsigned char bytes[max_display_line];  // the display line being judged
-    uint16_t length;
-    bool judging;  // the display line starts a physical line with such a byte
+// How one reading of the document into the index ended.
+enum class IndexEnd {
+    read,        // to its end, or to the display line past the limit
+    executable,  // it starts like a DOS program: nothing is shown
+    fell_back,   // a document read as UTF-8 proved not to be: it is to be read again
 };
 
-// Takes the byte at 'column' of display line n, and the cut's step for it.
-void judge_shown_title(ShownTitles* shown, uint16_t n, uint16_t column, int byte, uint16_t step,
-                       bool starts_physical_line) {
-    if (column == 0) {
-        shown->judging = starts_physical_line && byte >= 0x80;
-        shown->length = 0;
+// Whether a character set is read as UTF-8 characters: UTF-8, and an
+// undecided one until it proves otherwise.
+bool read_by_characters(uint16_t charset) {
+    return charset == charset_utf8 || charset == charset_auto || charset == charset_auto_latin1;
+}
+
+// Reads the open document from its start into the index, cutting it in
+// the character set, while painting its first 24 display lines. *position
+// is left at the offset just past the last byte indexed.
+IndexEnd read_into_index(uint16_t charset, Utf8Check* check, uint32_t* position) {
+    DocumentBytes reader{};
+    reader.check = check;
+    LineCut cut{};
+    cut.utf8_text = charset_setting() != charset_pc;
+    cut.by_characters = read_by_characters(charset);
+    uint16_t shown_charset = cut.by_characters ? charset_utf8 : charset;
+    LoadedLine loaded{};
+    IndexEnd result = IndexEnd::read;
+    for (bool load_done = false; !load_done;) {
+        uint16_t n = cut.line;
+        uint32_t start = reader.position;
+        bool broken = false;
+        CutCharacter character{};
+        if (cut.by_characters) {
+            character = read_document_character(&reader, charset, &broken);
+        } else {
+            character.first = read_document_byte(&reader);
+            character.length = character.first == cut_end_of_file ? 0 : 1;
+            character.cells = 1;
+            character.bytes[0] = static_cast<unsigned char>(character.first);
+        }
+        if (broken && charset != charset_utf8) {
+            result = IndexEnd::fell_back;
+            break;
+        }
+        // A pipe's end right after a line end ends the document there, as
+        // a file's size does: no empty display line after the last one.
+        if (character.first == cut_end_of_file && cut.column == 0 && n > 0)
+            break;
+        uint16_t step = cut_character(&cut, character);
+        if (step & cut_executable) {
+            result = IndexEnd::executable;
+            break;
+        }
+        if ((step & cut_long_line) && ++long_line_count > max_long_lines) {
+            report_refusal(document_name, "more than 100 long lines");
+            fatal_error("Too many long lines");
+        }
+        if (step & cut_line_end_before) {
+            if (n < first_screen_rows)
+                paint_loaded_row(n, loaded, false, shown_charset);
+            line_offsets[n + 1] = static_cast<int32_t>(start);
+            loaded.length = 0;
+            n++;
+        }
+        if ((step & cut_title) && title_count < title_limit)
+            title_index[title_count++] = n;
+        for (uint16_t i = 0; n < first_screen_rows && i < character.length && loaded.length < max_display_bytes; i++)
+            loaded.bytes[loaded.length++] = character.bytes[i];
+        if (step & cut_line_end) {
+            if (n < first_screen_rows)
+                paint_loaded_row(n, loaded, character.first == cut_end_of_file, shown_charset);
+            line_offsets[n + 1] = static_cast<int32_t>(reader.position);
+            loaded.length = 0;
+            if (character.first == cut_end_of_file || reader.position >= file_size)
+                load_done = true;
+        }
+        if (cut.line > display_line_limit)
+            load_done = true;
     }
-    if (shown->judging && byte != cut_end_of_file && shown->length < max_display_line)
-        shown->bytes[shown->length++] = static_cast<unsigned char>(byte);
-    bool title = (step & cut_title) != 0;
-    if (shown->judging && (step & cut_line_end)) {
-        unsigned char first = 0;
-        title = translate_utf8(shown->bytes, shown->length, &first, 1) > 0 && first == ':';
-    }
-    if (title && shown->count < title_limit)
-        shown->index[shown->count++] = n;
+    line_count = static_cast<int16_t>(cut.line);
+    *position = reader.position;
+    return result;
 }
 
 }  // namespace
@@ -84,64 +141,57 @@ int read_document_byte(DocumentBytes* reader) {
     return reader->bytes[reader->next++];
 }
 
-// The bytes of the first screen are kept as they are read: control bytes as
-// blanks, the end of the file as FFh (a blank on the screen).
+// A character's bytes are made available in the window first: the rest of
+// the window moves to its start and the file is read behind it until the
+// character is whole (so a pipe is never waited on for bytes that no
+// character needs).
+CutCharacter read_document_character(DocumentBytes* reader, uint16_t charset, bool* broken) {
+    size_t held = reader->length - reader->next;
+    while (!reader->at_end &&
+           (held == 0 || !text_character(charset, reader->bytes + reader->next, held, false).complete)) {
+        memmove(reader->bytes, reader->bytes + reader->next, held);
+        reader->next = 0;
+        size_t got =
+            dos_read(document_file, reinterpret_cast<char*>(reader->bytes + held), sizeof reader->bytes - held);
+        if (reader->check)
+            utf8_check(reader->check, reader->bytes + held, got);
+        if (got == 0)
+            reader->at_end = true;
+        held += got;
+        reader->length = held;
+    }
+    CutCharacter character = character_to_cut(charset, reader->bytes + reader->next, held, broken);
+    reader->next += character.length;
+    reader->position += character.length;
+    return character;
+}
+
+// The bytes of the first screen are painted as each display line is
+// complete. A document read undecided is cut as UTF-8 until a sequence
+// proves it is not; then it is read again from the start in its fallback.
 uint16_t load_document() {
     begin_index();
     uint16_t nothing_to_show = file_size == 0;
-
+    uint16_t charset = charset_setting();
     Utf8Check check{};
-    DocumentBytes reader{};
-    reader.check = &check;
-    LineCut cut{};
-    cut.utf8_text = charset_setting() != charset_pc;
-    ShownTitles shown{};
-    uint16_t load_done = 0;
-    while (!load_done && !nothing_to_show) {
-        uint16_t n = cut.line;
-        uint16_t column = cut.column;
-        bool starts_physical_line = !cut.in_long_line;
-        int byte = read_document_byte(&reader);
-        // A pipe's end right after a line end ends the document there, as
-        // a file's size does: no empty display line after the last one.
-        if (byte == cut_end_of_file && column == 0 && n > 0)
-            break;
-        uint16_t step = cut_byte(&cut, byte);
-        if ((step & cut_title) && title_count < title_limit)
-            title_index[title_count++] = n;
-        if (cut.utf8_text)
-            judge_shown_title(&shown, n, column, byte, step, starts_physical_line);
-        if (step & cut_executable) {
+    uint32_t indexed = 0;
+    while (!nothing_to_show) {
+        check = Utf8Check{};
+        title_count = 0;
+        long_line_count = 0;
+        IndexEnd end = read_into_index(charset, &check, &indexed);
+        if (end == IndexEnd::executable)
             nothing_to_show = 1;
+        if (end != IndexEnd::fell_back)
             break;
-        }
-        if (n < first_screen_rows)
-            line_buffer[column] = byte == cut_end_of_file ? '\xFF' : byte > 0x1F ? static_cast<char>(byte) : ' ';
-        if (!(step & cut_line_end))
-            continue;
-
-        if ((step & cut_long_line) && ++long_line_count > max_long_lines) {
-            report_refusal(document_name, "more than 100 long lines");
-            fatal_error("Too many long lines");
-        }
-        if (n < first_screen_rows)
-            paint_loaded_row(n, static_cast<uint16_t>(column + 1));
-        line_offsets[n + 1] = static_cast<int32_t>(reader.position);
-        if (byte == cut_end_of_file || reader.position >= file_size)
-            load_done = 1;
-        if (cut.line > display_line_limit)
-            load_done = 1;
+        charset = charset_fallback(charset);
+        fseek(document_file, 0, SEEK_SET);
     }
 
-    line_count = static_cast<int16_t>(cut.line);
     if (document_piped && !nothing_to_show)
-        nothing_to_show = end_piped_index(static_cast<uint32_t>(reader.position));
-    if (end_index(check, nothing_to_show, paint_first_screen_translated))
+        nothing_to_show = end_piped_index(indexed);
+    if (end_index(check, nothing_to_show))
         return 1;
-    if (document_charset == charset_utf8) {
-        title_count = shown.count;
-        memcpy(title_index, shown.index, shown.count * sizeof shown.index[0]);
-    }
     // A document that is too long is refused only once its first 9,999
     // display lines have been read.
     if (line_count > display_line_limit) {

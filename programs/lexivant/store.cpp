@@ -13,8 +13,14 @@
 
 namespace {
 
-// Whether a byte shows as a blank on the page.
-bool blank_byte(unsigned char c) {
+// Whether a stored code shows as a blank on the page: in PC text a tab,
+// carriage return, line feed or 1Ah; in a translated document, whose
+// reader gave those bytes as blanks already, only the line feed that ends
+// the line (a code below 20h elsewhere is a character's glyph).
+bool blank_byte(const char* text, size_t i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (document_charset != charset_pc)
+        return c == '\n' && text[i + 1] == 0;
     return c == '\t' || c == '\r' || c == '\n' || c == 0x1A;
 }
 
@@ -32,12 +38,10 @@ void paint_loaded_row(uint16_t n) {
     for (size_t i = 0; i < 79; i++) {
         unsigned char c;
         if (i < length)
-            c = static_cast<unsigned char>(line_buffer[i]);
+            c = blank_byte(line_buffer, i) ? ' ' : static_cast<unsigned char>(line_buffer[i]);
         else if (i == length)
             c = 0;
         else
-            c = ' ';
-        if (blank_byte(c))
             c = ' ';
         row[1 + i] = static_cast<uint16_t>(high | c);
     }
@@ -71,6 +75,22 @@ void empty_store() {
     first_page_done = 0;
 }
 
+// The character set a load's reader leaves: a document read undecided to
+// its end is UTF-8 when something was translated, else PC text.
+uint16_t charset_read(const DocumentReader& reader) {
+    if (reader.charset == charset_auto || reader.charset == charset_auto_latin1)
+        return reader.translated ? charset_utf8 : charset_pc;
+    return reader.charset;
+}
+
+// The lines stored before the reader began to convert hold its tabs,
+// carriage returns and 1Ah as they are: they become blanks, as the
+// reader gives them from then on.
+void convert_stored_lines(int16_t count) {
+    for (int16_t n = 0; n < count; n++)
+        convert_controls(line_table[n], strlen(line_table[n]));
+}
+
 }  // namespace
 
 void release_document_store() {
@@ -87,7 +107,7 @@ void release_document_store() {
 // judged by the title rule on its own. The lines are read in the
 // document's character set: a UTF-8 document is translated as it is read,
 // and one that proves not to be UTF-8 after something was translated is
-// read again from the start as it is.
+// read again from the start in its fallback (PC text, or Latin-1).
 uint16_t load_document() {
     uint16_t failed = 0;
     int16_t n = 0;
@@ -109,17 +129,25 @@ uint16_t load_document() {
     DocumentReader reader{};
     reader.file = document_file;
     reader.charset = charset_setting();
+    document_charset = charset_read(reader);
     while (!failed && n < max_lines) {
+        uint16_t was_converting = reader.converting;
         if (document_read_line(&reader, line_buffer, 128) == 0)
             break;
         if (reader.broken) {
+            uint16_t fallback = reader.charset;
             empty_store();
             n = 0;
             fseek(document_file, 0, SEEK_SET);
             reader = DocumentReader{};
             reader.file = document_file;
-            reader.charset = charset_pc;
+            reader.charset = fallback;
+            document_charset = fallback;
             continue;
+        }
+        if (reader.converting && !was_converting) {
+            convert_stored_lines(n);
+            document_charset = charset_read(reader) == charset_pc ? charset_utf8 : charset_read(reader);
         }
         size_t length = strlen(line_buffer);
         char* copy = store_line(line_buffer, length);
@@ -137,9 +165,7 @@ uint16_t load_document() {
         }
         n++;
     }
-    document_charset = reader.charset == charset_utf8 || (reader.charset == charset_auto && reader.translated)
-                           ? charset_utf8
-                           : charset_pc;
+    document_charset = charset_read(reader);
 
     mouse_show();
     line_count = n;
@@ -162,8 +188,6 @@ void format_line(uint16_t row, int32_t top) {
     if (line < 0 || line >= line_count)
         return;
     const char* text = line_table[line];
-    for (size_t i = 0; i < 128 && text[i]; i++) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        line_buffer[i] = blank_byte(c) ? ' ' : static_cast<char>(c);
-    }
+    for (size_t i = 0; i < 128 && text[i]; i++)
+        line_buffer[i] = blank_byte(text, i) ? ' ' : text[i];
 }

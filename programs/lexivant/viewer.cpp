@@ -9,6 +9,7 @@
 #include "input/input.h"
 #include "input/pc_keys.h"
 #include "programs/lexivant/lexivant.h"
+#include "reader/charset.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
 
@@ -26,7 +27,13 @@ void page_down() {
     repaint_from = repaint_below_top;
     char first = line_buffer[0];
     uint16_t attribute = (!colouring_off && first != ' ' && first != '\n') ? highlight_colour : text_body_colour;
-    put_text(1, 80, 0, line_buffer, attribute, 0);
+    // In PC text a control character ends the row's visible text until the
+    // next repaint, by design; in a translated document a code below 20h is
+    // a character's glyph, which shows.
+    if (document_charset == charset_pc)
+        put_text(1, 80, 0, line_buffer, attribute, 0);
+    else
+        put_codes(1, 80, 0, line_buffer, attribute, 0);
     put_char(0, 0, ' ', attribute);
 }
 

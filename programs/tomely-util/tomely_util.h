@@ -42,21 +42,25 @@ void unscramble_texts();
 
 // ---- the word-wrap rule of the document index ------------------------------------------
 
-constexpr uint16_t wrap_width = 79;  // the most bytes of one display line
+constexpr uint16_t wrap_width = 79;  // the most characters of one display line (in PC text, bytes)
 
 // How one display line is cut from the bytes where it starts.
 struct DisplayLineCut {
     uint16_t length;  // its bytes in the file, line feed or break blank included
-    uint16_t shown;   // the bytes the first page shows: up to its line feed or break blank
+    uint16_t shown;   // the bytes the first page shows: up to its line feed or break blank, or all of them
     bool complete;    // false when the bytes ended first: the text after the file's last line feed
+    bool broken;      // a document read as UTF-8 met a broken sequence in the line
 };
 
 // The wrap rule: a display line ends with its line feed when one comes
-// within 79 bytes; else after the last blank among the first 79 bytes (a
-// blank in the very first position does not count); else after the 79th
-// byte. A carriage return is a byte like any other. Looks at no more than
-// 79 of the 'available' bytes.
-DisplayLineCut cut_display_line(const unsigned char* bytes, size_t available);
+// within 79 characters; else after the last blank among the first 79
+// characters (a blank in the very first position does not count); else
+// after the 79th character. A carriage return is a character like any
+// other. In PC text (and Latin-1) a character is a byte; in a UTF-8 (or
+// undecided) document a whole UTF-8 sequence, a mark that joins the 79th
+// character staying with it, and no line holds more than
+// max_display_bytes. 'at_end' says no more bytes follow 'available'.
+DisplayLineCut cut_display_line(uint16_t charset, const unsigned char* bytes, size_t available, bool at_end);
 
 // Whether a file that starts with these bytes looks like a DOS program: its
 // first byte the letter M or above 80h, its second the letter Z or above

@@ -24,7 +24,9 @@ void page_down() {
     if (top_line > line_count)
         top_line = line_count;
     repaint_from = repaint_below_top;
-    put_text(1, 80, 0, line_buffer, text_body_colour, 0);
+    // The line's control bytes are blanks already; a code below 20h is a
+    // character's glyph, which shows.
+    put_codes(1, 80, 0, line_buffer, text_body_colour, 0);
 }
 
 // Down goes on to line_count, an empty page, by design.

@@ -48,19 +48,19 @@ void check_offsets(const lexivant_util::CutDocument& expected) {
         check(line_offsets[i] == expected.offsets[i], "the offsets are the cutting rule's");
     for (int i = 0; i < line_count; i++) {
         int32_t length = line_offsets[i + 1] - line_offsets[i];
-        check(length >= 1 && length <= 81, "a display line holds 1 to 81 bytes");
+        check(length >= 1 && length <= max_display_bytes, "a display line holds 1 to 400 bytes");
     }
 }
 
-// What a display line of the bytes shows: its bytes, or a UTF-8 document's
-// characters as PC codes, control bytes as blanks.
+// What a display line of the bytes shows: its bytes, or a UTF-8 or
+// Latin-1 document's characters as PC codes, control bytes as blanks (a
+// character's glyph among the control codes stays).
 std::string shown_of(const uint8_t* bytes, size_t length) {
     std::string shown(reinterpret_cast<const char*>(bytes), length);
-    if (document_charset == charset_utf8)
-        shown.resize(translate_utf8(bytes, length, reinterpret_cast<unsigned char*>(&shown[0]), length));
-    for (char& c : shown)
-        if (static_cast<uint8_t>(c) < 0x20)
-            c = ' ';
+    shown.resize(translate_text(document_charset, bytes, length, reinterpret_cast<unsigned char*>(&shown[0]), length,
+                                controls_as_blanks));
+    if (shown.size() > static_cast<size_t>(max_display_line))
+        shown.resize(max_display_line);
     return shown;
 }
 
@@ -130,7 +130,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    lexivant_util::CutDocument expected = lexivant_util::cut_document(data, size);
+    uint16_t cut_charset = charset_cut_in(data, size, charset_setting());
+    lexivant_util::CutDocument expected = lexivant_util::cut_document(data, size, cut_charset);
     if (expected.long_lines > max_long_lines || static_cast<int>(expected.offsets.size()) - 1 > display_line_limit)
         return 0;
 

@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t document_size = 0;
     if (!split_search_input(data, size, &text, &document, &document_size))
         return 0;
-    lexivant_util::CutDocument cut = lexivant_util::cut_document(document, document_size);
+    lexivant_util::CutDocument cut = lexivant_util::cut_document(
+        document, document_size, charset_cut_in(document, document_size, charset_setting()));
     if (cut.executable || cut.long_lines > max_long_lines ||
         static_cast<int>(cut.offsets.size()) - 1 > display_line_limit)
         return 0;

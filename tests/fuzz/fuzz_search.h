@@ -50,17 +50,17 @@ struct ShownCharacter {
 };
 
 // What the display lines show, one after the other: each line's bytes (as
-// many as a display line shows), in a UTF-8 document each line translated
-// on its own.
+// a display line holds), in a translated document each line translated on
+// its own.
 inline std::vector<ShownCharacter> shown_characters(const uint8_t* document) {
     std::vector<ShownCharacter> shown;
     for (int line = 0; line < line_count; line++) {
         size_t length = static_cast<size_t>(line_offsets[line + 1] - line_offsets[line]);
-        if (length > static_cast<size_t>(max_display_line))
-            length = max_display_line;
+        if (length > static_cast<size_t>(max_display_bytes))
+            length = max_display_bytes;
         std::vector<unsigned char> codes(document + line_offsets[line], document + line_offsets[line] + length);
-        if (document_charset == charset_utf8)
-            codes.resize(translate_utf8(codes.data(), codes.size(), codes.data(), codes.size()));
+        codes.resize(
+            translate_text(document_charset, codes.data(), codes.size(), codes.data(), codes.size(), controls_kept));
         for (size_t i = 0; i < codes.size(); i++)
             shown.push_back({codes[i], line, static_cast<uint16_t>(i + 1)});
     }
@@ -71,7 +71,7 @@ inline std::vector<ShownCharacter> shown_characters(const uint8_t* document) {
 // lines show: the last character of the first match, or null.
 inline const ShownCharacter* plain_search(const std::vector<ShownCharacter>& shown, const std::string& text,
                                           int start) {
-    bool utf8 = document_charset == charset_utf8;
+    bool translated = document_charset != charset_pc;
     size_t from = 0;
     while (from < shown.size() && shown[from].line < start)
         from++;
@@ -79,7 +79,7 @@ inline const ShownCharacter* plain_search(const std::vector<ShownCharacter>& sho
         size_t i = 0;
         while (i < text.size()) {
             uint8_t c = shown[at + i].code;
-            if (c == 0x00 || (c == 0xFF && !utf8) || fuzz_fold(c) != fuzz_fold(static_cast<uint8_t>(text[i])))
+            if (c == 0x00 || (c == 0xFF && !translated) || fuzz_fold(c) != fuzz_fold(static_cast<uint8_t>(text[i])))
                 break;
             i++;
         }

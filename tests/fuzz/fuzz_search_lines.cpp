@@ -22,6 +22,7 @@
 #include "reader/reader.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_search.h"
+#include "tests/harness/cut_charset.h"
 
 namespace {
 
@@ -46,8 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!split_search_input(data, size, &text, &document, &document_size))
         return 0;
     int lines = 0;
+    uint16_t charset = charset_cut_in(document, document_size, charset_setting());
     for (size_t at = 0; at < document_size && lines <= display_line_limit; lines++)
-        at += cut_display_line(document + at, document_size - at).length;
+        at += cut_display_line(charset, document + at, document_size - at, true).length;
     if (lines > display_line_limit)
         return 0;
 

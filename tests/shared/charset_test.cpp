@@ -119,7 +119,7 @@ TEST(DocumentCharset, EachKindOfCharacterAsShown) {
          "5",
          "\xFE"
          "5"},
-        {"a control code's glyph is no control code", "\xE2\x98\xBA", "\xFE"},
+        {"a character the set shows among its control-code glyphs", "\xE2\x98\xBA\xE2\x86\x92\xC2\xA7", "\x01\x1A\x15"},
         {"combining mark, precomposed", "cafe\xCC\x81", "caf\x82"},
         {"combining mark the set cannot compose", "x\xCC\x81y", "xy"},
         {"two marks: the first composes", "e\xCC\x81\xCC\x88", "\x82"},
@@ -179,7 +179,8 @@ TEST(DocumentCharset, TypographicCharactersAsTheNearestPcCharacter) {
         {"right angle quote the set has", {0x00BB}, 0xAF},
         {"hyphens, minus and dashes", {0x2010, 0x2011, 0x2012, 0x2212, 0x2013, 0x2014, 0x2015, 0x00AD, 0x2043}, '-'},
         {"ellipsis", {0x2026}, '.'},
-        {"bullet, as the bullet operator the set has", {0x2022, 0x2219}, 0xF9},
+        {"bullet, as the PC's bullet among its control-code glyphs", {0x2022}, 0x07},
+        {"bullet operator the set has", {0x2219}, 0xF9},
         {"hyphenation point, as the middle dot the set has", {0x2027, 0x00B7}, 0xFA},
         {"white bullet", {0x25E6}, 'o'},
         {"no-break spaces, as the PC's no-break space", {0x00A0, 0x2007, 0x202F}, 0xFF},
@@ -269,7 +270,7 @@ TEST(DocumentCharset, LinesOfPunctuationGiveWhatCharactersGive) {
     } cases[] = {
         {"quotes, dash and ellipsis", quoted + "\n", "It's \"quoted\" - a dash.\n"},
         {"a run of them", "\xE2\x80\x9C\xE2\x80\x98\xE2\x80\xA2\xE2\x80\x93\xE2\x81\x84\xE2\x80\xAF.\n",
-         "\"'\xF9-/\xFF.\n"},
+         "\"'\x07-/\xFF.\n"},
         {"a joiner after a quote", "x\xE2\x80\x99\xE2\x80\x8D\xE2\x80\x99\xE2\x81\xA0y\n", "x''y\n"},
         {"a mark after a dash", "\xE2\x80\x94\xCC\x81\xE2\x80\x94\n", "--\n"},
         {"the last byte of the block is cut",

@@ -65,9 +65,11 @@ TEST(Cp437Test, Utf8FormOfEveryByteIsItsGlyph) {
 
 TEST(Cp437Test, GraphicsBytesRoundTrip) {
     for (int ch = 0x80; ch <= 0xFE; ch++)
-        EXPECT_EQ(unicode_to_cp437(cp437_to_unicode[ch]), ch) << "byte " << ch;
+        EXPECT_EQ(pc_code_typed(cp437_to_unicode[ch]), ch) << "byte " << ch;
 }
 
+// A typed character is never lost: it gives the code the screen shows for
+// it, the substitute where that would be a control key.
 TEST(Cp437Test, TypedCharacters) {
     struct {
         uint32_t code_point;
@@ -82,14 +84,18 @@ TEST(Cp437Test, TypedCharacters) {
         {0x00A0, 0xFF, "no-break space"},
         {0x00FC, 0x81, "u diaeresis"},
         {0x2500, 0xC4, "box drawing"},
-        {0x263A, -1, "control-code glyphs are not mapped back"},
-        {0x2191, -1, "arrow up glyph"},
-        {0x2302, -1, "house glyph"},
-        {0x20AC, -1, "euro sign"},
-        {0x1F600, -1, "outside the plane"},
+        {0x0159, 'r', "r with caron: its base letter, as a document shows it"},
+        {0xFF21, 'A', "full-width A"},
+        {0x0423, 0xFE, "a Cyrillic letter: the substitute"},
+        {0x20AC, 0xFE, "euro sign: the substitute"},
+        {0x1F600, 0xFE, "outside the plane: the substitute"},
+        {0x263A, 0xFE, "a control-code glyph would be a control key: the substitute"},
+        {0x2191, 0xFE, "arrow up glyph"},
+        {0x2302, 0xFE, "house glyph: 7Fh would be Backspace"},
+        {0x0301, -1, "a combining mark typed alone"},
     };
     for (const auto& test : cases)
-        EXPECT_EQ(unicode_to_cp437(test.code_point), test.expected) << test.what;
+        EXPECT_EQ(pc_code_typed(test.code_point), test.expected) << test.what;
 }
 
 TEST(Cp437Test, AsciiStandIns) {

@@ -410,23 +410,29 @@ TEST_F(InputDecoderTest, PasteWithoutItsEndEndsWhenTold) {
     EXPECT_EQ(decode_whole("\x1b[201~x"), "78");
 }
 
-TEST_F(InputDecoderTest, Utf8CharactersGiveTheirCp437Byte) {
+TEST_F(InputDecoderTest, Utf8CharactersGiveThePcCodeThatShowsThem) {
     decoder_set_utf8(true);
     check_cases({
         {"e acute", "\xc3\xa9", "82"},
         {"u diaeresis and sharp s", "\xc3\xbc\xc3\x9f", "81 | E1"},
         {"no-break space", "\xc2\xa0", "FF"},
         {"box drawing", "\xe2\x94\x80", "C4"},
-        {"euro sign has no byte",
+        {"a letter the set lacks gives its base letter", "\xc5\x99", "72"},
+        {"a Cyrillic letter gives the substitute, never nothing", "\xd0\xa3x", "FE | 78"},
+        {"euro sign: the substitute",
          "\xe2\x82\xac"
          "x",
-         "78"},
-        {"smiley is no key",
+         "FE | 78"},
+        {"smiley's code is a control key: the substitute",
          "\xe2\x98\xba"
          "x",
-         "78"},
-        {"emoji has no byte",
+         "FE | 78"},
+        {"emoji: the substitute",
          "\xf0\x9f\x98\x80"
+         "x",
+         "FE | 78"},
+        {"a mark typed alone gives nothing",
+         "\xcc\x81"
          "x",
          "78"},
         {"stray continuation byte", "\x80x", "78"},

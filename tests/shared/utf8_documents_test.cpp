@@ -99,7 +99,7 @@ const std::string punctuation_document =
 const char* const punctuation_shown[] = {
     "Today",
     "It's \"quoted\" - a dash.",
-    "see -h or -x \xF9 item\xFF- 'a'",
+    "see -h or -x \x07 item\xFF- 'a'",
     "\xFE \xFE",
 };
 
@@ -203,14 +203,14 @@ TEST(Utf8Documents, FoundAsciiTextIsMarkedWhereItShows) {
         EXPECT_EQ(found.attr(column, 0) == 0x07, column >= 11 && column <= 17) << "column " << column;
 }
 
-TEST(Utf8Documents, EditionCutsBytesAndShowsCutSequencesAsSubstitutes) {
-    // 80 letters and the first byte of an e acute fill an 81-byte display
-    // line; the e acute's second byte starts the next one.
+TEST(Utf8Documents, EditionCutsCharactersNotBytes) {
+    // 80 letters and an e acute are 81 characters: one display line, the
+    // e acute whole (79 of them on the page); the line goes on after it.
     std::string document = std::string(80, 'x') + "\xC3\xA9 tail\r\nnext \xC3\xA9\r\n";
     SceneResult result = run(Scene("lexivant-util").file("DOC.TXT", document).arg("DOC.TXT").snap("loaded").esc());
     const Screen& screen = result.at("loaded");
     EXPECT_EQ(screen.shown(0, 1), std::string(79, 'x'));
-    EXPECT_EQ(screen.shown(1, 1), "\xFE tail");
+    EXPECT_EQ(screen.shown(1, 1), " tail");
     EXPECT_EQ(screen.shown(2, 1), "next \x82");
 }
 

@@ -63,7 +63,7 @@ TEST_F(TomelyUtil, FirstPageIsWrappedAtWordsAndShownWhole) {
     ASSERT_TRUE(wait_for_row(24, "TOMELY 1.4 Text Reader")) << whole_screen();
     EXPECT_EQ(row(0), " " + words(74));
     EXPECT_EQ(row(1), " " + words(100).substr(75, 24));
-    EXPECT_EQ(row(2), " " + std::string(78, 'x')) << "the first page cuts an unbroken line before its 79th byte";
+    EXPECT_EQ(row(2), " " + std::string(79, 'x')) << "the first page shows an unbroken line's 79 bytes";
     EXPECT_EQ(row(3), " " + std::string(21, 'x'));
     EXPECT_EQ(row(4), " short LF line");
     EXPECT_EQ(row(5), " the tail");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "programs/tomely-util/tomely_util.h"
+#include "reader/charset.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/tomely_util_reading.h"
 
@@ -33,22 +34,22 @@ TEST(WrapRule, CutsOneDisplayLine) {
         {"a short line ends with its line feed", "abc\r\n", 5, 4, true},
         {"a line feed alone", "\nnext", 1, 0, true},
         {"100 characters of words: after the last blank in 79 bytes", words(100), 75, 74, true},
-        {"100 characters without a blank: 79 bytes", std::string(100, 'x'), 79, 78, true},
-        {"78 letters and CR LF: the CR is the 79th byte", std::string(78, 'x') + "\r\n", 79, 78, true},
+        {"100 characters without a blank: 79 bytes, all shown", std::string(100, 'x'), 79, 79, true},
+        {"78 letters and CR LF: the CR is the 79th byte", std::string(78, 'x') + "\r\n", 79, 79, true},
         {"77 characters and CR LF: 79 bytes, one line", std::string(77, 'x') + "\r\n", 79, 78, true},
         {"78 characters of words and CR LF: the last word moves on", words(78) + "\r\n", 75, 74, true},
-        {"a blank in the first position does not count", " " + std::string(99, 'x'), 79, 78, true},
+        {"a blank in the first position does not count", " " + std::string(99, 'x'), 79, 79, true},
         {"a blank after the first position counts", " " + std::string(9, 'x') + " " + std::string(90, 'x'), 11, 10,
          true},
         {"the 79th byte a blank", std::string(78, 'x') + " yy", 79, 78, true},
-        {"a tab is no blank", std::string(40, '\t') + std::string(60, 'x'), 79, 78, true},
+        {"a tab is no blank", std::string(40, '\t') + std::string(60, 'x'), 79, 79, true},
         {"the line feed as the 79th byte after words", words(78) + "\n", 79, 78, true},
         {"the text after the last line feed", "last words", 10, 10, false},
         {"no bytes", "", 0, 0, false},
     };
     for (const auto& test : cases) {
-        DisplayLineCut cut =
-            cut_display_line(reinterpret_cast<const unsigned char*>(test.bytes.data()), test.bytes.size());
+        DisplayLineCut cut = cut_display_line(charset_pc, reinterpret_cast<const unsigned char*>(test.bytes.data()),
+                                              test.bytes.size(), true);
         EXPECT_EQ(cut.length, test.length) << test.name;
         EXPECT_EQ(cut.shown, test.shown) << test.name;
         EXPECT_EQ(cut.complete, test.complete) << test.name;
@@ -93,10 +94,10 @@ TEST(Index, DocumentsCutIntoDisplayLines) {
     } cases[] = {
         {"three short lines", "one\r\ntwo\r\nthree\r\n", 3, {"one", "two", "three", ""}},
         {"100 characters of words", words(100) + "\r\n", 2, {words(74), words(100).substr(75, 24), ""}},
-        {"100 characters without a blank",
+        {"100 characters without a blank: the first 79 shown whole",
          std::string(100, 'x') + "\r\n",
          2,
-         {std::string(78, 'x'), std::string(21, 'x'), ""}},
+         {std::string(79, 'x'), std::string(21, 'x'), ""}},
         {"78 letters and CR LF take two rows",
          std::string(78, 'x') + "\r\nnext\r\n",
          3,
@@ -141,15 +142,16 @@ TEST(Index, FirstPageIsBlankPastTheDocumentInThePageColour) {
         EXPECT_EQ(first.cells[row * 80], page_colour << 8 | ' ') << "column 0 of row " << row;
 }
 
-TEST(Index, RepaintReadsEachLineAgainWithAll79Bytes) {
-    // The first page cuts a line without a blank before its 79th byte; a
-    // repaint reads the line again from the file and shows all 79.
+TEST(Index, FirstPageAndRepaintShowAll79BytesOfAnUnbrokenLine) {
+    // A line without a blank is cut after its 79th byte; the first page
+    // shows all 79, as a repaint, which reads the line again from the file.
     std::string document = std::string(100, 'x') + "\r\nsecond\r\n";
     SceneResult result = run(reading(document).snap("first").key(ext(scan_home)).snap("repainted").esc());
-    EXPECT_EQ(page_row(result.at("first"), 0), std::string(78, 'x'));
-    EXPECT_EQ(page_row(result.at("repainted"), 0), std::string(79, 'x'));
-    EXPECT_EQ(page_row(result.at("repainted"), 1), std::string(21, 'x'));
-    EXPECT_EQ(page_row(result.at("repainted"), 2), "second");
+    for (const char* snap : {"first", "repainted"}) {
+        EXPECT_EQ(page_row(result.at(snap), 0), std::string(79, 'x')) << snap;
+        EXPECT_EQ(page_row(result.at(snap), 1), std::string(21, 'x')) << snap;
+        EXPECT_EQ(page_row(result.at(snap), 2), "second") << snap;
+    }
 }
 
 TEST(Index, SeparatorAfterTheFirstScreenIsCutAlike) {

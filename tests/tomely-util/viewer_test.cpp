@@ -101,8 +101,8 @@ TEST(TomelyKeys, EscAndTheExtendedCodeOfEscQuit) {
 
 TEST(TomelyKeys, PageDownWritesTheOldLastRowAsTheNewFirst) {
     // The last row is not read again: after PgDn, row 0 is the line the
-    // old row 23 showed, as the loader painted it (an unbroken line's 78
-    // bytes), and rows 1-23 are read again from the file.
+    // old row 23 showed (an unbroken line's 79 bytes), and rows 1-23 are
+    // read again from the file.
     std::string document = numbered_lines(23) + std::string(100, 'x') + "\r\n" + numbered_lines(40, "Next ");
     SceneResult result = run(reading(document).key(ext(scan_page_down)).snap("paged").esc());
     const Screen& paged = result.at("paged");
@@ -114,11 +114,11 @@ TEST(TomelyKeys, PageDownWritesTheOldLastRowAsTheNewFirst) {
 }
 
 TEST(TomelyKeys, UnlistedKeyRepaintsOnlyTheStatusLine) {
-    // The first page shows an unbroken line cut before its 79th byte, as
-    // the loader painted it; only a repaint of the page shows the 79th.
+    // The first page stays as the loader painted it (a line shown whole,
+    // its 79 bytes); the status line is repainted with the line counter.
     std::string document = std::string(100, 'x') + "\r\nsecond\r\n";
     SceneResult result = run(reading(document).key(plain('x')).snap("unlisted").key(ext(scan_up)).snap("up").esc());
-    EXPECT_EQ(page_row(result.at("unlisted"), 0), std::string(78, 'x'));
+    EXPECT_EQ(page_row(result.at("unlisted"), 0), std::string(79, 'x'));
     EXPECT_EQ(result.at("unlisted").shown(24, 53, 62), "LIN#00000");
     EXPECT_EQ(page_row(result.at("up"), 0), std::string(79, 'x'));
 }
