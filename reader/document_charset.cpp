@@ -373,7 +373,7 @@ int document_read_character(DocumentReader* reader) {
             return first;
         if (joins(character.code_point))
             continue;  // a mark with no character before it to join
-        uint8_t code = first < 0x20 ? reader_control(reader, first) : pc_code_showing(character.code_point);
+        uint8_t code = first < 0x20 ? first : pc_code_showing(character.code_point);
         // Marks after the character: each composes with it where the set
         // has the pair, the rest are dropped.
         while (mark_may_follow(reader)) {
@@ -384,7 +384,8 @@ int document_read_character(DocumentReader* reader) {
             note_translated(reader);
             code = pc_code_with_mark(code, next.code_point);
         }
-        return code;
+        // A mark after a control byte may have made the reader convert.
+        return first < 0x20 ? reader_control(reader, first) : code;
     }
 }
 

@@ -3,7 +3,9 @@
 // locale, and a clock before any event) set up the machine; the rest are
 // events, queued in order for the program's input calls. "stdin" items make
 // standard input a pipe (sim_standard_input.cpp). "paste" gives bytes of
-// pasted text (in hex, as "key" does). "signal term", "signal hup" and
+// pasted text (in hex, as "key" does); "typed" characters typed on a UTF-8
+// keyboard (their code points in hex, each the key the terminal gives for
+// it). "signal term", "signal hup" and
 // "signal int" end the program as those signals do, "break" as Ctrl-C;
 // "remove name" takes a file or directory (and all it holds) away, as
 // another program would, when the queue reaches it.
@@ -115,6 +117,20 @@ bool scene_item(const std::string& word, const std::string& rest, std::string* p
             SimEvent event = make_event(SimEventKind::key, static_cast<int>(value));
             event.pasted = true;
             events.push_back(event);
+        }
+    } else if (word == "typed") {
+        // Characters typed on a UTF-8 keyboard, by their code points (in
+        // hex): each gives the key the terminal's decoder gives for it.
+        std::istringstream in(rest);
+        std::string code;
+        while (in >> code) {
+            char* end = nullptr;
+            long value = strtol(code.c_str(), &end, 16);
+            if (*end || code.empty() || value < 0x20 || value > 0x10FFFF)
+                return fail(error, "bad typed character: " + code);
+            int key = pc_code_typed(static_cast<uint32_t>(value));
+            if (key >= 0)
+                events.push_back(make_event(SimEventKind::key, key));
         }
     } else if (word == "text") {
         for (char c : rest)

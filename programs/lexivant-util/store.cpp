@@ -88,7 +88,7 @@ IndexEnd read_into_index(uint16_t charset, Utf8Check* check, uint32_t* position)
         }
         // A pipe's end right after a line end ends the document there, as
         // a file's size does: no empty display line after the last one.
-        if (character.first == cut_end_of_file && cut.column == 0 && n > 0)
+        if (character.first == cut_end_of_file && cut.line_bytes == 0 && n > 0)
             break;
         uint16_t step = cut_character(&cut, character);
         if (step & cut_executable) {

@@ -130,8 +130,8 @@ uint16_t load_document() {
     reader.file = document_file;
     reader.charset = charset_setting();
     document_charset = charset_read(reader);
+    uint16_t stored_converted = 0;  // the stored lines hold the reader's conversion
     while (!failed && n < max_lines) {
-        uint16_t was_converting = reader.converting;
         if (document_read_line(&reader, line_buffer, 128) == 0)
             break;
         if (reader.broken) {
@@ -143,10 +143,12 @@ uint16_t load_document() {
             reader.file = document_file;
             reader.charset = fallback;
             document_charset = fallback;
+            stored_converted = 0;
             continue;
         }
-        if (reader.converting && !was_converting) {
+        if (reader.converting && !stored_converted) {
             convert_stored_lines(n);
+            stored_converted = 1;
             document_charset = charset_read(reader) == charset_pc ? charset_utf8 : charset_read(reader);
         }
         size_t length = strlen(line_buffer);
@@ -165,6 +167,9 @@ uint16_t load_document() {
         }
         n++;
     }
+    // The reader may begin to convert in its last read, which gave no line.
+    if (reader.converting && !stored_converted)
+        convert_stored_lines(n);
     document_charset = charset_read(reader);
 
     mouse_show();

@@ -6,7 +6,9 @@
 // a UTF-8 reader gives the same codes as the translation of the whole, and
 // that an undecided reader gives the bytes as they are unless it translated,
 // and that reading by lines (the quick runs of the full reader's loader)
-// gives what reading character by character gives.
+// gives what reading character by character gives (once what was given
+// before the reader began to convert its controls is made blanks, as the
+// loader does).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,16 +27,27 @@ void check(bool condition, const char* what) {
     }
 }
 
+// What a reader gave, with what it gave before it began to convert made
+// blanks as the loader makes them (convert_controls): the store's view.
+std::string as_stored(std::string codes, size_t converted_from) {
+    convert_controls(&codes[0], converted_from);
+    return codes;
+}
+
 std::string read_all(const uint8_t* data, size_t size, uint16_t charset, DocumentReader* reader) {
     *reader = DocumentReader{};
     reader->file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
     check(reader->file != nullptr, "the bytes open as a stream");
     reader->charset = charset;
     std::string codes;
-    for (int c; (c = document_read_character(reader)) != EOF;)
+    size_t raw = 0;  // codes given before the reader converted
+    for (int c; (c = document_read_character(reader)) != EOF;) {
+        if (!reader->converting)
+            raw = codes.size() + 1;
         codes += static_cast<char>(c);
+    }
     fclose(reader->file);
-    return codes;
+    return as_stored(codes, reader->converting ? raw : 0);
 }
 
 // Every line the reader gives, as the loader asks for them (127 codes at
@@ -45,14 +58,29 @@ std::string read_lines(const uint8_t* data, size_t size, uint16_t charset, Docum
     check(reader->file != nullptr, "the bytes open as a stream");
     reader->charset = charset;
     std::string codes;
+    size_t raw = 0;  // codes of the lines before the one in which the reader began to convert
     char line[128];
     for (size_t got; (got = document_read_line(reader, line, sizeof line)) > 0;) {
         check(got < sizeof line && line[got] == 0, "a line ends with its NUL within its room");
-        check(memchr(line, '\n', got) == nullptr || line[got - 1] == '\n', "a line feed ends a line");
+        if (!reader->converting || charset == charset_pc)
+            check(memchr(line, '\n', got) == nullptr || line[got - 1] == '\n', "a line feed ends a line");
+        if (!reader->converting)
+            raw = codes.size() + got;
         codes.append(line, got);
     }
     fclose(reader->file);
-    return codes;
+    return as_stored(codes, reader->converting ? raw : 0);
+}
+
+// The bytes with the tabs, carriage returns and 1Ah a converting reader
+// gives as blanks made blanks: a control byte is a character of its own
+// in UTF-8, so its translation is what such a reader gives.
+std::string blanked(const uint8_t* data, size_t size) {
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    for (char& c : bytes)
+        if (c == '\t' || c == '\r' || c == 0x1A)
+            c = ' ';
+    return bytes;
 }
 
 }  // namespace
@@ -81,7 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     translated.resize(count);
 
     DocumentReader reader;
-    check(read_all(data, size, charset_utf8, &reader) == translated, "the reader gives the translation");
+    std::string blanks = blanked(data, size);
+    std::string converted(size, '\0');
+    converted.resize(translate_utf8(reinterpret_cast<const unsigned char*>(blanks.data()), size,
+                                    reinterpret_cast<unsigned char*>(&converted[0]), size));
+    check(read_all(data, size, charset_utf8, &reader) == converted, "the reader gives the translation");
     std::string undecided = read_all(data, size, charset_auto, &reader);
     if (!reader.translated)
         check(undecided == std::string(reinterpret_cast<const char*>(data), size), "untranslated bytes as they are");

@@ -55,7 +55,13 @@ void check_lines(const uint8_t* data, size_t size) {
     // characters as PC codes.
     std::string expected(reinterpret_cast<const char*>(data), size);
     if (document_charset == charset_utf8) {
-        size_t count = translate_utf8(data, size, reinterpret_cast<unsigned char*>(&expected[0]), size);
+        // Its tabs, carriage returns and 1Ah stored as blanks.
+        std::string bytes = expected;
+        for (char& c : bytes)
+            if (c == '\t' || c == '\r' || c == 0x1A)
+                c = ' ';
+        size_t count = translate_utf8(reinterpret_cast<const unsigned char*>(bytes.data()), size,
+                                      reinterpret_cast<unsigned char*>(&expected[0]), size);
         expected.resize(count);
     }
     check(joined.size() <= expected.size() && memcmp(joined.data(), expected.data(), joined.size()) == 0,
@@ -82,7 +88,8 @@ void check_first_page() {
         check((cells[0] & 0xFF) == ' ', "column 0 of the page is blank");
         unsigned char first = static_cast<unsigned char>(line_table[row][0]);
         unsigned char shown = static_cast<unsigned char>(cells[1] & 0xFF);
-        bool blank = first == '\t' || first == '\r' || first == '\n' || first == 0x1A;
+        bool blank = document_charset == charset_pc ? first == '\t' || first == '\r' || first == '\n' || first == 0x1A
+                                                    : first == '\n' && line_table[row][1] == 0;
         check(shown == (blank ? ' ' : first), "column 1 shows the line's first byte");
     }
 }
@@ -93,7 +100,7 @@ void check_format_line() {
     for (int line = 0; line <= line_count; line++) {
         format_line(0, line);
         check(strlen(line_buffer) == 128, "a display line is 128 characters");
-        for (int i = 0; i < 128; i++) {
+        for (int i = 0; i < 128 && document_charset == charset_pc; i++) {
             char c = line_buffer[i];
             check(c != '\t' && c != '\r' && c != '\n' && c != 0x1A, "tabs, line ends and 1Ah become blanks");
         }

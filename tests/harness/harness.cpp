@@ -339,6 +339,23 @@ Scene& Scene::type(std::string text) {
     return line("text " + text);
 }
 
+// The code points of the text (well-formed UTF-8), as a "typed" item.
+Scene& Scene::type_utf8(const std::string& text) {
+    std::string item = "typed";
+    for (size_t i = 0; i < text.size();) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        uint32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length && i + k < text.size(); k++)
+            code_point = code_point << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        char number[12];
+        snprintf(number, sizeof number, " %X", code_point);
+        item += number;
+        i += length;
+    }
+    return line(item);
+}
+
 Scene& Scene::paste(std::string text) {
     std::string item = "paste";
     for (char c : text) {

@@ -109,6 +109,7 @@ struct Scene {
     Scene& key(Key press);
     Scene& keys(const std::vector<Key>& presses);  // one after the other
     Scene& type(std::string text);                 // plain keys, one per character
+    Scene& type_utf8(const std::string& text);     // UTF-8 text typed on a UTF-8 keyboard, a key per character
     Scene& paste(std::string text);                // pasted text, as a bracketed paste ("\n" an Enter)
     Scene& esc();
     Scene& enter();

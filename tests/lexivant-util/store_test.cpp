@@ -72,6 +72,65 @@ TEST(CuttingRule, DisplayLinesOfDocuments) {
     }
 }
 
+// A UTF-8 document is cut by characters: a display line ends once it shows
+// 81, never inside one, the marks of its last letter with it.
+TEST(CuttingRule, Utf8DocumentsAreCutByCharacters) {
+    const std::string e_acute = "\xC3\xA9";        // two bytes
+    const std::string box = "\xE2\x94\x80";        // three bytes
+    const std::string smile = "\xF0\x9F\x98\x80";  // four bytes
+    const std::string acute_mark = "\xCC\x81";     // a combining mark, no cell
+    struct {
+        const char* name;
+        std::string document;
+        std::vector<int> lengths;  // in bytes
+        int long_lines;
+    } cases[] = {
+        {"80 letters and a two-byte character: 81 characters, one line", chars(80) + e_acute + "yz\n", {82, 3}, 1},
+        {"the two-byte character on the boundary stays whole", chars(79) + e_acute + e_acute + "\n", {83, 1}, 1},
+        {"40 Cyrillic letters and CR LF: 82 bytes, one line, not long",
+         [] {
+             std::string line;
+             for (int i = 0; i < 40; i++)
+                 line += "\xD0\xA3";
+             return line + "\r\n";
+         }(),
+         {82},
+         0},
+        {"81 three-byte characters",
+         [&] {
+             std::string line;
+             for (int i = 0; i < 82; i++)
+                 line += box;
+             return line + "\n";
+         }(),
+         {243, 4},
+         1},
+        {"81 four-byte characters",
+         [&] {
+             std::string line;
+             for (int i = 0; i < 82; i++)
+                 line += smile;
+             return line + "\n";
+         }(),
+         {324, 5},
+         1},
+        {"a mark after the 81st letter stays with it", chars(81) + acute_mark + "next\n", {83, 5}, 1},
+        {"a mark takes no cell", chars(40) + "e" + acute_mark + chars(37) + "\r\n", {82}, 0},
+        {"a byte-order mark takes no cell", "\xEF\xBB\xBF" + chars(79) + "\r\n", {84}, 1},
+        {"78 characters, one of two bytes, and CR LF", chars(77) + e_acute + "\r\n", {81}, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        CutDocument cut = cut_document(test.document, charset_utf8);
+        std::vector<int> lengths;
+        for (size_t i = 0; i + 1 < cut.offsets.size(); i++)
+            lengths.push_back(cut.offsets[i + 1] - cut.offsets[i]);
+        EXPECT_EQ(lengths, test.lengths);
+        EXPECT_EQ(cut.long_lines, test.long_lines);
+        EXPECT_EQ(cut_of(test.document).lengths.size() >= lengths.size(), true) << "bytes never give fewer lines";
+    }
+}
+
 TEST(CuttingRule, ColonTitlesStartAPhysicalLine) {
     struct {
         const char* name;

@@ -205,6 +205,89 @@ TEST(DocumentCharset, TypographicCharactersAsTheNearestPcCharacter) {
     }
 }
 
+// Letters the set lacks show as the PC form of their base letter, by the
+// decompositions of the Unicode data; letters of scripts the set does not
+// have show as the square.
+TEST(DocumentCharset, LettersTheSetLacksShowAsTheirBaseLetter) {
+    struct {
+        const char* what;
+        std::string utf8;
+        std::string shown;
+    } cases[] = {
+        {"Czech",
+         "Ond\xC5\x99"
+         "ej Nov\xC3\xBD, P\xC5\x99\xC3\xADli\xC5\xA1 \xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88",
+         "Ondrej Novy, Pr\xA1lis zlutoucky kun"},
+        {"Polish, with the letters a decomposition does not take apart",
+         "\xC5\x81\xC3\xB3\x64\xC5\xBA, Wroc\xC5\x82\x61w, g\xC4\x99\xC5\x9Bl\xC4\x85",
+         "L\xA2"
+         "dz, Wroclaw, gesla"},
+        {"Turkish",
+         "\xC4\xB0stanbul, \xC4\xB1\xC4\x9F"
+         "d\xC4\xB1r, \xC5\x9E"
+         "i\xC5\x9Fli, \xC3\x87"
+         "a\xC4\x9Flayan",
+         "Istanbul, igdir, Sisli, \x80"
+         "aglayan"},
+        {"Romanian and Croatian",
+         "Timi\xC8\x99oara, \xC4\x90ur\xC4\x91"
+         "a",
+         "Timisoara, Durda"},
+        {"Vietnamese: the marks the set has stay", "Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t, H\xC3\xA0 N\xE1\xBB\x99i",
+         "Ti\x88ng Vi\x88t, H\x85 N\x93i"},
+        {"full-width forms", "\xEF\xBC\xA1\xEF\xBC\xA2\xEF\xBC\x91\xEF\xBC\x83", "AB1#"},
+        {"Greek: the letters the set has, with their accents taken off",
+         "\xCE\xB1\xCE\xAC \xCE\xA3\xCF\x83 \xCE\xA9\xE2\x84\xA6 \xCE\xBC\xCE\xB2 \xCE\xB3",
+         "\xE0\xE0 \xE4\xE5 \xEA\xEA \xE6\xE1 \xFE"},
+        {"Cyrillic as the square", "\xD0\xA3\xD1\x80\xD0\xBE\xD0\xBA 1.2", "\xFE\xFE\xFE\xFE 1.2"},
+        {"a letter and its marks written apart",
+         "e\xCC\x8C"
+         "e\xCC\x81"
+         "a\xCC\xA3\xCC\x82",
+         "e\x82\x83"},
+        {"a symbol with a mark is no letter: a not-equal sign stays the square", "\xE2\x89\xA0", "\xFE"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(translated(c.utf8), c.shown) << c.what;
+}
+
+// The characters the PC set shows among its control codes' glyphs show as
+// those glyphs; the bracket pieces and angle brackets of man pages as the
+// nearest PC character.
+TEST(DocumentCharset, ControlCodeGlyphsAndTheNearestForms) {
+    struct {
+        uint32_t code_point;
+        uint8_t code;
+    } cases[] = {
+        {0x263A, 0x01}, {0x263B, 0x02}, {0x2665, 0x03}, {0x2666, 0x04}, {0x2663, 0x05}, {0x2660, 0x06}, {0x2022, 0x07},
+        {0x266A, 0x0D}, {0x266B, 0x0E}, {0x263C, 0x0F}, {0x25BA, 0x10}, {0x25C4, 0x11}, {0x2195, 0x12}, {0x203C, 0x13},
+        {0x00B6, 0x14}, {0x00A7, 0x15}, {0x2191, 0x18}, {0x2193, 0x19}, {0x2192, 0x1A}, {0x2190, 0x1B}, {0x2194, 0x1D},
+        {0x25B2, 0x1E}, {0x25BC, 0x1F}, {0x2302, 0x7F}, {0x23AA, 0xB3}, {0x239C, 0xB3}, {0x239F, 0xB3}, {0x27E8, '<'},
+        {0x27E9, '>'},  {0x2329, '<'},  {0x232A, '>'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << c.code_point);
+        EXPECT_EQ(translated(utf8_of(c.code_point)), std::string(1, static_cast<char>(c.code)));
+        unsigned char shown[4];
+        std::string text = "a" + utf8_of(c.code_point) + "\t";
+        size_t count = translate_text(charset_utf8, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                                      shown, sizeof shown, controls_as_blanks);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(shown), count),
+                  std::string("a") + static_cast<char>(c.code) + " ")
+            << "a glyph stays where the file's control bytes are blanks";
+    }
+}
+
+// Latin-1 documents through the same table: a letter the set has as its
+// glyph, one it lacks as its base letter, Windows-1252's punctuation.
+TEST(DocumentCharset, Latin1DocumentsShowTheirLetters) {
+    const std::string latin1 = "abw\xE4rts \xC0 \xF5 \x93quoted\x94 \x80 \x95\t";
+    unsigned char shown[64];
+    size_t count = translate_text(charset_latin1, reinterpret_cast<const unsigned char*>(latin1.data()), latin1.size(),
+                                  shown, sizeof shown, controls_as_blanks);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(shown), count), "abw\x84rts A o \"quoted\" \xFE \x07 ");
+}
+
 TEST(DocumentCharset, TranslationStopsStoringAtTheRoomGiven) {
     const std::string utf8 = "caf\xC3\xA9 au lait";
     unsigned char out[4] = {};

@@ -297,3 +297,55 @@ TEST(Utf8Documents, EditionPrintsWhatItShows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Russian document: only line 5 holds "Урок 1.2"; line 2 holds " 1.2"
+// after other letters, the match a field without the Cyrillic letters
+// would find.
+const std::string russian_document =
+    "\xD0\x92\xD0\xB2\xD0\xB5\xD0\xB4\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xB5\n"  // Введение
+    " text\n"
+    " \xD1\x81\xD0\xBC. 1.2 and more\n"  // см. 1.2
+    " Ond\xC5\x99"
+    "ej Nov\xC3\xBD\n"  // Ondřej Nový
+    " more text\n"
+    " \xD0\xA3\xD1\x80\xD0\xBE\xD0\xBA 1.2 here\n"  // Урок 1.2
+    " end\n";
+
+TEST(Utf8Documents, FindKeepsTypedCharactersOutsideThePcSet) {
+    for (const ProgramCase& program : programs) {
+        SCOPED_TRACE(program.program);
+        bool tomely = std::string(program.program) == "tomely-util";
+        Scene scene = Scene(program.program).file("DOC.TXT", russian_document).arg("DOC.TXT");
+        scene.type("f").type_utf8("\xD0\xA3\xD1\x80\xD0\xBE\xD0\xBA");  // Урок
+        if (tomely)
+            scene.key(ext(scan_right)).type("1.2");  // its field takes no blank: Right moves over one
+        else
+            scene.type(" 1.2");
+        scene.snap("typed").enter().snap("found").esc().esc();
+        SceneResult result = run(scene);
+        EXPECT_EQ(result.at("typed").shown(24, 6, 14), "\xFE\xFE\xFE\xFE 1.2") << "every letter stands in the field";
+        const Screen& found = result.at("found");
+        EXPECT_EQ(found.shown(0, 1), " \xFE\xFE\xFE\xFE 1.2 here") << found.picture();
+        for (int column = 1; column <= 10; column++)
+            EXPECT_EQ(found.attr(column, 0) == program.mark, column >= 2 && column <= 9) << "column " << column;
+    }
+}
+
+TEST(Utf8Documents, FindMatchesTheBaseLetterShown) {
+    // A typed r with caron is the r the page shows, and so is a typed r.
+    for (const ProgramCase& program : programs) {
+        for (const char* typed : {"Ond\xC5\x99"
+                                  "ej",
+                                  "Ondrej"}) {
+            SCOPED_TRACE(std::string(program.program) + ", " + typed);
+            Scene scene = Scene(program.program).file("DOC.TXT", russian_document).arg("DOC.TXT");
+            scene.type("f").type_utf8(typed).enter().snap("found").esc().esc();
+            SceneResult result = run(scene);
+            EXPECT_EQ(result.at("found").shown(0, 1), " Ondrej Novy");
+        }
+    }
+}
+
+}  // namespace
