@@ -199,11 +199,11 @@ constexpr size_t lingering_print_commands = 8;  // print commands still at work 
 extern volatile sig_atomic_t term_child_pid;
 // The printout open on the printer device, or null.
 extern PrinterStream* term_open_printer;
-// The print command of the open printout while it runs (the leader of a
-// session of its own), or 0.
+// The guard of the open printout's print command while it runs (the
+// leader of the session and process group the command runs in), or 0.
 extern volatile sig_atomic_t term_print_command_pid;
-// Print commands that had their whole printout and had not ended when it
-// was closed, reaped when they have (0 for a free entry).
+// The guards of print commands that had their whole printout and had not
+// ended when it was closed, reaped when they have (0 for a free entry).
 extern int term_lingering_print_commands[lingering_print_commands];
 
 // ---- Trace ------------------------------------------------------------------
