@@ -479,7 +479,9 @@ void on_guarded_child_ended(int) {}
     for (int signal_number = 1; signal_number < NSIG; signal_number++)
         signal(signal_number, SIG_DFL);
     reset_child_signals();
-    setsid();
+    // The group the guard ends is its own, never this program's.
+    if (setsid() < 0)
+        _exit(127);
     dup2(input, STDIN_FILENO);
     int null_fd = open("/dev/null", O_WRONLY);
     if (null_fd >= 0) {
