@@ -252,6 +252,22 @@ int dos_truename(const char* name, char* buffer, size_t size);
 
 // ---- DOS files and devices --------------------------------------------------
 
+// Function 60h (truename) for the name of a file the program keeps its own
+// data in (LEXIVANT.PRF), as the system's rule for links in shared
+// directories lets a program follow links, whatever the system's own
+// setting: a link that sits in a directory that everyone may write and
+// whose sticky bit keeps each entry its owner's (/tmp, a class's shared
+// directory) is followed only when it belongs to the user or to that
+// directory's owner, since anyone else may have planted it there to lead
+// to a file of the user's. Every link on the way counts, the links a link
+// leads to included. The name given back has no link left in it, each one
+// replaced by what it leads to; it is relative to the current directory
+// where the name is and no link led elsewhere. Returns 0 on success,
+// dos_access_denied when a link on the way may not be followed, and
+// another non-zero code when nothing has the name or the path does not
+// fit.
+int dos_trusted_truename(const char* name, char* buffer, size_t size);
+
 // A C stream on the real file system. A mode with "b" reads and writes bytes
 // as they are; without it, output line ends become CR LF and input accepts
 // CR LF and LF, as DOS text streams do. A stream opened to read ("r"), or to
@@ -259,7 +275,11 @@ int dos_truename(const char* name, char* buffer, size_t size);
 // for a regular file alone (never a directory, FIFO or device: null with
 // errno EISDIR for a directory, ENOTSUP for the others), and reads the file
 // as it is at each seek: nothing read before a seek is given again after
-// it, so a file that changed is never read from what the stream held.
+// it, so a file that changed is never read from what the stream held. A
+// stream to write over a file ("r+") is the entry of that name itself,
+// never one a link there leads to (null, errno ELOOP): the caller names
+// the file, as dos_trusted_truename gives it, so that no link put in its
+// place since is followed.
 FILE* dos_fopen(const char* name, const char* mode);
 
 // Functions 42h and 3Fh together (move the handle's file pointer, read

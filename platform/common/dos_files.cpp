@@ -3,7 +3,8 @@
 // CR LF and LF alike. Every stream is a C stream (fopencookie), so the
 // programs use the standard stream calls on it. Also the file services
 // around them: attributes, a new file of a unique name, rename, delete and
-// the end of a file written over in place; and the standard input as a
+// the end of a file written over in place, the name a name leads to
+// through the links that may be followed; and the standard input as a
 // document, read once from its pipe and kept in a private file of the
 // program's own.
 #include <fcntl.h>
@@ -371,6 +372,119 @@ int dos_set_attributes(const char* name, const DosAttributes& attributes) {
     return chmod(name, attributes.access & 07777) == 0 ? 0 : -1;
 }
 
+namespace {
+
+// The links one name may pass through, as the system counts them.
+constexpr int link_limit = 40;
+
+// Whether the link (its own status, as lstat gives it) in the directory may
+// be followed: it is the user's, its directory is not both open to all to
+// write and sticky, or it belongs to the directory's owner.
+bool link_may_be_followed(const struct stat& link, const char* directory) {
+    struct stat parent;
+    if (stat(directory, &parent) != 0)
+        return false;
+    if (link.st_uid == geteuid())
+        return true;
+    if ((parent.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
+        return true;
+    return link.st_uid == parent.st_uid;
+}
+
+// Drops the last entry of a walked path, for "..": every entry of it is a
+// directory and no link, so its ".." is the entry before it. "/" stays;
+// a relative path that has only ".." entries left (or none) gets one more.
+void walk_up(char* done, size_t* length) {
+    if (*length == 1 && done[0] == '/')
+        return;
+    const char* slash = strrchr(done, '/');
+    const char* last = slash ? slash + 1 : done;
+    if (*length == 0 || strcmp(last, "..") == 0) {
+        *length += static_cast<size_t>(snprintf(done + *length, 4, "%s..", *length ? "/" : ""));
+        return;
+    }
+    *length = slash == done ? 1 : slash ? static_cast<size_t>(slash - done) : 0;
+    done[*length] = 0;
+}
+
+}  // namespace
+
+// The name is walked entry by entry, as the system walks it: 'done' is
+// the part walked so far (no link in it), 'rest' what is still to walk; a
+// link's text takes its place at the front of the rest.
+int dos_trusted_truename(const char* name, char* buffer, size_t size) {
+    constexpr size_t room = 4096;
+    char rest[room];
+    char done[room + 4];
+    char candidate[2 * room];
+    char target[room];
+    if (snprintf(rest, sizeof rest, "%s", name) >= static_cast<int>(sizeof rest))
+        return dos_path_not_found;
+    size_t done_length = name[0] == '/' ? 1 : 0;
+    snprintf(done, sizeof done, "%s", done_length ? "/" : "");
+    int links = 0;
+    size_t at = 0;
+    for (;;) {
+        while (rest[at] == '/')
+            at++;
+        if (!rest[at])
+            break;
+        size_t end = at + strcspn(rest + at, "/");
+        size_t length = end - at;
+        if (length == 1 && rest[at] == '.') {
+            at = end;
+            continue;
+        }
+        if (length == 2 && rest[at] == '.' && rest[at + 1] == '.') {
+            if (done_length + 3 >= room)
+                return dos_path_not_found;
+            walk_up(done, &done_length);
+            at = end;
+            continue;
+        }
+        const char* separator = done_length == 0 || done[done_length - 1] == '/' ? "" : "/";
+        int made =
+            snprintf(candidate, sizeof candidate, "%s%s%.*s", done, separator, static_cast<int>(length), rest + at);
+        if (made < 0 || static_cast<size_t>(made) >= room)
+            return dos_path_not_found;
+        struct stat entry;
+        if (lstat(candidate, &entry) != 0)
+            return 2;  // file not found
+        if (S_ISLNK(entry.st_mode)) {
+            if (++links > link_limit)
+                return dos_path_not_found;
+            if (!link_may_be_followed(entry, done_length ? done : "."))
+                return dos_access_denied;
+            ssize_t text_length = readlink(candidate, target, sizeof target);
+            if (text_length <= 0 || static_cast<size_t>(text_length) >= sizeof target)
+                return dos_path_not_found;
+            target[text_length] = 0;
+            // The link's text, then what followed the link.
+            if (snprintf(candidate, sizeof candidate, "%s%s", target, rest + end) >= static_cast<int>(sizeof rest))
+                return dos_path_not_found;
+            memcpy(rest, candidate, strlen(candidate) + 1);
+            at = 0;
+            // A relative text is read in the link's own directory.
+            if (target[0] == '/') {
+                done_length = 1;
+                snprintf(done, sizeof done, "/");
+            }
+            continue;
+        }
+        if (rest[end] && !S_ISDIR(entry.st_mode))
+            return dos_path_not_found;
+        memcpy(done, candidate, static_cast<size_t>(made) + 1);
+        done_length = static_cast<size_t>(made);
+        at = end;
+    }
+    const char* result = done_length ? done : ".";
+    size_t result_length = strlen(result);
+    if (result_length >= size)
+        return dos_path_not_found;
+    memcpy(buffer, result, result_length + 1);
+    return 0;
+}
+
 FILE* dos_fopen(const char* name, const char* mode) {
     char binary_mode[8];
     size_t length = 0;
@@ -384,7 +498,8 @@ FILE* dos_fopen(const char* name, const char* mode) {
     if (binary_mode[0] == 'r') {
         // A stream to read or to write over is a regular file only: opening
         // a FIFO or a device could block, and a directory reads as nothing.
-        int access = binary_mode[1] == '+' ? O_RDWR : O_RDONLY;
+        // One to write over is never opened through a link.
+        int access = binary_mode[1] == '+' ? O_RDWR | O_NOFOLLOW : O_RDONLY;
         int fd = open(name, access | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return nullptr;

@@ -30,7 +30,8 @@ constexpr size_t pending_input_size = 512;    // terminal bytes read but not yet
 constexpr size_t output_buffer_size = 65536;  // one presentation; a full repaint fits
 constexpr int escape_timeout_ms = 50;         // a lone Esc is told from a sequence after this
 constexpr int paste_quiet_ms = 500;           // a paste without its end marker ends after this quiet
-constexpr int drain_timeout_ms = 200;         // how long the end waits for the cursor report
+constexpr int drain_quiet_ms = 100;           // leaving, input is drained until it has been quiet this long
+constexpr int drain_timeout_ms = 300;         // and for this long at most
 constexpr int end_write_ms = 500;             // how long an end on a signal waits for a terminal that does not read
 
 // ---- Start-up facts ---------------------------------------------------------
@@ -198,11 +199,11 @@ constexpr size_t lingering_print_commands = 8;  // print commands still at work 
 extern volatile sig_atomic_t term_child_pid;
 // The printout open on the printer device, or null.
 extern PrinterStream* term_open_printer;
-// The print command of the open printout while it runs (the leader of a
-// session of its own), or 0.
+// The guard of the open printout's print command while it runs (the
+// leader of the session and process group the command runs in), or 0.
 extern volatile sig_atomic_t term_print_command_pid;
-// Print commands that had their whole printout and had not ended when it
-// was closed, reaped when they have (0 for a free entry).
+// The guards of print commands that had their whole printout and had not
+// ended when it was closed, reaped when they have (0 for a free entry).
 extern int term_lingering_print_commands[lingering_print_commands];
 
 // ---- Trace ------------------------------------------------------------------

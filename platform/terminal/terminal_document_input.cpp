@@ -80,7 +80,8 @@ bool term_take_controlling_terminal() {
 }
 
 // The bytes as they are: the copy is the document, not what the screen
-// shows of it.
+// shows of it. A copy that fails says why: a document that cannot be read
+// (to its end) or a standard output that cannot be written (full, closed).
 int term_copy_document(const char* name) {
     int fd = STDIN_FILENO;
     FILE* file = nullptr;
@@ -92,27 +93,37 @@ int term_copy_document(const char* name) {
         }
     }
     char buffer[65536];
+    int status = 0;
     for (;;) {
         size_t got;
+        bool failed;
         if (file) {
             got = fread(buffer, 1, sizeof buffer, file);
+            failed = got == 0 && ferror(file);
         } else {
             ssize_t read_now = read(fd, buffer, sizeof buffer);
             if (read_now < 0 && errno == EINTR)
                 continue;
             got = read_now > 0 ? static_cast<size_t>(read_now) : 0;
+            failed = read_now < 0;
+        }
+        if (failed) {
+            fprintf(stderr, "%s: %s: cannot be read: %s\n", term_program_name, file ? name : "standard input",
+                    strerror(errno));
+            status = 1;
+            break;
         }
         if (got == 0)
             break;
         if (!term_write_fd(STDOUT_FILENO, buffer, got)) {
-            if (file)
-                fclose(file);
-            return 1;
+            fprintf(stderr, "%s: standard output: %s\n", term_program_name, strerror(errno));
+            status = 1;
+            break;
         }
     }
     if (file)
         fclose(file);
-    return 0;
+    return status;
 }
 
 bool backend_standard_input_is_document() {

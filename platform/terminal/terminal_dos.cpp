@@ -28,7 +28,8 @@
 
 struct PrinterStream {
     int fd;         // where the print stream goes (non-blocking); -1 for no printer
-    pid_t pid;      // the print command while it runs, or 0
+    pid_t pid;      // the print command's guard while it runs, or 0
+    int lifeline;   // the write end of the guard's lifeline while it runs, or -1
     bool off_line;  // a write failed: nothing more of this printout reaches the printer
     bool pc_text;   // the program writes code page 437 (else a document's own bytes)
 };
@@ -317,11 +318,33 @@ void let_print_command_linger(pid_t pid) {
         }
 }
 
+// Closes the guard's lifeline: with no word on it first, the guard ends
+// the print command's whole group.
+void close_lifeline(PrinterStream* printer) {
+    if (printer->lifeline >= 0) {
+        close(printer->lifeline);
+        printer->lifeline = -1;
+    }
+}
+
+// Tells the guard that the print command had its whole printout and may
+// finish it on its own, then closes the lifeline.
+void let_print_command_finish(PrinterStream* printer) {
+    if (printer->lifeline >= 0) {
+        ssize_t ignored = write(printer->lifeline, "f", 1);
+        (void)ignored;
+    }
+    close_lifeline(printer);
+}
+
 // The print command of an abandoned printout ended with all it started
-// (its session's process group): a part of a printout is no print job.
-void end_print_command(pid_t pid) {
+// (its guard's process group): a part of a printout is no print job. The
+// guard ends the group once its lifeline closes; the signals here end it
+// also when the guard is gone.
+void end_print_command(PrinterStream* printer) {
+    pid_t pid = printer->pid;
+    close_lifeline(printer);
     kill(-pid, SIGTERM);
-    kill(pid, SIGTERM);
     if (child_ends_within(pid, print_command_end_ms / 2))
         return;
     kill(-pid, SIGKILL);
@@ -412,13 +435,16 @@ int printer_close(void* cookie) {
         result = -1;
     if (printer->pid > 0) {
         int status = 0;
-        if (printer->off_line)
-            end_print_command(printer->pid);
-        else if (!child_ends_within(printer->pid, print_command_end_ms, &status))
+        if (printer->off_line) {
+            end_print_command(printer);
+        } else if (!child_ends_within(printer->pid, print_command_end_ms, &status)) {
+            let_print_command_finish(printer);
             let_print_command_linger(printer->pid);
-        else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             result = -1;
+        }
     }
+    close_lifeline(printer);
     if (term_open_printer == printer) {
         term_open_printer = nullptr;
         term_print_command_pid = 0;
@@ -427,33 +453,122 @@ int printer_close(void* cookie) {
     return result;
 }
 
-// Starts the print command with its input from a pipe and its output thrown
-// away, in a session of its own without the terminal, so that nothing of
-// it (not even what it writes to /dev/tty) can draw over the screen;
-// returns the pipe's write end, which does not block.
-int start_print_command(const char* command, pid_t* pid) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        return -1;
-    *pid = fork();
-    if (*pid == 0) {
-        reset_child_signals();
-        setsid();
-        dup2(fds[0], STDIN_FILENO);
-        int null_fd = open("/dev/null", O_WRONLY);
-        if (null_fd >= 0) {
-            dup2(null_fd, STDOUT_FILENO);
-            dup2(null_fd, STDERR_FILENO);
-        }
+// The guard's lifeline, in the guard.
+constexpr int guard_lifeline_fd = 3;
+
+// A child of the guard ended: the guard's wait for its lifeline returns.
+void on_guarded_child_ended(int) {}
+
+// The guard of a print command: a child of this program that leads a
+// session and process group of its own, without the terminal, and runs
+// the command (/bin/sh -c) in it, its input from the print stream's pipe
+// and its output thrown away, so that nothing of it (not even what it
+// writes to /dev/tty) can draw over the screen. The command and all it
+// starts are in the group. The guard watches its lifeline, a pipe whose
+// write end this program alone holds: a word on it (the whole printout
+// was taken) lets the command finish on its own, and the guard leaves;
+// its end without a word (this program ended, however it ended, SIGKILL
+// included, or gave the printout up) ends the whole group: SIGTERM, and
+// once the command has ended (print_command_end_ms / 2 at most) SIGKILL,
+// the guard with it. Otherwise the guard ends when the command does, with
+// its status. The kernel tells the guard of the end by closing the pipe,
+// so no end can slip past it. Ignoring SIGTERM, the guard outlives a
+// SIGTERM to its group until the command has ended.
+[[noreturn]] void run_print_guard(const char* command, int input, int lifeline) {
+    // None of this program's handlers: the guard is no reader.
+    for (int signal_number = 1; signal_number < NSIG; signal_number++)
+        signal(signal_number, SIG_DFL);
+    reset_child_signals();
+    // The group the guard ends is its own, never this program's.
+    if (setsid() < 0)
+        _exit(127);
+    dup2(input, STDIN_FILENO);
+    int null_fd = open("/dev/null", O_WRONLY);
+    if (null_fd >= 0) {
+        dup2(null_fd, STDOUT_FILENO);
+        dup2(null_fd, STDERR_FILENO);
+    }
+    // The lifeline in its place, and nothing else of this program's open
+    // (the print stream's write end among them, whose close ends the
+    // printout for the command).
+    if (lifeline != guard_lifeline_fd && dup3(lifeline, guard_lifeline_fd, O_CLOEXEC) < 0)
+        _exit(127);
+    fcntl(guard_lifeline_fd, F_SETFD, FD_CLOEXEC);
+    closefrom(guard_lifeline_fd + 1);
+
+    signal(SIGTERM, SIG_IGN);
+    struct sigaction child_ended;
+    memset(&child_ended, 0, sizeof child_ended);
+    child_ended.sa_handler = on_guarded_child_ended;
+    sigemptyset(&child_ended.sa_mask);
+    sigaction(SIGCHLD, &child_ended, nullptr);
+    sigset_t child_signal;
+    sigset_t waiting;
+    sigemptyset(&child_signal);
+    sigaddset(&child_signal, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &child_signal, &waiting);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGTERM, SIG_DFL);
+        signal(SIGCHLD, SIG_DFL);
+        sigprocmask(SIG_SETMASK, &waiting, nullptr);
         execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
         _exit(127);
     }
+    if (pid < 0)
+        _exit(127);
+    // The command's input is the command's alone: once it closes it, the
+    // printout's writes fail.
+    close(STDIN_FILENO);
+    for (;;) {
+        int status = 0;
+        bool ended = waitpid(pid, &status, WNOHANG) == pid;
+        // Once the command has ended, only a lifeline already closed counts
+        // (what the command left in the group goes with this program).
+        pollfd watch = {guard_lifeline_fd, POLLIN, 0};
+        int ready = ended ? poll(&watch, 1, 0) : ppoll(&watch, 1, nullptr, &waiting);
+        char word = 0;
+        ssize_t got = ready > 0 ? read(guard_lifeline_fd, &word, 1) : -1;
+        if (got == 0) {
+            kill(0, SIGTERM);
+            sigprocmask(SIG_SETMASK, &waiting, nullptr);
+            if (!ended)
+                child_ends_within(pid, print_command_end_ms / 2);
+            kill(0, SIGKILL);
+        }
+        if (got == 1)
+            _exit(0);
+        if (ended)
+            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    }
+}
+
+// Starts the print command under its guard (run_print_guard); returns the
+// print stream pipe's write end, which does not block, with the guard's pid
+// and the write end of its lifeline.
+int start_print_command(const char* command, pid_t* pid, int* lifeline) {
+    int fds[2];
+    int life[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return -1;
+    if (pipe2(life, O_CLOEXEC) != 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return -1;
+    }
+    *pid = fork();
+    if (*pid == 0)
+        run_print_guard(command, fds[0], life[0]);
     close(fds[0]);
+    close(life[0]);
     if (*pid < 0) {
         close(fds[1]);
+        close(life[1]);
         *pid = 0;
         return -1;
     }
+    *lifeline = life[1];
     fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
     return fds[1];
 }
@@ -512,13 +627,14 @@ FILE* dos_printer_open(bool pc_text) {
         return nullptr;
     printer->fd = -1;
     printer->pid = 0;
+    printer->lifeline = -1;
     printer->off_line = false;
     printer->pc_text = pc_text;
     const char* setting = getenv("LEXIVANT_PRINTER");
     if (!setting && on_path("lpr"))
         setting = "|lpr";
     if (setting && setting[0] == '|')
-        printer->fd = start_print_command(setting + 1, &printer->pid);
+        printer->fd = start_print_command(setting + 1, &printer->pid, &printer->lifeline);
     else if (setting && setting[0])
         printer->fd = open(setting, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
 
@@ -547,7 +663,7 @@ void term_abandon_printout() {
         printer->fd = -1;
     }
     if (printer->pid > 0) {
-        end_print_command(printer->pid);
+        end_print_command(printer);
         printer->pid = 0;
     }
     term_print_command_pid = 0;
@@ -564,11 +680,11 @@ void term_end_other_programs_from_signal() {
         kill(child, SIGHUP);
         kill(child, SIGCONT);
     }
+    // The print command's guard ignores SIGTERM and ends the rest of its
+    // group once this program has ended (its lifeline closes).
     pid_t print_command = term_print_command_pid;
-    if (print_command > 0) {
+    if (print_command > 0)
         kill(-print_command, SIGTERM);
-        kill(print_command, SIGTERM);
-    }
 }
 
 int dos_printer_close(FILE* printer) {

@@ -46,6 +46,25 @@ constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSY
 constexpr const char* mouse_terminals[] = {"xterm",     "screen", "tmux", "rxvt",    "vte",   "gnome",  "konsole",
                                            "alacritty", "kitty",  "foot", "wezterm", "putty", "mintty", "st-"};
 
+// Makes sure descriptors 0, 1 and 2 are open before anything is opened, so
+// that nothing the program opens takes one of their numbers (a document
+// opened as standard output, a file written as standard error). One that
+// is closed is opened on /dev/null the other way round (standard input
+// for writing, the outputs for reading): using it still fails as using a
+// closed one does, so a copy to a closed standard output is an error that
+// says so.
+void open_standard_descriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        int opened = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
 // Whether the locale's characters are UTF-8. The first of LC_ALL, LC_CTYPE
 // and LANG that is set names the locale. A name with a character set
 // ("de_DE.UTF-8", "C.utf8", "en_US.ISO-8859-1@euro") says it at once, as
@@ -278,6 +297,7 @@ void dos_exit(int status) {
 }
 
 int main(int argc, char** argv) {
+    open_standard_descriptors();
     // Only the character set of the locale matters (glyphs out, typed
     // characters in); the program writes numbers and times itself.
     term_utf8_locale = locale_is_utf8();

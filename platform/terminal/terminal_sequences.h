@@ -29,9 +29,6 @@ constexpr char seq_paste_mode_on[] = "\x1b[?2004h";
 // bracketed paste), attributes reset and autowrap on. The cursor and the
 // screen are given back by their own sequences.
 constexpr char seq_modes_off[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?2004l\x1b[0m\x1b[?7h";
-// Asks for the cursor position; the terminal answers ESC [ row ; column R
-// after everything it sent before.
-constexpr char seq_cursor_report_request[] = "\x1b[6n";
 
 // ---- Drawing ----------------------------------------------------------------
 

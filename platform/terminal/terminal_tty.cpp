@@ -70,74 +70,46 @@ void set_input_modes(const struct termios* modes) {
     tcsetattr(STDIN_FILENO, TCSANOW, modes);
 }
 
-// One byte further through a cursor position report (ESC [ n ; m R):
-// the state after `state` bytes of it matched; cursor_report_done at its end.
-constexpr int cursor_report_done = 6;
-int cursor_report_step(int state, uint8_t byte) {
-    bool digit = byte >= '0' && byte <= '9';
-    if (state == 1 && byte == '[')
-        return 2;
-    if ((state == 2 || state == 3) && digit)
-        return 3;
-    if (state == 3 && byte == ';')
-        return 4;
-    if ((state == 4 || state == 5) && digit)
-        return 5;
-    if (state == 5 && byte == 'R')
-        return cursor_report_done;
-    return byte == 0x1B ? 1 : 0;
+// How long the drain may still wait for the terminal's next byte: until
+// it has been quiet for drain_quiet_ms since 'quiet_from', and never past
+// 'deadline' (monotonic microseconds); 0 when the wait is over.
+int drain_wait_ms(int64_t quiet_from, int64_t deadline) {
+    int64_t now = term_monotonic_us();
+    int64_t until = std::min<int64_t>(quiet_from + drain_quiet_ms * 1000, deadline);
+    return until <= now ? 0 : static_cast<int>((until - now + 999) / 1000);
 }
 
-// Removes the first cursor position report from the bytes; returns whether
-// there was one. A report holds one ESC, so the first to end is the first
-// to start.
-bool take_cursor_report(uint8_t* data, size_t* length) {
-    int state = 0;
-    size_t start = 0;
-    for (size_t i = 0; i < *length; i++) {
-        state = cursor_report_step(state, data[i]);
-        if (state == 1) {
-            start = i;
-        } else if (state == cursor_report_done) {
-            memmove(data + start, data + i + 1, *length - i - 1);
-            *length -= i + 1 - start;
-            return true;
-        }
-    }
-    return false;
-}
-
-// The drain of a signal handler: asks for the cursor position and drops
-// input until the answer (or drain_timeout_ms), with only write(), poll(),
-// read() and clock_gettime(), all async-signal-safe.
-void drop_input_until_cursor_report() {
-    size_t request_length = strlen(seq_cursor_report_request);
-    if (write(term_output_fd, seq_cursor_report_request, request_length) != static_cast<ssize_t>(request_length))
-        return;
-    int64_t deadline = term_monotonic_us() + drain_timeout_ms * 1000;
-    int state = 0;
-    for (;;) {
-        int64_t left_us = deadline - term_monotonic_us();
-        if (left_us <= 0)
-            return;
+// The drain of an end: drops what the terminal sends until it has been
+// quiet for drain_quiet_ms (drain_timeout_ms at most), so that mouse
+// reports it sent before it read that they are off do not reach the
+// shell, then drops what the system still holds of its input. It asks the
+// terminal nothing (an answer could come after the program has ended and
+// land at the shell's prompt), and uses only poll(), read(),
+// clock_gettime() and tcflush(), all async-signal-safe. Without reports
+// on there is nothing on its way to wait for.
+void drop_late_input(bool reports_on) {
+    int64_t now = term_monotonic_us();
+    int64_t deadline = now + drain_timeout_ms * 1000;
+    int64_t quiet_from = now;
+    while (reports_on) {
+        int wait_ms = drain_wait_ms(quiet_from, deadline);
+        if (wait_ms <= 0)
+            break;
         pollfd in = {STDIN_FILENO, POLLIN, 0};
-        int ready = poll(&in, 1, static_cast<int>((left_us + 999) / 1000));
+        int ready = poll(&in, 1, wait_ms);
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0 || !(in.revents & POLLIN))
-            return;
+            break;
         uint8_t bytes[256];
         ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
         if (got <= 0)
-            return;
+            break;
         if (term_trace_fd >= 0)
             term_trace_read(bytes, static_cast<size_t>(got));
-        for (ssize_t i = 0; i < got; i++) {
-            state = cursor_report_step(state, bytes[i]);
-            if (state == cursor_report_done)
-                return;
-        }
+        quiet_from = term_monotonic_us();
     }
+    tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 // Discards what was written to the terminal and not read by it yet (the
@@ -329,25 +301,26 @@ void term_leave_full_screen(bool leave_alternate) {
     term_shown_cursor_row = -1;
 }
 
-// Asks the terminal for its cursor position and reads input until the
-// answer comes (or drain_timeout_ms pass), so that reports the terminal sent
-// before the mouse was turned off are read here and not by the next
-// program; what was read is decoded into the key and mouse queues.
+// Reads what the terminal sends until it has been quiet for
+// drain_quiet_ms (drain_timeout_ms at most), so that mouse reports it sent
+// before it read that they are off are read here and not by the next
+// program; what was read is decoded into the key and mouse queues. The
+// terminal is asked nothing: an answer could come after the next program
+// has started.
 void term_drain_input() {
-    term_write_text(seq_cursor_report_request);
-    int64_t deadline = term_monotonic_us() + drain_timeout_ms * 1000;
+    int64_t now = term_monotonic_us();
+    int64_t deadline = now + drain_timeout_ms * 1000;
+    int64_t quiet_from = now;
     for (;;) {
-        if (take_cursor_report(term_pending_input, &term_pending_length))
-            break;
         term_decode_pending(false);
         // The key queue is full: what was read stays for the program.
         if (term_pending_length == pending_input_size)
             break;
-        int64_t left_us = deadline - term_monotonic_us();
-        if (left_us <= 0)
+        int wait_ms = drain_wait_ms(quiet_from, deadline);
+        if (wait_ms <= 0)
             break;
         pollfd in = {STDIN_FILENO, POLLIN, 0};
-        int ready = poll(&in, 1, static_cast<int>((left_us + 999) / 1000));
+        int ready = poll(&in, 1, wait_ms);
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0 || !(in.revents & POLLIN))
@@ -359,6 +332,7 @@ void term_drain_input() {
         if (term_trace_fd >= 0)
             term_trace_read(term_pending_input + term_pending_length, static_cast<size_t>(got));
         term_pending_length += static_cast<size_t>(got);
+        quiet_from = term_monotonic_us();
     }
     term_decode_pending(false);
 }
@@ -379,6 +353,7 @@ void term_give_terminal_back(bool keep_picture) {
         discard_unread_output();
     if (!term_raw_input)
         term_set_raw_input();
+    bool reports_on = term_full_screen;
     char sequence[160];
     snprintf(sequence, sizeof sequence, "%s%s%s%s", term_take_scroll_region_reset(), seq_modes_off, seq_cursor_show,
              was_alternate ? seq_alternate_screen_off : "");
@@ -388,7 +363,7 @@ void term_give_terminal_back(bool keep_picture) {
     if (keep_picture && was_alternate)
         term_draw_final_picture();
     // What the terminal still sends is dropped: the program has ended.
-    drop_input_until_cursor_report();
+    drop_late_input(reports_on);
     term_pending_length = 0;
     term_set_saved_input();
 }
@@ -397,8 +372,8 @@ void term_give_terminal_back(bool keep_picture) {
 // of a fixed string, the drain above and tcsetattr(), all
 // async-signal-safe. What the terminal has not read of the alternate
 // screen is discarded first, so that the restore reaches a terminal that
-// stopped reading. The drain keeps mouse reports that were on their way
-// out of the shell.
+// stopped reading. The drain keeps mouse reports that were on their way,
+// and keys typed into the program, out of the shell.
 void term_restore_terminal_from_signal() {
     int saved_errno = errno;
     bool reports_on = term_full_screen;
@@ -418,8 +393,7 @@ void term_restore_terminal_from_signal() {
             write_from_signal(seq_alternate_screen_off, deadline);
     }
     if (term_raw_input) {
-        if (reports_on)
-            drop_input_until_cursor_report();
+        drop_late_input(reports_on);
         tcsetattr(STDIN_FILENO, TCSANOW, &term_saved_termios);
     }
     term_full_screen = 0;

@@ -67,8 +67,9 @@ constexpr char help_text[] =
     "\n"
     "A printout that fails shows \"Printer not ready\". A refused or empty\n"
     "document's reason goes to standard error at the end. The exit status is 0,\n"
-    "also after a refusal; 1 without a terminal, or for a named document that\n"
-    "cannot be read when standard output is no terminal.\n"
+    "also after a refusal; 1 without a terminal, or when the copy to a standard\n"
+    "output that is no terminal fails (a document that cannot be read, an output\n"
+    "that cannot be written).\n"
     "The manual: man lexivant-util, or the guide LEXIVANT.TXT read in lexivant.\n";
 
 }  // namespace

@@ -47,8 +47,13 @@ bool read_preference_line(FILE* file, char* buffer, size_t size, size_t* budget)
     return any;
 }
 
+// A link that another user may have planted in a shared directory is not
+// read through (dos_trusted_truename).
 void read_preferences() {
-    FILE* file = dos_fopen(preferences_name, "r");
+    char file_name[preferences_path_room];
+    if (dos_trusted_truename(preferences_name, file_name, sizeof file_name) != 0)
+        return;
+    FILE* file = dos_fopen(file_name, "r");
     if (!file)
         return;
     size_t budget = preferences_read_limit;
@@ -72,7 +77,8 @@ bool write_colours(FILE* file) {
 // Writes over the file where it is, for a file that can be written in a
 // directory that cannot (a shared file in a directory of someone else's):
 // the new bytes over the old ones, then the file ends after them. Nothing
-// is written when the file cannot be opened to write.
+// is written when the file cannot be opened to write, or when a link has
+// taken its name since it was looked up.
 void write_in_place(const char* file_name) {
     FILE* file = dos_fopen(file_name, "r+");
     if (!file)
@@ -89,8 +95,10 @@ void write_in_place(const char* file_name) {
 // wins and the file is always one reader's whole file. A link in the
 // current directory is followed to the file it leads to, which is the one
 // replaced, so a file shared through links gets the colours and the links
-// stay. What is not a file (a directory, a FIFO, a device, a link that
-// leads to nothing) and a read-only file are left as they are. Where no
+// stay; but a link that another user may have planted in a shared
+// directory (dos_trusted_truename) is left alone and nothing is written.
+// What is not a file (a directory, a FIFO, a device, a link that leads to
+// nothing) and a read-only file are left as they are. Where no
 // new file can be made or renamed beside the file (its directory cannot be
 // written), the file is written over in place. Nothing but that new file
 // is ever removed.
@@ -102,7 +110,7 @@ void write_preferences() {
     char file_name[preferences_path_room] = "";
     if (!exists)
         snprintf(file_name, sizeof file_name, "%s", preferences_name);
-    else if (dos_truename(preferences_name, file_name, sizeof file_name) != 0)
+    else if (dos_trusted_truename(preferences_name, file_name, sizeof file_name) != 0)
         return;
 
     // The new file's directory: the file's, up to and with its last '/'.

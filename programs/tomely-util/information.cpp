@@ -70,8 +70,9 @@ constexpr char help_text[] =
     "a printout to a file and the trace. A printout that fails shows\n"
     "\"Printer not ready\". A refused or empty document's reason goes to\n"
     "standard error at the end. The exit status is 0, also after a refusal; 1\n"
-    "without a terminal, or for a named document that cannot be read when\n"
-    "standard output is no terminal.\n"
+    "without a terminal, or when the copy to a standard output that is no\n"
+    "terminal fails (a document that cannot be read, an output that cannot be\n"
+    "written).\n"
     "The manual: man tomely-util, or the guide LEXIVANT.TXT read in lexivant.\n";
 
 }  // namespace

@@ -436,6 +436,108 @@ TEST_F(PreferencesDirectory, LinkIsFollowedToTheFileItNames) {
     }
 }
 
+// Users for links and directories that are someone else's: planting one
+// as another user needs root, which gives a link its owner with lchown.
+constexpr uid_t other_user = 65534;
+constexpr uid_t third_user = 65533;
+
+// A directory of the case, with the owner and the access bits.
+void make_directory(const std::filesystem::path& path, uid_t owner, unsigned mode) {
+    std::filesystem::create_directory(path);
+    ASSERT_EQ(chown(path.c_str(), owner, owner), 0);
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+}
+
+// A link to the target, owned by the user given.
+void plant_link(const std::string& target, const std::filesystem::path& link, uid_t owner) {
+    std::filesystem::create_symlink(target, link);
+    ASSERT_EQ(lchown(link.c_str(), owner, owner), 0);
+}
+
+// A LEXIVANT.PRF link in a directory that everyone may write and whose
+// sticky bit keeps each entry its owner's (/tmp, a class's directory) is
+// followed only when it is the user's or the directory owner's: another
+// user's may have been planted there to lead to a file of the user's. Such
+// a link is neither read through at start nor written through at the end:
+// the file it leads to stays as it was and nothing else is left. Every
+// link on the way counts, also one that the user's own link leads to.
+TEST_F(PreferencesDirectory, LinkPlantedInASharedDirectoryIsLeftAlone) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "planting a link as another user needs root";
+    const uid_t user = geteuid();
+    const std::string victim_bytes = "65\r\n66\r\nimportant\r\n";
+    const std::string followed = preferences_bytes(65, 66, 0, 0x08, 0x18);  // "important" reads as 0
+    struct Case {
+        const char* name;
+        unsigned mode;       // the shared directory's access bits
+        uid_t owner;         // the shared directory's owner
+        uid_t link_owner;    // LEXIVANT.PRF's (or the relay's)
+        bool through_relay;  // LEXIVANT.PRF is the user's, leading to a link "relay" beside it
+        bool is_followed;
+    } cases[] = {
+        {"another's link in a sticky directory open to all", 01777, user, other_user, false, false},
+        {"another's link in a third user's sticky directory", 01777, third_user, other_user, false, false},
+        {"the user's own link leading through another's", 01777, third_user, other_user, true, false},
+        {"the user's own link", 01777, third_user, user, false, true},
+        {"the directory owner's link", 01777, other_user, other_user, false, true},
+        {"another's link in a directory open to all, not sticky", 0777, third_user, other_user, false, true},
+        {"another's link in a sticky directory not open to all", 01775, third_user, other_user, false, true},
+    };
+    std::filesystem::path victim = directory / "victim";
+    std::filesystem::path shared = directory / "shared";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::current_path(directory / "run");
+        std::filesystem::remove_all(shared);
+        write(victim, victim_bytes);
+        make_directory(shared, c.owner, c.mode);
+        std::filesystem::path planted = shared / (c.through_relay ? "relay" : "LEXIVANT.PRF");
+        plant_link(victim.string(), planted, c.link_owner);
+        if (c.through_relay)
+            plant_link("relay", shared / "LEXIVANT.PRF", user);
+        std::filesystem::current_path(shared);
+        colour_scheme = ColourScheme{0x17, 0x4E, 0x5F, 0x08, 0x18};
+        preferences_io(preferences_read);
+        EXPECT_EQ(colour_scheme.text_body_colour, c.is_followed ? 65 : 0x17);
+        EXPECT_EQ(colour_scheme.frame_colour, c.is_followed ? 66 : 0x4E);
+        preferences_io(preferences_write);
+        EXPECT_EQ(contents(victim), c.is_followed ? followed : victim_bytes);
+        EXPECT_EQ(std::filesystem::read_symlink(planted), victim) << "the link stays";
+        struct stat link;
+        ASSERT_EQ(lstat(planted.c_str(), &link), 0);
+        EXPECT_EQ(link.st_uid, c.link_owner);
+        std::vector<std::string> beside;
+        for (const auto& entry : std::filesystem::directory_iterator(shared))
+            beside.push_back(entry.path().filename().string());
+        std::sort(beside.begin(), beside.end());
+        EXPECT_EQ(beside, c.through_relay ? (std::vector<std::string>{"LEXIVANT.PRF", "relay"})
+                                          : std::vector<std::string>{"LEXIVANT.PRF"});
+    }
+    std::filesystem::current_path(directory / "run");
+}
+
+// The whole reader started in a shared directory where another user has
+// planted LEXIVANT.PRF as a link to a file of the user's: the page shows
+// the default colours, not the file's text read as colours (black on
+// black), and after Esc the file is as it was.
+TEST_F(PreferencesDirectory, ReaderInASharedDirectoryKeepsAwayFromAPlantedLink) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "planting a link as another user needs root";
+    std::filesystem::path victim = directory / "important";
+    std::filesystem::path shared = directory / "shared";
+    write(victim, "my notes\r\n");
+    write(directory / "DOC.TXT", "Title\r\n  body\r\n");
+    make_directory(shared, third_user, 01777);
+    plant_link(victim.string(), shared / "LEXIVANT.PRF", other_user);
+    SceneResult result =
+        run(Scene("lexivant").directory(shared.string()).arg((directory / "DOC.TXT").string()).snap("page").esc());
+    EXPECT_EQ(result.end, "exit 0") << result.final.picture();
+    EXPECT_EQ(result.at("page").attr(3, 1), 0x70) << "the default text colour";
+    EXPECT_EQ(contents(victim), "my notes\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(shared / "LEXIVANT.PRF"));
+    EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(shared), {})), 1u);
+}
+
 // What is neither a file nor a link to one is never replaced, and the
 // colours are not written: a FIFO (which is never opened, so nothing waits
 // on it), a device, a link that leads to nothing or to a directory.

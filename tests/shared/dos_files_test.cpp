@@ -1,11 +1,13 @@
 // The DOS file services around the streams: a new file of a unique name
 // (function 5Ah), rename over a name (56h), delete (41h), the attributes of
-// a name (43h), a file written over in place and cut after it (40h).
+// a name (43h), a file written over in place and cut after it (40h), the
+// name a name leads to through the links that may be followed (60h).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -159,6 +161,72 @@ TEST_F(DosFiles, WriteOverInPlaceAndEndTheFile) {
     ASSERT_EQ(mkfifo((directory / "fifo").c_str(), 0600), 0);
     EXPECT_EQ(dos_fopen((directory / "fifo").c_str(), "r+"), nullptr) << "a FIFO is not opened";
     EXPECT_EQ(dos_fopen(directory.c_str(), "r+"), nullptr) << "nor a directory";
+    std::filesystem::create_symlink(file, directory / "link");
+    errno = 0;
+    EXPECT_EQ(dos_fopen((directory / "link").c_str(), "r+"), nullptr) << "nor a file through a link";
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_EQ(contents(file), "new\r\n");
+}
+
+// The name a name leads to, walked entry by entry: "." and ".." taken
+// away, every link replaced by what it leads to, relative where the name
+// is and no link led elsewhere. A link that another user may have planted
+// in a sticky directory open to all stops the walk, wherever it is on the
+// way (planting one needs root, which gives a link its owner).
+TEST_F(DosFiles, TrustedTruenameWalksTheLinksThatMayBeFollowed) {
+    std::filesystem::path base = directory;
+    std::filesystem::create_directories(base / "a" / "b");
+    std::ofstream(base / "a" / "b" / "file") << "x";
+    std::filesystem::create_symlink("b/file", base / "a" / "relative");
+    std::filesystem::create_symlink(base / "a" / "b", base / "a" / "absolute_dir");
+    std::filesystem::create_symlink("../relative", base / "a" / "b" / "up");
+    std::filesystem::create_symlink("loop", base / "loop");
+    std::filesystem::create_symlink("nothing", base / "dangling");
+    bool root = geteuid() == 0;
+    if (root) {
+        std::filesystem::create_directory(base / "shared");
+        ASSERT_EQ(chmod((base / "shared").c_str(), 01777), 0);
+        std::filesystem::create_symlink(base / "a" / "b", base / "shared" / "planted");
+        ASSERT_EQ(lchown((base / "shared" / "planted").c_str(), 65534, 65534), 0);
+        std::filesystem::create_symlink("shared/planted/file", base / "mine");
+    }
+    const std::string file = (base / "a" / "b" / "file").string();
+    struct Case {
+        std::string name;
+        int status;
+        std::string result;
+        bool needs_root;
+    } cases[] = {
+        {"a", 0, "a", false},
+        {"a/./b//file", 0, "a/b/file", false},
+        {"a/b/../b/file", 0, "a/b/file", false},
+        {"../" + base.filename().string() + "/a", 0, "../" + base.filename().string() + "/a", false},
+        {"a/relative", 0, "a/b/file", false},
+        {"a/absolute_dir/file", 0, file, false},
+        {"a/b/up", 0, "a/b/file", false},
+        {"loop", dos_path_not_found, "", false},
+        {"dangling", 2, "", false},
+        {"a/b/file/more", dos_path_not_found, "", false},
+        {"shared/planted/file", dos_access_denied, "", true},
+        {"mine", dos_access_denied, "", true},
+    };
+    std::filesystem::path original = std::filesystem::current_path();
+    std::filesystem::current_path(base);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needs_root && !root)
+            continue;
+        char buffer[4096] = "";
+        EXPECT_EQ(dos_trusted_truename(c.name.c_str(), buffer, sizeof buffer), c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(std::string(buffer), c.result);
+        }
+    }
+    char buffer[4096];
+    EXPECT_EQ(dos_trusted_truename((base / "a" / "relative").c_str(), buffer, sizeof buffer), 0);
+    EXPECT_EQ(std::string(buffer), file) << "a whole name stays whole";
+    EXPECT_NE(dos_trusted_truename("a/b/file", buffer, 5), 0) << "no room";
+    std::filesystem::current_path(original);
 }
 
 // A document stream reads the file as it is: after a seek, and in a record

@@ -1,6 +1,10 @@
 // The information options of the products, run without a terminal: the
 // answer on standard output, nothing on standard error, status 0; any other
-// command line is the reader's own and needs a terminal.
+// command line is the reader's own and needs a terminal. Also the copy to
+// a standard output that is no terminal and how it fails, and the programs
+// started with a standard descriptor closed.
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -108,6 +112,79 @@ TEST(CommandLine, EveryOtherCommandLineIsTheReadersOwn) {
 TEST(CommandLine, ClosedOutputIsAnError) {
     Answer answer = ask("--version", ">&-");
     EXPECT_EQ(answer.status, 1);
+}
+
+// With standard output no terminal each program copies the document
+// there; a copy that fails says why on standard error, status 1, whether
+// the document fails to be read or standard output fails to be written. A
+// closed standard descriptor is no other file: a closed standard output is
+// one that cannot be written (before, the document was opened in its place
+// and the copy failed without a word), and with standard input or error
+// closed a named document is copied as ever.
+TEST(CommandLine, ACopyThatFailsSaysWhy) {
+    std::string directory = run_shell("mktemp -d /tmp/lexivant-copy-XXXXXX | tr -d '\\n'");
+    const std::string document = "A line\r\nand another\r\n";
+    std::ofstream(directory + "/DOC.TXT", std::ios::binary) << document;
+    const std::string doc = shell_quote(directory + "/DOC.TXT");
+    struct Case {
+        const char* name;
+        std::string arguments;
+        const char* redirections;
+        int status;
+        std::string out;
+        const char* err;  // what standard error holds ("" for nothing)
+    } cases[] = {
+        {"standard output closed", doc, ">&-", 1, "", "standard output: Bad file descriptor"},
+        {"standard output full", doc, "> /dev/full", 1, "", "standard output: No space left on device"},
+        {"a document that fails as it is read", "/proc/self/mem", "", 1, "",
+         "/proc/self/mem: cannot be read: Input/output error"},
+        {"standard input closed, its document", "-", "<&-", 1, "",
+         "standard input: cannot be read: Bad file descriptor"},
+        {"standard input closed, a named document", doc, "<&-", 0, document, ""},
+        {"standard error closed", doc, "2>&-", 0, document, ""},
+        {"a missing document, standard output closed", "MISSING.TXT", ">&-", 1, "", "MISSING.TXT: cannot be read"},
+    };
+    for (const char* program : {"lexivant", "lexivant-util", "tomely-util"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(program) + ": " + c.name);
+            Answer answer = ask(c.arguments, c.redirections, program);
+            EXPECT_EQ(answer.status, c.status);
+            EXPECT_EQ(answer.out, c.out);
+            if (c.err[0]) {
+                EXPECT_EQ(answer.err, std::string(program) + ": " + c.err + "\n");
+            } else {
+                EXPECT_EQ(answer.err, "");
+            }
+        }
+    }
+    run_shell("rm -rf " + shell_quote(directory));
+}
+
+class ClosedDescriptors : public e2e::TmuxCase {
+protected:
+    ClosedDescriptors() : TmuxCase("lexivant-closed") {}
+};
+
+// In a terminal, each program started with standard input or standard
+// error closed reads its document as with them open (the keyboard then is
+// the controlling terminal, as with standard input from /dev/null), ends
+// on Esc with status 0 and gives the terminal back.
+TEST_F(ClosedDescriptors, EachProgramRunsInATerminal) {
+    write_file("LINES.TXT", e2e::numbered_lines(100));
+    for (const char* program : {"lexivant", "lexivant-util", "tomely-util"}) {
+        for (const char* closed : {"<&-", "2>&-"}) {
+            SCOPED_TRACE(std::string(program) + " " + closed);
+            unlink(path("stty_after").c_str());
+            write_file("run.sh", "stty -a > stty_before\n" + e2e::program_command(program, "LINES.TXT") + " " + closed +
+                                     "\necho EXIT=$?\nstty -a > stty_after\nsleep 60\n");
+            open_pane("cd " + shell_quote(directory) + " && sh run.sh", 80, 25);
+            ASSERT_TRUE(wait_for_text("Line 0001")) << whole_screen();
+            send_hex("1b");
+            EXPECT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+            expect_terminal_given_back();
+            next_server();
+        }
+    }
 }
 
 // Every line of a help text fits a line of 80 columns and ends with a line end.

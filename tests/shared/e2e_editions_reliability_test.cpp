@@ -3,7 +3,8 @@
 // and by signal in the viewer, in Find, while printing, while a shell from
 // F2 runs and in tomely-util's picker, each giving the terminal back and
 // leaving no program it started behind; a stop and a continue in each of
-// those places; the document truncated, emptied, written over, replaced or
+// those places; a print command ended with the reader, SIGKILL included;
+// the document truncated, emptied, written over, replaced or
 // made unreadable while it is shown; printers that fail, block or close
 // their pipe; the picker in directories removed, unreadable, full of odd
 // names or of 10,000 entries; and names full of shell syntax. Each case
@@ -17,6 +18,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -578,7 +582,7 @@ TEST_P(EditionCases, APrintCommandThatDoesNotEndHoldsNothingUp) {
     EXPECT_LT(std::chrono::steady_clock::now() - quit, std::chrono::seconds(4));
     expect_terminal_given_back();
     EXPECT_FALSE(process_gone(print_command)) << "a whole printout's command finishes on its own";
-    kill(-print_command, SIGKILL);
+    kill(-getpgid(print_command), SIGKILL);
 }
 
 // A printout that did not reach the printer says so on the status line for
@@ -635,6 +639,74 @@ TEST_P(EditionCases, AnEndWhilePrintingToABlockedPrinterIsAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3));
     expect_terminal_given_back();
     EXPECT_TRUE(wait_for([&] { return process_gone(print_command); }));
+}
+
+// The pids of the processes whose command line holds the text (zombies,
+// which have none, are gone).
+std::vector<int> processes_naming(const std::string& text) {
+    std::vector<int> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (line.find(text) != std::string::npos)
+            found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+// The reader ended, however it ends, SIGKILL included, while a printout
+// waits on a print command that takes nothing: the command and all it
+// started end with it, whether the shell ran the command itself or forked
+// it, and nothing is left of the printout (nor of what ran it).
+TEST_P(EditionCases, APrintCommandEndsWithTheReaderHoweverItEnds) {
+    const Edition& edition = GetParam();
+    struct {
+        const char* name;
+        const char* command;  // the print command, %s the sleep's unique time
+        int signal_number;
+        const char* exit_text;
+    } cases[] = {
+        {"killed, a command the shell runs itself", "|sleep %s", SIGKILL, "EXIT=137"},
+        {"killed, a command the shell forks", "|sleep %s; true", SIGKILL, "EXIT=137"},
+        {"killed, commands in the background too", "|sleep %s & sleep %s; true", SIGKILL, "EXIT=137"},
+        {"a crash", "|sleep %s; true", SIGSEGV, "EXIT=139"},
+        {"ended", "|sleep %s; true", SIGTERM, "EXIT=143"},
+    };
+    int number = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        // A time no other process names: 3131.<pid><case>.
+        std::string unique = "3131." + std::to_string(getpid()) + std::to_string(++number);
+        char command[256];
+        snprintf(command, sizeof command, test.command, unique.c_str(), unique.c_str());
+        start_on(edition, numbered_lines(3000), "", "LEXIVANT_PRINTER=" + shell_quote(command));
+        int reader = program_pid();
+        ASSERT_GT(reader, 0);
+        send_hex(edition.print_all);
+        ASSERT_TRUE(wait_for([&] { return !processes_naming(unique).empty(); })) << whole_screen();
+        std::vector<int> printing = processes_naming(unique);
+        // What the reader started (the print command, or what runs it).
+        std::vector<int> started;
+        std::ifstream children("/proc/" + std::to_string(reader) + "/task/" + std::to_string(reader) + "/children");
+        for (int child; children >> child;)
+            started.push_back(child);
+        EXPECT_FALSE(started.empty());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(reader, test.signal_number);
+        ASSERT_TRUE(wait_for_text(test.exit_text)) << whole_screen();
+        EXPECT_TRUE(wait_for([&] { return processes_naming(unique).empty(); }, 5))
+            << processes_naming(unique).size() << " left of the print command";
+        for (int pid : started)
+            EXPECT_TRUE(process_gone(pid)) << "a process the reader started is left: " << pid;
+        for (int pid : printing)
+            kill(pid, SIGKILL);
+        for (int pid : started)
+            kill(pid, SIGKILL);
+        next_server();
+    }
 }
 
 // ---- names -------------------------------------------------------------------------------

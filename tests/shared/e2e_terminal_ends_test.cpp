@@ -4,7 +4,8 @@
 // reads nothing leaves the terminal, once it reads again, out of the
 // program's modes; and a paste is typed text in Find's field and nothing
 // anywhere else, also where its characters are keys that print or run a
-// command.
+// command. No end asks the terminal a question whose answer could come
+// after it.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -140,6 +142,115 @@ std::vector<StallCase> every_stall() {
 INSTANTIATE_TEST_SUITE_P(EveryProgram, StalledTerminalEnd, ::testing::ValuesIn(every_stall()),
                          [](const ::testing::TestParamInfo<StallCase>& info) {
                              std::string name = std::string(info.param.program) + "_" + info.param.signal_name;
+                             for (char& c : name)
+                                 if (c == '-')
+                                     c = '_';
+                             return name;
+                         });
+
+// ---- what every end sends the terminal -----------------------------------------------------
+
+// How a case leaves the screen before it ends: not at all, for a command
+// (the program's command key with "true"), or by a stop and a continue.
+enum class Before { nothing, command, stop };
+
+// How it ends: a key typed, or a signal sent.
+struct EndCase {
+    const char* program;
+    const char* name;
+    Before before;
+    const char* key;  // typed to end it; null for the signal
+    int signal_number;
+};
+
+void PrintTo(const EndCase& end, std::ostream* out) {
+    *out << end.program << " " << end.name;
+}
+
+class EveryEnd : public ::testing::TestWithParam<EndCase> {};
+
+// No end and no leave for a command or a stop asks the terminal anything
+// (a cursor position query, ESC [ 6 n, whose answer could come after the
+// program has ended and land at the shell's prompt). A mouse report the
+// terminal sends right after it has read that reports are off is not left
+// for the shell: once the program has ended, nothing waits to be read.
+TEST_P(EveryEnd, AsksTheTerminalNothingAndLeavesNoInput) {
+    const EndCase& end = GetParam();
+    bool full_reader = strcmp(end.program, "lexivant") == 0;
+    char directory[] = "/tmp/lexivant-every-end-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    std::ofstream(std::string(directory) + "/LINES.TXT", std::ios::binary) << numbered_lines(100);
+    std::vector<std::string> arguments = {"LINES.TXT"};
+    if (end.before == Before::command)
+        arguments.push_back(full_reader ? "true" : "/true");
+    PtyRun run = start_in_pty(directory, arguments, {}, end.program);
+    ASSERT_GT(run.pid, 0);
+    std::string output;
+    ASSERT_TRUE(read_until(run.master, "LINES.TXT", &output, 5000)) << output;
+    if (end.before == Before::command) {
+        // F6 in the full reader, F2 in the editions.
+        const char* key = full_reader ? "\x1b[17~" : "\x1bOQ";
+        ASSERT_EQ(write(run.master, key, strlen(key)), static_cast<ssize_t>(strlen(key)));
+        ASSERT_TRUE(read_until(run.master, "\x1b[?1047h", &output, 5000)) << "back from the command";
+    } else if (end.before == Before::stop) {
+        kill(run.pid, SIGTSTP);
+        ASSERT_TRUE(read_until(run.master, "\x1b[?1049l", &output, 5000)) << "the screen left for the stop";
+        int status = 0;
+        waitpid(run.pid, &status, WUNTRACED | WNOHANG);
+        kill(run.pid, SIGCONT);
+        ASSERT_TRUE(read_until(run.master, "LINES.TXT", &output, 5000)) << "back after the continue";
+    }
+    size_t before_end = output.size();
+    if (end.key)
+        ASSERT_EQ(write(run.master, end.key, strlen(end.key)), static_cast<ssize_t>(strlen(end.key)));
+    else
+        kill(run.pid, end.signal_number);
+    std::string ending;
+    ASSERT_TRUE(read_until(run.master, "\x1b[?1000l", &ending, 5000)) << "mouse reports off";
+    const char report[] = "\x1b[<35;10;5M";
+    ASSERT_EQ(write(run.master, report, sizeof report - 1), static_cast<ssize_t>(sizeof report - 1));
+    int status = 0;
+    pid_t ended = 0;
+    auto sent = std::chrono::steady_clock::now();
+    while (ended == 0 && std::chrono::steady_clock::now() - sent < std::chrono::seconds(5)) {
+        ended = waitpid(run.pid, &status, WNOHANG);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (ended == 0) {
+        kill(run.pid, SIGKILL);
+        waitpid(run.pid, &status, 0);
+    }
+    EXPECT_EQ(ended, run.pid) << "still running 5 s after the end";
+    output += ending + read_everything(run.master);
+    EXPECT_EQ(output.find("\x1b[6n"), std::string::npos)
+        << "a cursor position query at byte " << output.find("\x1b[6n") << " (the end began at " << before_end << ")";
+    int waiting = -1;
+    ASSERT_EQ(ioctl(run.slave, FIONREAD, &waiting), 0);
+    EXPECT_EQ(waiting, 0) << "bytes left for the shell";
+    close_pty(&run);
+    run_shell("rm -rf " + shell_quote(directory));
+}
+
+std::vector<EndCase> every_end() {
+    std::vector<EndCase> cases;
+    for (const char* program : programs) {
+        cases.push_back({program, "esc", Before::nothing, "\x1b", 0});
+        cases.push_back({program, "ctrl_c", Before::nothing, "\x03", 0});
+        cases.push_back({program, "interrupt", Before::nothing, nullptr, SIGINT});
+        cases.push_back({program, "terminate", Before::nothing, nullptr, SIGTERM});
+        cases.push_back({program, "hang_up", Before::nothing, nullptr, SIGHUP});
+        cases.push_back({program, "quit", Before::nothing, nullptr, SIGQUIT});
+        cases.push_back({program, "crash", Before::nothing, nullptr, SIGSEGV});
+        cases.push_back({program, "command_then_esc", Before::command, "\x1b", 0});
+        cases.push_back({program, "command_then_terminate", Before::command, nullptr, SIGTERM});
+        cases.push_back({program, "stop_then_esc", Before::stop, "\x1b", 0});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, EveryEnd, ::testing::ValuesIn(every_end()),
+                         [](const ::testing::TestParamInfo<EndCase>& info) {
+                             std::string name = std::string(info.param.program) + "_" + info.param.name;
                              for (char& c : name)
                                  if (c == '-')
                                      c = '_';
