@@ -479,10 +479,10 @@ size_t document_read_line(DocumentReader* reader, char* out, size_t size) {
         bool line_feed = reader->charset != charset_pc && have(reader, 1) > 0 && reader->block[reader->start] == '\n';
         uint16_t was_converting = reader->converting;
         int c = document_read_character(reader);
-        if (c == EOF)
-            break;
         if (!was_converting && reader->converting)
             convert_controls(out, n);
+        if (c == EOF)
+            break;
         out[n++] = static_cast<char>(c);
         if (line_feed || (reader->charset == charset_pc && c == '\n'))
             break;

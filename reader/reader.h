@@ -188,9 +188,10 @@ void paint_status_line(int16_t thumb_threshold, const char* start_mark);
 struct ViewerRules {
     void (*handle_key)();    // a key is waiting: reads it and acts on it
     void (*handle_click)();  // a button went down at click_col, click_row
-    // The attribute of a page row from its display line in line_buffer,
-    // which the rule may change (a mark character shown as a blank).
-    uint16_t (*row_attribute)(char* line);
+    // The attribute of a page row from its display line in line_buffer
+    // (line 'number' of the document), which the rule may change (a mark
+    // character shown as a blank).
+    uint16_t (*row_attribute)(char* line, int32_t number);
     int16_t thumb_threshold;     // paint_status_line's
     const char* start_mark;      // paint_status_line's
     uint16_t mark_first_column;  // the found text's mark is never left of this column

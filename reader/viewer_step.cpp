@@ -15,7 +15,7 @@ namespace {
 void paint_rows(const ViewerRules& rules) {
     for (uint16_t row = repaint_from; row < 24; row++) {
         format_line(row, top_line);
-        uint16_t attribute = rules.row_attribute(line_buffer);
+        uint16_t attribute = rules.row_attribute(line_buffer, top_line + row);
         uint16_t high = static_cast<uint16_t>(attribute << 8);
         uint16_t* cells = video_base + row * 80;
         cells[0] = static_cast<uint16_t>(high | ' ');

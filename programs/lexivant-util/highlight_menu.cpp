@@ -1,11 +1,13 @@
 // The 2.2 edition's highlight list: the title menu over its colon titles
-// (listed without their colons) or, in a document without any, the spaced
-// titles, built when the list first opens. The titles' texts are read from
+// (listed without their colons), a Markdown document's headings, or, in a
+// document without either, the spaced titles, built when the list first
+// opens. The titles' texts are read from
 // the file once and kept for the run.
 #include <cstring>
 
 #include "features/features.h"
 #include "programs/lexivant-util/lexivant_util.h"
+#include "reader/markdown.h"
 #include "reader/reader.h"
 
 namespace {
@@ -15,9 +17,10 @@ const char* title_copy(int title) {
 }
 
 // Made once, also when there are no titles, so a document without any
-// never builds them again.
+// never builds them again. A Markdown document's titles are its headings,
+// listed as the file holds them; it has no spaced titles.
 void make_title_texts() {
-    if (title_count == 0)
+    if (title_count == 0 && !document_markdown)
         build_spaced_titles();
     for (int i = 0; i < title_count; i++) {
         format_line(0, title_index[i]);

@@ -10,6 +10,7 @@
 #include "programs/lexivant-util/lexivant_util.h"
 #include "reader/charset.h"
 #include "reader/document_index.h"
+#include "reader/markdown.h"
 #include "reader/pipe_text.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
@@ -28,7 +29,8 @@ struct LoadedLine {
 // (column 0 keeps the cleared screen's blank): the codes they show in the
 // character set, control bytes as blanks, and the end of the file (which
 // counts as one more byte of the last line) as FFh, a blank. A colon title
-// is painted in the title colour with its colon as a blank.
+// is painted in the title colour with its colon as a blank; in a Markdown
+// document a heading's line is painted in the title colour as it is.
 void paint_loaded_row(uint16_t n, const LoadedLine& loaded, bool end_of_file, uint16_t charset) {
     size_t shown = translate_text(charset, loaded.bytes, loaded.length, reinterpret_cast<unsigned char*>(line_buffer),
                                   max_display_line, controls_as_blanks);
@@ -37,11 +39,52 @@ void paint_loaded_row(uint16_t n, const LoadedLine& loaded, bool end_of_file, ui
     if (end_of_file && shown < max_display_line)
         line_buffer[shown++] = '\xFF';
     line_buffer[shown] = 0;
-    bool title = line_buffer[0] == ':';
+    bool title = document_markdown ? is_heading_line(n) : line_buffer[0] == ':';
     uint16_t attribute = title ? colon_title_colour : text_body_colour;
     put_codes(1, 80, n, line_buffer, attribute, 0);
-    if (title)
+    if (title && !document_markdown)
         put_char(1, n, ' ', attribute);
+}
+
+// The heading rule over the display lines of a Markdown document: each
+// physical line (its first display line) is judged whole as it comes, and
+// the display lines of a heading's line are its lines.
+struct IndexedHeadings {
+    MarkdownRule rule;
+    int32_t line_start;    // the display line where the current physical line starts
+    bool heading;          // the current physical line is a heading
+    int32_t before_start;  // where the physical line before it starts, -1 at first
+};
+
+// Judges display line n, complete in loaded ('line_feed': it ends its
+// physical line); a setext underline makes the line before it a title,
+// recoloured on the first page.
+void judge_heading(IndexedHeadings* headings, uint16_t n, const LoadedLine& loaded, bool line_feed) {
+    const char* bytes = reinterpret_cast<const char*>(loaded.bytes);
+    if (n == 0 && document_piped && atx_heading(bytes, loaded.length))
+        document_markdown = 1;
+    if (!document_markdown)
+        return;
+    if (n == headings->line_start) {
+        uint16_t judged = markdown_line(&headings->rule, bytes, loaded.length);
+        headings->heading = (judged & markdown_heading) != 0;
+        if ((judged & markdown_underlined) && headings->before_start >= 0) {
+            for (int32_t line = headings->before_start; line < n; line++) {
+                mark_heading_line(line, true);
+                if (line < first_screen_rows)
+                    recolour_cells(1, 79, static_cast<uint16_t>(line), colon_title_colour);
+            }
+            if (title_count < title_limit)
+                title_index[title_count++] = static_cast<uint16_t>(headings->before_start);
+        }
+        if (headings->heading && title_count < title_limit)
+            title_index[title_count++] = n;
+    }
+    mark_heading_line(n, headings->heading);
+    if (line_feed) {
+        headings->before_start = headings->line_start;
+        headings->line_start = n + 1;
+    }
 }
 
 // How one reading of the document into the index ended.
@@ -68,6 +111,7 @@ IndexEnd read_into_index(uint16_t charset, Utf8Check* check, uint32_t* position)
     cut.by_characters = read_by_characters(charset);
     uint16_t shown_charset = cut.by_characters ? charset_utf8 : charset;
     LoadedLine loaded{};
+    IndexedHeadings headings{{}, 0, false, -1};
     IndexEnd result = IndexEnd::read;
     for (bool load_done = false; !load_done;) {
         uint16_t n = cut.line;
@@ -100,17 +144,20 @@ IndexEnd read_into_index(uint16_t charset, Utf8Check* check, uint32_t* position)
             fatal_error("Too many long lines");
         }
         if (step & cut_line_end_before) {
+            judge_heading(&headings, n, loaded, false);
             if (n < first_screen_rows)
                 paint_loaded_row(n, loaded, false, shown_charset);
             line_offsets[n + 1] = static_cast<int32_t>(start);
             loaded.length = 0;
             n++;
         }
-        if ((step & cut_title) && title_count < title_limit)
+        if ((step & cut_title) && !document_markdown && title_count < title_limit)
             title_index[title_count++] = n;
-        for (uint16_t i = 0; n < first_screen_rows && i < character.length && loaded.length < max_display_bytes; i++)
+        bool keep = n < first_screen_rows || document_markdown || (document_piped && n == 0);
+        for (uint16_t i = 0; keep && i < character.length && loaded.length < max_display_bytes; i++)
             loaded.bytes[loaded.length++] = character.bytes[i];
         if (step & cut_line_end) {
+            judge_heading(&headings, n, loaded, character.first == '\n');
             if (n < first_screen_rows)
                 paint_loaded_row(n, loaded, character.first == cut_end_of_file, shown_charset);
             line_offsets[n + 1] = static_cast<int32_t>(reader.position);
@@ -172,6 +219,7 @@ CutCharacter read_document_character(DocumentBytes* reader, uint16_t charset, bo
 uint16_t load_document() {
     begin_index();
     uint16_t nothing_to_show = file_size == 0;
+    bool named_markdown = !document_piped && markdown_name(document_name);
     uint16_t charset = charset_setting();
     Utf8Check check{};
     uint32_t indexed = 0;
@@ -179,6 +227,8 @@ uint16_t load_document() {
         check = Utf8Check{};
         title_count = 0;
         long_line_count = 0;
+        document_markdown = named_markdown;
+        clear_heading_lines();
         IndexEnd end = read_into_index(charset, &check, &indexed);
         if (end == IndexEnd::executable)
             nothing_to_show = 1;
@@ -199,7 +249,7 @@ uint16_t load_document() {
         fatal_error("Can't Load: ");
     }
     fseek(document_file, line_offsets[23], SEEK_SET);
-    if (title_count > 0)
+    if (title_count > 0 && !document_markdown)
         colon_titles = 1;
     return 0;
 }

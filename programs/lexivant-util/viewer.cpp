@@ -6,6 +6,7 @@
 #include "input/input.h"
 #include "input/pc_keys.h"
 #include "programs/lexivant-util/lexivant_util.h"
+#include "reader/markdown.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
 
@@ -139,8 +140,11 @@ void handle_click() {
 }
 
 // The colon rule: a display line that starts with ":" is a title, painted
-// in the title colour with its colon shown as a blank.
-uint16_t row_attribute(char* line) {
+// in the title colour with its colon shown as a blank. In a Markdown
+// document a heading's line is the title, shown as the file holds it.
+uint16_t row_attribute(char* line, int32_t number) {
+    if (document_markdown)
+        return is_heading_line(number) ? colon_title_colour : text_body_colour;
     if (line[0] != ':')
         return text_body_colour;
     line[0] = ' ';

@@ -7,6 +7,7 @@
 #include "input/input.h"
 #include "programs/lexivant/lexivant.h"
 #include "reader/charset.h"
+#include "reader/markdown.h"
 #include "reader/pipe_text.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
@@ -24,21 +25,21 @@ bool blank_byte(const char* text, size_t i) {
     return c == '\t' || c == '\r' || c == '\n' || c == 0x1A;
 }
 
-// Paints screen row n from the line just read, by the first page's colour
-// rule (21h-DFh at the start of the line makes it a title).
-void paint_loaded_row(uint16_t n) {
-    unsigned char first = static_cast<unsigned char>(line_buffer[0]);
-    uint16_t attribute = text_body_colour;
-    if (!colouring_off && first >= 0x21 && first <= 0xDF)
-        attribute = highlight_colour;
+// Paints screen row n from a stored line, by the first page's colour rule
+// (21h-DFh at the start of the line makes it a title; in a Markdown
+// document, a heading's line is one).
+void paint_loaded_row(uint16_t n, const char* line) {
+    unsigned char first = static_cast<unsigned char>(line[0]);
+    bool title = document_markdown ? is_heading_line(n) : first >= 0x21 && first <= 0xDF;
+    uint16_t attribute = !colouring_off && title ? highlight_colour : text_body_colour;
     uint16_t* row = video_base + n * 80;
     uint16_t high = static_cast<uint16_t>(attribute << 8);
     row[0] = static_cast<uint16_t>(high | ' ');
-    size_t length = strlen(line_buffer);
+    size_t length = strlen(line);
     for (size_t i = 0; i < 79; i++) {
         unsigned char c;
         if (i < length)
-            c = blank_byte(line_buffer, i) ? ' ' : static_cast<unsigned char>(line_buffer[i]);
+            c = blank_byte(line, i) ? ' ' : static_cast<unsigned char>(line[i]);
         else if (i == length)
             c = 0;
         else
@@ -81,6 +82,43 @@ uint16_t charset_read(const DocumentReader& reader) {
     if (reader.charset == charset_auto || reader.charset == charset_auto_latin1)
         return reader.translated ? charset_utf8 : charset_pc;
     return reader.charset;
+}
+
+// The heading rule over the stored lines of a Markdown document: each
+// physical line (its first stored piece) is judged as it comes, and the
+// pieces of a heading's line are its lines.
+struct StoredHeadings {
+    MarkdownRule rule;
+    int16_t line_start;    // the stored line where the current physical line starts
+    bool heading;          // the current physical line is a heading
+    int16_t before_start;  // where the physical line before it starts, -1 at first
+};
+
+// Judges stored line n (in line_buffer) by the heading rule; a setext
+// underline makes the line before it a title, painted again on the first
+// page.
+void judge_heading(StoredHeadings* headings, int16_t n) {
+    size_t length = strlen(line_buffer);
+    if (n == headings->line_start) {
+        uint16_t judged = markdown_line(&headings->rule, line_buffer, length);
+        headings->heading = (judged & markdown_heading) != 0;
+        if ((judged & markdown_underlined) && headings->before_start >= 0) {
+            for (int16_t line = headings->before_start; line < n; line++) {
+                mark_heading_line(line, true);
+                if (line < 24)
+                    paint_loaded_row(static_cast<uint16_t>(line), line_table[line]);
+            }
+            if (!colouring_off && title_count < max_titles)
+                title_index[title_count++] = static_cast<uint16_t>(headings->before_start);
+        }
+    }
+    mark_heading_line(n, headings->heading);
+    if (headings->heading && n == headings->line_start && !colouring_off && title_count < max_titles)
+        title_index[title_count++] = static_cast<uint16_t>(n);
+    if (length > 0 && line_buffer[length - 1] == '\n') {
+        headings->before_start = headings->line_start;
+        headings->line_start = static_cast<int16_t>(n + 1);
+    }
 }
 
 // The lines stored before the reader began to convert hold its tabs,
@@ -130,6 +168,9 @@ uint16_t load_document() {
     reader.file = document_file;
     reader.charset = charset_setting();
     document_charset = charset_read(reader);
+    document_markdown = !document_piped && markdown_name(document_name);
+    clear_heading_lines();
+    StoredHeadings headings{{}, 0, false, -1};
     uint16_t stored_converted = 0;  // the stored lines hold the reader's conversion
     while (!failed && n < max_lines) {
         if (document_read_line(&reader, line_buffer, 128) == 0)
@@ -144,6 +185,8 @@ uint16_t load_document() {
             reader.charset = fallback;
             document_charset = fallback;
             stored_converted = 0;
+            clear_heading_lines();
+            headings = StoredHeadings{{}, 0, false, -1};
             continue;
         }
         if (reader.converting && !stored_converted) {
@@ -158,10 +201,15 @@ uint16_t load_document() {
             break;
         }
         line_table[n] = copy;
-        if (static_cast<signed char>(line_buffer[0]) > 0x20 && !colouring_off && title_count < max_titles)
+        // A piped document whose first line is a heading is Markdown.
+        if (n == 0 && document_piped && atx_heading(line_buffer, length))
+            document_markdown = 1;
+        if (document_markdown)
+            judge_heading(&headings, n);
+        else if (static_cast<signed char>(line_buffer[0]) > 0x20 && !colouring_off && title_count < max_titles)
             title_index[title_count++] = static_cast<uint16_t>(n);
         if (!first_page_done) {
-            paint_loaded_row(static_cast<uint16_t>(n));
+            paint_loaded_row(static_cast<uint16_t>(n), line_buffer);
             if (n == 23)
                 first_page_done = 1;
         }

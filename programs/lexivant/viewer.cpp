@@ -10,6 +10,7 @@
 #include "input/pc_keys.h"
 #include "programs/lexivant/lexivant.h"
 #include "reader/charset.h"
+#include "reader/markdown.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
 
@@ -26,7 +27,8 @@ void page_down() {
         top_line = line_count;
     repaint_from = repaint_below_top;
     char first = line_buffer[0];
-    uint16_t attribute = (!colouring_off && first != ' ' && first != '\n') ? highlight_colour : text_body_colour;
+    bool title = document_markdown ? is_heading_line(top_line) : first != ' ' && first != '\n';
+    uint16_t attribute = (!colouring_off && title) ? highlight_colour : text_body_colour;
     // In PC text a control character ends the row's visible text until the
     // next repaint, by design; in a translated document a code below 20h is
     // a character's glyph, which shows.
@@ -173,9 +175,11 @@ void handle_click() {
 }
 
 // The viewer's title rule: a line whose formatted form starts with anything
-// but a blank is painted in the highlight colour.
-uint16_t row_attribute(char* line) {
-    return (!colouring_off && line[0] != ' ') ? highlight_colour : text_body_colour;
+// but a blank is painted in the highlight colour; in a Markdown document, a
+// heading's line.
+uint16_t row_attribute(char* line, int32_t number) {
+    bool title = document_markdown ? is_heading_line(number) : line[0] != ' ';
+    return (!colouring_off && title) ? highlight_colour : text_body_colour;
 }
 
 constexpr ViewerRules viewer_rules = {handle_key, handle_click, row_attribute, 50, "Start", 0};

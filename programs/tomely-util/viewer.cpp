@@ -163,7 +163,7 @@ void handle_click() {
 }
 
 // All lines in one colour: this edition has no title lines.
-uint16_t row_attribute(char*) {
+uint16_t row_attribute(char*, int32_t) {
     return text_body_colour;
 }
 
