@@ -354,10 +354,10 @@ size_t dos_read(FILE* stream, char* buffer, size_t length);
 // a document rather than the console.
 bool dos_standard_input_is_document();
 
-// What a document read from a pipe is made of before it is kept: a step
-// over its bytes in order, as they come, writing at most length +
-// dos_pipe_step_slack bytes to out (what it held back comes out at the end,
-// when length is 0); returns how many.
+// What a document read through a copy (from a pipe, or a file read so) is
+// made of before it is kept: a step over its bytes in order, as they come,
+// writing at most 2 * length + dos_pipe_step_slack bytes to out (what it
+// held back comes out at the end, when length is 0); returns how many.
 constexpr size_t dos_pipe_step_slack = 64;
 using DosPipeStep = size_t (*)(const unsigned char* in, size_t length, unsigned char* out);
 
@@ -373,6 +373,16 @@ using DosPipeStep = size_t (*)(const unsigned char* in, size_t length, unsigned 
 // pipe, so a writer that goes on is ended (SIGPIPE). Null when standard
 // input is the console or the file cannot be made.
 FILE* dos_open_standard_input(DosPipeStep step);
+
+// A file read as the standard input's document is (dos_open_standard_input):
+// once, as the program reads the stream, through the step into a copy of
+// the program's own, from which a seek back and a record read read again;
+// its end is known once it has been read. For a document whose bytes are
+// not what the program reads (a UTF-16 text, converted) and for one that
+// tells no size but gives bytes (a file of /proc). A regular file only
+// (null with errno EISDIR for a directory, ENOTSUP for anything else), and
+// null when the file or the copy cannot be made (errno says why).
+FILE* dos_open_through_copy(const char* name, DosPipeStep step);
 
 // Standard output (functions 02h/40h on handle 1): teletype output at the
 // BIOS cursor into video memory, as DOS writes to the console.

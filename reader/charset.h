@@ -29,10 +29,12 @@ constexpr uint16_t charset_auto_latin1 = 4;  // undecided: UTF-8 if the document
 constexpr uint8_t substitute_character = pc_substitute;
 
 extern uint16_t document_charset;  // the shown document's, decided when it is loaded
+extern uint16_t document_utf16;    // 1: the document is a UTF-16 text, read converted into UTF-8
 
 // LEXIVANT_CHARSET: "cp437" (charset_pc), "utf-8" (charset_utf8), "latin1"
 // (charset_auto_latin1: a document that is not UTF-8 is Latin-1), or "auto"
-// (charset_auto, the default, also for anything else).
+// (charset_auto, the default, also for anything else). A UTF-16 document,
+// read converted, is UTF-8 whatever the setting.
 uint16_t charset_setting();
 
 // What a document of an undecided character set is when it proves not to
@@ -150,3 +152,34 @@ int document_read_character(DocumentReader* reader);
 // size - 1 characters, up to and including a line feed, then a NUL;
 // returns how many (0 at the end of the document).
 size_t document_read_line(DocumentReader* reader, char* out, size_t size);
+
+// ---- UTF-16 texts -----------------------------------------------------------------
+// A text that starts with a UTF-16 byte-order mark (FF FE, little-endian,
+// or FE FF, big-endian), as programs of another system save them, is read
+// converted into UTF-8 (the mark too, which shows nothing), through the
+// copy a piped document is kept in.
+
+// Whether two bytes are a UTF-16 byte-order mark.
+bool utf16_mark(int first, int second);
+
+// The state of a conversion: the order, a byte of the next unit, a high
+// surrogate waiting for its low one.
+struct Utf16Text {
+    uint8_t seen;        // bytes of the mark seen so far (2 once the order is known)
+    uint8_t first;       // the mark's first byte
+    uint8_t big_endian;  // 1 for FE FF
+    uint8_t held;        // the first byte of the next unit, while holding
+    uint8_t holding;     // 1 while held is a byte
+    uint16_t high;       // a high surrogate waiting for its low one, or 0
+};
+
+// Converts the next bytes of a UTF-16 text (from its mark) into UTF-8 in
+// out, at most 2 * length + 6 bytes; length 0 ends the text (a half unit
+// or a surrogate left alone comes out as U+FFFD, as a broken pair does).
+// Returns how many bytes.
+size_t convert_utf16(Utf16Text* text, const unsigned char* in, size_t length, unsigned char* out);
+
+extern Utf16Text document_utf16_text;  // the document's conversion
+
+// The step a UTF-16 document file is read through (document_utf16_text's).
+size_t convert_utf16_document(const unsigned char* in, size_t length, unsigned char* out);

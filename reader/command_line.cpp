@@ -8,6 +8,7 @@
 
 #include "input/input.h"
 #include "platform/platform.h"
+#include "reader/charset.h"
 #include "reader/pipe_text.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
@@ -98,10 +99,38 @@ const char* why_not_opened(int error) {
     return error == ENOTSUP ? "not a regular file" : strerror(error);
 }
 
+// A file that starts with a UTF-16 byte-order mark is read through a copy,
+// converted into UTF-8; so is one that tells no size but gives bytes when
+// read (a file of /proc or /sys), as a pipe is. Every other file is read as
+// it is, from its start.
+FILE* open_file_document(const char* name) {
+    document_utf16 = 0;
+    document_streamed = 0;
+    FILE* file = dos_fopen(name, "rb");
+    if (!file)
+        return nullptr;
+    fseek(file, 0, SEEK_END);
+    bool sized = ftell(file) > 0;
+    fseek(file, 0, SEEK_SET);
+    unsigned char start[2];
+    size_t got = fread(start, 1, sizeof start, file);
+    bool utf16 = got == 2 && utf16_mark(start[0], start[1]);
+    if (!utf16 && (sized || got == 0)) {
+        fseek(file, 0, SEEK_SET);
+        return file;
+    }
+    fclose(file);
+    document_utf16 = utf16;
+    document_utf16_text = Utf16Text{};
+    document_streamed = 1;
+    return dos_open_through_copy(name, utf16 ? convert_utf16_document : keep_document_bytes);
+}
+
 // The message is shown alone; the name is not added. The standard input
 // has no name to refuse.
 void open_document(const char* const* refused_extensions, int count) {
     if (document_piped) {
+        document_streamed = 1;
         document_file = dos_open_standard_input(clean_piped_document);
         if (!document_file)
             fatal_error("Can't Load: ");
@@ -111,7 +140,7 @@ void open_document(const char* const* refused_extensions, int count) {
     for (int i = 0; i < count && !refused; i++)
         refused = has_extension(refused_extensions[i], document_name);
     if (!refused)
-        document_file = dos_fopen(document_name, "rb");
+        document_file = open_file_document(document_name);
     if (!document_file) {
         report_refusal(document_name, refused ? program_file_reason : why_not_opened(errno));
         fatal_error("Can't Load: ");

@@ -7,6 +7,7 @@
 char* document_name;
 FILE* document_file;
 uint16_t document_piped;
+uint16_t document_streamed;
 char* shell_program;
 uint16_t shell_program_given;
 uint16_t secure_mode;

@@ -14,6 +14,8 @@
 #include "reader/reader.h"
 
 uint16_t document_charset;
+uint16_t document_utf16;
+Utf16Text document_utf16_text;
 
 namespace {
 
@@ -104,6 +106,8 @@ void convert_controls(char* codes, size_t count) {
 }
 
 uint16_t charset_setting() {
+    if (document_utf16)
+        return charset_utf8;
     const char* setting = dos_environment("LEXIVANT_CHARSET");
     if (!setting)
         return charset_auto;
@@ -514,4 +518,101 @@ size_t shown_name(const char* name, char* out, size_t room) {
     }
     out[shown] = 0;
     return shown;
+}
+
+namespace {
+
+constexpr uint32_t replacement_character = 0xFFFD;
+
+// Appends the UTF-8 form of a code point; returns its bytes.
+size_t put_utf8(uint32_t code_point, unsigned char* out) {
+    if (code_point < 0x80) {
+        out[0] = static_cast<unsigned char>(code_point);
+        return 1;
+    }
+    if (code_point < 0x800) {
+        out[0] = static_cast<unsigned char>(0xC0 | code_point >> 6);
+        out[1] = static_cast<unsigned char>(0x80 | (code_point & 0x3F));
+        return 2;
+    }
+    if (code_point < 0x10000) {
+        out[0] = static_cast<unsigned char>(0xE0 | code_point >> 12);
+        out[1] = static_cast<unsigned char>(0x80 | (code_point >> 6 & 0x3F));
+        out[2] = static_cast<unsigned char>(0x80 | (code_point & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<unsigned char>(0xF0 | code_point >> 18);
+    out[1] = static_cast<unsigned char>(0x80 | (code_point >> 12 & 0x3F));
+    out[2] = static_cast<unsigned char>(0x80 | (code_point >> 6 & 0x3F));
+    out[3] = static_cast<unsigned char>(0x80 | (code_point & 0x3F));
+    return 4;
+}
+
+// One 16-bit unit of the text; returns the bytes it gave.
+size_t convert_unit(Utf16Text* text, uint16_t unit, unsigned char* out) {
+    size_t made = 0;
+    if (text->high && (unit < 0xDC00 || unit > 0xDFFF)) {
+        made += put_utf8(replacement_character, out);
+        text->high = 0;
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        if (text->high)
+            made += put_utf8(replacement_character, out + made);
+        text->high = unit;
+        return made;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        if (!text->high)
+            return made + put_utf8(replacement_character, out + made);
+        uint32_t code_point = 0x10000 + ((static_cast<uint32_t>(text->high) - 0xD800) << 10) + (unit - 0xDC00u);
+        text->high = 0;
+        return made + put_utf8(code_point, out + made);
+    }
+    return made + put_utf8(unit, out + made);
+}
+
+}  // namespace
+
+bool utf16_mark(int first, int second) {
+    return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
+}
+
+// The mark's two bytes fix the order and come out as the mark in UTF-8.
+size_t convert_utf16(Utf16Text* text, const unsigned char* in, size_t length, unsigned char* out) {
+    size_t made = 0;
+    if (length == 0) {
+        if (text->holding || text->high || text->seen == 1)
+            made += put_utf8(replacement_character, out);
+        text->holding = 0;
+        text->high = 0;
+        return made;
+    }
+    for (size_t i = 0; i < length; i++) {
+        uint8_t byte = in[i];
+        if (text->seen < 2) {
+            if (text->seen == 0) {
+                text->first = byte;
+                text->seen = 1;
+                continue;
+            }
+            text->seen = 2;
+            text->big_endian = text->first == 0xFE;
+            uint16_t mark = static_cast<uint16_t>(text->big_endian ? text->first << 8 | byte : byte << 8 | text->first);
+            made += convert_unit(text, mark, out + made);
+            continue;
+        }
+        if (!text->holding) {
+            text->held = byte;
+            text->holding = 1;
+            continue;
+        }
+        text->holding = 0;
+        uint16_t unit = static_cast<uint16_t>(text->big_endian ? text->held << 8 | byte : byte << 8 | text->held);
+        made += convert_unit(text, unit, out + made);
+    }
+    return made;
+}
+
+size_t convert_utf16_document(const unsigned char* in, size_t length, unsigned char* out) {
+    return convert_utf16(&document_utf16_text, in, length, out);
 }

@@ -49,8 +49,8 @@ void begin_index() {
     line_count = 0;
     mouse_hide();
     put_copy(39, 80, 24, "Loading...", 0x9F, 0);
-    // A pipe's size is known once it has ended: until then, no end.
-    file_size = document_piped ? UINT32_MAX : size_of_document();
+    // A streamed document's size is known once it has ended: until then, no end.
+    file_size = document_streamed ? UINT32_MAX : size_of_document();
     fseek(document_file, 0, SEEK_SET);
     line_offsets[0] = 0;
 }

@@ -7,10 +7,15 @@
 // writes after each coloured span) are dropped. Every other byte passes as
 // it is.
 #include "reader/pipe_text.h"
+
+#include <cstring>
+
 #include "platform/platform.h"
 #include "reader/reader.h"
 
 PipeText piped_text;
+PipedStart piped_start;
+Utf16Text piped_utf16_text;
 
 namespace {
 
@@ -132,6 +137,56 @@ size_t clean_pipe_text(PipeText* text, const unsigned char* in, size_t length, u
     return made;
 }
 
+namespace {
+
+// Bytes converted from UTF-16 at a time before they are cleaned: a piece
+// gives at most 2 * piece + 6 bytes.
+constexpr size_t utf16_piece = 1024;
+
+// Bytes of the pipe, UTF-16 or not, through the cleaning step; length 0
+// ends the text.
+size_t clean_converted(const unsigned char* in, size_t length, unsigned char* out) {
+    if (!piped_start.utf16)
+        return clean_pipe_text(&piped_text, in, length, out);
+    unsigned char converted[2 * utf16_piece + 8];
+    size_t made = 0;
+    size_t at = 0;
+    do {
+        size_t piece = length - at < utf16_piece ? length - at : utf16_piece;
+        size_t count = convert_utf16(&piped_utf16_text, in + at, piece, converted);
+        if (count > 0)
+            made += clean_pipe_text(&piped_text, converted, count, out + made);
+        at += piece;
+    } while (at < length);
+    if (length == 0)
+        made += clean_pipe_text(&piped_text, nullptr, 0, out + made);
+    return made;
+}
+
+}  // namespace
+
+size_t keep_document_bytes(const unsigned char* in, size_t length, unsigned char* out) {
+    if (length > 0)
+        memcpy(out, in, length);
+    return length;
+}
+
+// The first two bytes are held until both have come (or the pipe ends).
 size_t clean_piped_document(const unsigned char* in, size_t length, unsigned char* out) {
-    return clean_pipe_text(&piped_text, in, length, out);
+    size_t taken = 0;
+    if (!piped_start.decided) {
+        while (piped_start.count < 2 && taken < length)
+            piped_start.bytes[piped_start.count++] = in[taken++];
+        if (piped_start.count < 2 && length > 0)
+            return 0;
+        piped_start.decided = 1;
+        piped_start.utf16 = piped_start.count == 2 && utf16_mark(piped_start.bytes[0], piped_start.bytes[1]);
+        size_t made = piped_start.count > 0 ? clean_converted(piped_start.bytes, piped_start.count, out) : 0;
+        if (taken < length)
+            made += clean_converted(in + taken, length - taken, out + made);
+        if (length == 0)
+            made += clean_converted(nullptr, 0, out + made);
+        return made;
+    }
+    return clean_converted(in, length, out);
 }

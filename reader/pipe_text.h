@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "reader/charset.h"
+
 // ---- a document from a pipe ---------------------------------------------------------
 // The standard input as the document: named "-", or no document named while
 // standard input is not a terminal. It is read once, as it comes, and kept
@@ -14,6 +16,13 @@
 // clean_pipe_text leaves it.
 
 extern uint16_t document_piped;  // 1: the document is the standard input
+// 1: the document is read through a copy as it comes (the standard input,
+// a UTF-16 file converted, a file that tells no size): its size is known
+// once it has been read.
+extern uint16_t document_streamed;
+
+// The step of a file read through a copy as it is.
+size_t keep_document_bytes(const unsigned char* in, size_t length, unsigned char* out);
 
 // The name the status line shows for the standard input.
 constexpr char piped_document_name[] = "(stdin)";
@@ -31,13 +40,28 @@ struct PipeText {
 
 extern PipeText piped_text;  // the standard input's
 
+// How the standard input's document starts: its first two bytes say
+// whether it is a UTF-16 text (its byte-order mark), which is converted
+// into UTF-8 before it is cleaned.
+struct PipedStart {
+    unsigned char bytes[2];
+    uint8_t count;    // bytes of the start seen so far
+    uint8_t decided;  // 1 once two bytes (or the end) have come
+    uint8_t utf16;    // 1: the pipe brings UTF-16
+};
+
+extern PipedStart piped_start;      // the standard input's
+extern Utf16Text piped_utf16_text;  // its conversion, when it is UTF-16
+
 // The pure step over a pipe's bytes: overstrikes (c BS c, _ BS c, c BS _)
 // become the character, ESC [ ... m and ESC [ ... K are dropped, every other
 // byte passes. Writes at most length + dos_pipe_step_slack bytes to out and
 // returns how many; length 0 ends the text (what was held comes out).
 size_t clean_pipe_text(PipeText* text, const unsigned char* in, size_t length, unsigned char* out);
 
-// The step the standard input's document goes through (piped_text's).
+// The step the standard input's document goes through: a UTF-16 text
+// (piped_start) converted into UTF-8, then cleaned (piped_text's). Writes
+// at most 2 * length + dos_pipe_step_slack bytes.
 size_t clean_piped_document(const unsigned char* in, size_t length, unsigned char* out);
 
 // The document a program's command line names, for a program whose standard

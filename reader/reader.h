@@ -76,6 +76,13 @@ void take_document_name(int argc, char** argv);
 // editions' F2 runs it.
 void take_shell_program(int argc, char** argv);
 
+// Opens a named document for binary reading: a file as it is, or, for one
+// that starts with a UTF-16 byte-order mark (converted into UTF-8) or tells
+// no size but gives bytes when read (/proc), through a copy as a pipe is
+// (document_streamed, document_utf16 say which). Null when it cannot be
+// opened (errno says why).
+FILE* open_file_document(const char* name);
+
 // Opens document_name for binary reading as document_file. A name that ends
 // in one of the 'count' refused extensions (tested in order), or a file that
 // cannot be opened, ends the program with "Can't Load: ". A piped document

@@ -4,8 +4,9 @@
 // programs use the standard stream calls on it. Also the file services
 // around them: attributes, a new file of a unique name, rename, delete and
 // the end of a file written over in place, the name a name leads to
-// through the links that may be followed; and the standard input as a
-// document, read once from its pipe and kept in a private file of the
+// through the links that may be followed; and a document read through a
+// copy: the standard input, read once from its pipe, and a file read so
+// (converted, or one that tells no size), kept in a private file of the
 // program's own.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,11 +27,12 @@ struct DosStream {
     bool text;        // CR LF translation
     FILE* stream;     // the DOS stream the program uses
     DosStream* next;  // the next open DOS stream
-    // The standard input's stream only:
-    DosPipeStep step;   // what the pipe's bytes go through before they are kept; null for a file
+    // A stream read through a copy only (the standard input's, a file's):
+    DosPipeStep step;   // what the source's bytes go through before they are kept; null for a file
+    int source;         // the file read through the copy, or -1 for the standard input
     uint64_t position;  // where the program reads
     uint64_t kept;      // the bytes of the copy
-    bool pipe_ended;    // the pipe gave its last byte (or the user ended the reading)
+    bool pipe_ended;    // the source gave its last byte (or the user ended the reading)
 };
 
 // Every open DOS stream, so that a record read finds the file of one.
@@ -139,7 +141,31 @@ FILE* dos_stream(FILE* file, const char* mode) {
     return result;
 }
 
-// ---- the standard input as a document --------------------------------------
+// ---- a document read through a copy: the standard input, a converted file --
+
+// The next bytes of the stream's source: what the standard input's pipe
+// has (waiting for it), or a file's next bytes; 0 at its end or on an error.
+size_t read_source(DosStream* stream, unsigned char* bytes, size_t size) {
+    if (stream->source < 0)
+        return backend_read_standard_input(bytes, size);
+    for (;;) {
+        ssize_t got = read(stream->source, bytes, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        return got > 0 ? static_cast<size_t>(got) : 0;
+    }
+}
+
+// The source is done with: the standard input's pipe closed (a writer that
+// goes on is ended), a file closed.
+void close_source(DosStream* stream) {
+    if (stream->source < 0) {
+        backend_close_standard_input();
+    } else {
+        close(stream->source);
+        stream->source = -1;
+    }
+}
 
 // Writes all of the bytes at the offset; false when they could not be.
 bool write_all_at(int fd, const unsigned char* bytes, size_t length, uint64_t offset) {
@@ -162,7 +188,7 @@ void end_pipe(DosStream* stream, unsigned char* out) {
     if (made > 0 && write_all_at(fileno(stream->file), out, made, stream->kept))
         stream->kept += made;
     stream->pipe_ended = true;
-    backend_close_standard_input();
+    close_source(stream);
 }
 
 // Reads from the copy what it keeps past the stream's position.
@@ -190,9 +216,9 @@ ssize_t pipe_read(void* cookie, char* buffer, size_t size) {
         return read_kept(stream, fd, buffer, size);
     constexpr size_t chunk = 4096;
     unsigned char raw[chunk];
-    unsigned char out[chunk + dos_pipe_step_slack];
+    unsigned char out[2 * chunk + dos_pipe_step_slack];
     while (!stream->pipe_ended && stream->position == stream->kept) {
-        size_t got = backend_read_standard_input(raw, size < chunk ? size : chunk);
+        size_t got = read_source(stream, raw, size < chunk ? size : chunk);
         if (got == 0) {
             end_pipe(stream, out);
             break;
@@ -202,7 +228,7 @@ ssize_t pipe_read(void* cookie, char* buffer, size_t size) {
             continue;
         if (!write_all_at(fd, out, made, stream->kept)) {
             stream->pipe_ended = true;
-            backend_close_standard_input();
+            close_source(stream);
             break;
         }
         stream->kept += made;
@@ -240,7 +266,7 @@ int pipe_seek(void* cookie, off64_t* offset, int whence) {
 int pipe_close(void* cookie) {
     DosStream* stream = static_cast<DosStream*>(cookie);
     if (!stream->pipe_ended)
-        backend_close_standard_input();
+        close_source(stream);
     return stream_close(cookie);
 }
 
@@ -270,31 +296,35 @@ bool dos_standard_input_is_document() {
     return backend_standard_input_is_document();
 }
 
-// The stream is unbuffered: every read is the stream's own, so dos_read
-// can take what has come without a buffer of the stream layer in between.
-FILE* dos_open_standard_input(DosPipeStep step) {
-    if (!backend_standard_input_is_document() || !step)
-        return nullptr;
+namespace {
+
+// A stream read through a copy of the program's own, from the source (-1
+// for the standard input) through the step. The stream is unbuffered:
+// every read is the stream's own, so dos_read can take what has come
+// without a buffer of the stream layer in between. The source is closed
+// when no stream can be made.
+FILE* open_through_copy(int source, DosPipeStep step) {
     int fd = private_file();
-    if (fd < 0)
-        return nullptr;
-    FILE* file = fdopen(fd, "w+b");
-    if (!file) {
-        close(fd);
-        return nullptr;
+    FILE* file = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
+    DosStream* stream = file ? static_cast<DosStream*>(calloc(1, sizeof(DosStream))) : nullptr;
+    FILE* result = nullptr;
+    if (stream) {
+        stream->file = file;
+        stream->step = step;
+        stream->source = source;
+        cookie_io_functions_t functions = {pipe_read, pipe_write, pipe_seek, pipe_close};
+        result = fopencookie(stream, "rb", functions);
     }
-    DosStream* stream = static_cast<DosStream*>(calloc(1, sizeof(DosStream)));
-    if (!stream) {
-        fclose(file);
-        return nullptr;
-    }
-    stream->file = file;
-    stream->step = step;
-    cookie_io_functions_t functions = {pipe_read, pipe_write, pipe_seek, pipe_close};
-    FILE* result = fopencookie(stream, "rb", functions);
     if (!result) {
-        fclose(file);
+        int error = errno;
+        if (file)
+            fclose(file);
+        else if (fd >= 0)
+            close(fd);
         free(stream);
+        if (source >= 0)
+            close(source);
+        errno = error;
         return nullptr;
     }
     setvbuf(result, nullptr, _IONBF, 0);
@@ -302,6 +332,34 @@ FILE* dos_open_standard_input(DosPipeStep step) {
     stream->next = open_streams;
     open_streams = stream;
     return result;
+}
+
+}  // namespace
+
+FILE* dos_open_standard_input(DosPipeStep step) {
+    if (!backend_standard_input_is_document() || !step)
+        return nullptr;
+    return open_through_copy(-1, step);
+}
+
+// As a stream to read, the file is a regular file only.
+FILE* dos_open_through_copy(const char* name, DosPipeStep step) {
+    if (!step) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info;
+    int error = fstat(fd, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : S_ISDIR(info.st_mode) ? EISDIR : ENOTSUP;
+    if (error) {
+        close(fd);
+        errno = error;
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return open_through_copy(fd, step);
 }
 
 size_t dos_read(FILE* stream, char* buffer, size_t length) {

@@ -238,7 +238,7 @@ uint16_t load_document() {
         fseek(document_file, 0, SEEK_SET);
     }
 
-    if (document_piped && !nothing_to_show)
+    if (document_streamed && !nothing_to_show)
         nothing_to_show = end_piped_index(indexed);
     if (end_index(check, nothing_to_show))
         return 1;

@@ -156,8 +156,9 @@ uint16_t load_document() {
     char loading[] = "Loading...";
     put_text(39, 80, 24, loading, 0x9F, 0);
 
-    // A pipe's size is not known before it ends; an empty one gives no line.
-    if (!document_piped) {
+    // A streamed document's size (a pipe's) is not known before it ends; an
+    // empty one gives no line.
+    if (!document_streamed) {
         fseek(document_file, 0, SEEK_END);
         if (ftell(document_file) <= 0)
             failed = 1;

@@ -128,7 +128,7 @@ void open_chosen(const char* name) {
     if (document_opened) {
         bool refused = has_extension("CMO", document_name);
         if (!refused)
-            document_file = dos_fopen(document_name, "rb");
+            document_file = open_file_document(document_name);
         if (!document_file) {
             report_refusal(document_name, refused ? program_file_reason : why_not_opened(errno));
             // Past the screen's width nothing of the message shows anyway.

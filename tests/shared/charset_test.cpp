@@ -379,3 +379,65 @@ TEST(DocumentCharset, LinesOfPunctuationGiveWhatCharactersGive) {
 }
 
 }  // namespace
+
+namespace {
+
+// A UTF-16 text converted whole, and again one byte at a time.
+std::string converted(const std::string& utf16, size_t piece) {
+    Utf16Text text{};
+    std::string out;
+    unsigned char buffer[2 * 64 + 8];
+    for (size_t at = 0; at < utf16.size(); at += piece) {
+        size_t length = utf16.size() - at < piece ? utf16.size() - at : piece;
+        size_t made = convert_utf16(&text, reinterpret_cast<const unsigned char*>(utf16.data()) + at, length, buffer);
+        EXPECT_LE(made, 2 * length + 6) << "the bound";
+        out.append(reinterpret_cast<char*>(buffer), made);
+    }
+    size_t made = convert_utf16(&text, nullptr, 0, buffer);
+    out.append(reinterpret_cast<char*>(buffer), made);
+    return out;
+}
+
+TEST(Utf16Texts, ConvertedIntoUtf8) {
+    const std::string mark_utf8 = "\xEF\xBB\xBF";
+    const std::string replacement = "\xEF\xBF\xBD";
+    struct {
+        const char* name;
+        std::string utf16;
+        std::string utf8;
+    } cases[] = {
+        {"little-endian",
+         std::string("\xFF\xFE"
+                     "C\0a\0f\0\xE9\0\n\0",
+                     12),
+         mark_utf8 + "Caf\xC3\xA9\n"},
+        {"big-endian", std::string("\xFE\xFF\0C\0a\0f\0\xE9\0\n", 12), mark_utf8 + "Caf\xC3\xA9\n"},
+        {"a box and a Cyrillic letter", std::string("\xFF\xFE\x00\x25\x23\x04", 6), mark_utf8 + "\xE2\x94\x80\xD0\xA3"},
+        {"a surrogate pair", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), mark_utf8 + "\xF0\x9F\x98\x80"},
+        {"a high surrogate alone",
+         std::string("\xFF\xFE\x3D\xD8"
+                     "a\0",
+                     6),
+         mark_utf8 + replacement + "a"},
+        {"a low surrogate alone",
+         std::string("\xFF\xFE\x00\xDE"
+                     "a\0",
+                     6),
+         mark_utf8 + replacement + "a"},
+        {"a surrogate at the end", std::string("\xFF\xFE\x3D\xD8", 4), mark_utf8 + replacement},
+        {"half a unit at the end",
+         std::string("\xFF\xFE"
+                     "a\0b",
+                     5),
+         mark_utf8 + "a" + replacement},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(converted(c.utf16, 64), c.utf8) << c.name;
+        EXPECT_EQ(converted(c.utf16, 1), c.utf8) << c.name << ", a byte at a time";
+    }
+    EXPECT_TRUE(utf16_mark(0xFF, 0xFE));
+    EXPECT_TRUE(utf16_mark(0xFE, 0xFF));
+    EXPECT_FALSE(utf16_mark(0xEF, 0xBB));
+}
+
+}  // namespace

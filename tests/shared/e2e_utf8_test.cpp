@@ -145,7 +145,121 @@ TEST_P(Utf8Printout, TheDocumentsOwnCharactersInEveryLocale) {
     }
 }
 
+// Whether the bytes are UTF-8 throughout.
+bool valid_utf8(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+        unsigned char lead = static_cast<unsigned char>(bytes[i]);
+        size_t length = lead < 0x80                    ? 1
+                        : lead >= 0xC2 && lead <= 0xDF ? 2
+                        : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                       : 0;
+        if (length == 0 || i + length > bytes.size())
+            return false;
+        for (size_t k = 1; k < length; k++)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+TEST_P(Utf8Printout, ACharacterAtTheCutLeavesWhole) {
+    // A line whose character on the edition's cut is an e acute (the 81st
+    // character of lexivant-util's display line, the 79th of tomely-util's
+    // wrap): the printout is UTF-8 throughout, in the lines the screen
+    // shows.
+    std::string program = GetParam();
+    std::string print_keys = program == "lexivant-util" ? "1b 4f 53 0d 43" : "1b 4f 53";
+    size_t before = program == "lexivant-util" ? 80 : 78;
+    write_file("DOC.TXT", std::string(before, 'x') +
+                              "\xC3\xA9"
+                              "tail\n");
+    open_pane("cd " + shell_quote(directory) + " && " +
+                  program_command(program, "DOC.TXT", "LEXIVANT_PRINTER=" + shell_quote(path("out.prn"))) +
+                  "; sleep 60",
+              80, 25);
+    ASSERT_TRUE(wait_for([&] { return row(24).find("DOC.TXT") != std::string::npos; })) << whole_screen();
+    EXPECT_EQ(row(1), " tail") << "the screen's second line";
+    send_hex(print_keys);
+    // The first line shows 79 or 81 characters, more than the 78 a printed
+    // line is padded to.
+    std::string expected = std::string(before, 'x') + "\xC3\xA9\r\n" + "tail" + std::string(74, ' ') + "\r\n";
+    // The page's form feed, then the printout's own.
+    ASSERT_TRUE(wait_for([&] { return read_file("out.prn").find("\f\f") != std::string::npos; }));
+    std::string printed = read_file("out.prn");
+    EXPECT_TRUE(valid_utf8(printed));
+    EXPECT_EQ(printed.substr(0, expected.size()), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, Utf8Printout, ::testing::Values("lexivant-util", "tomely-util"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (c == '-')
+                                     c = '_';
+                             return name;
+                         });
+
+// A UTF-16 text with its mark, as programs of another system save it, in
+// each reader; and a Latin-1 document with LEXIVANT_CHARSET=latin1.
+class OtherEncodings : public TmuxCase, public ::testing::WithParamInterface<const char*> {
+protected:
+    OtherEncodings() : TmuxCase("encodings-e2e") {}
+
+    void start(const std::string& name, const std::string& environment = "") {
+        open_pane(
+            "cd " + shell_quote(directory) + " && " + program_command(GetParam(), name, environment) + "; sleep 60", 80,
+            25);
+        ASSERT_TRUE(wait_for([&] { return row(24).find(name) != std::string::npos; })) << whole_screen();
+    }
+};
+
+TEST_P(OtherEncodings, Utf16TextWithItsMark) {
+    // "Ondřej Nový" and a box, UTF-16 little-endian with CR LF.
+    const char16_t text[] = u"Ond\u0159ej Nov\u00FD \u2500\r\n second\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (size_t i = 0; text[i]; i++) {
+        bytes += static_cast<char>(text[i] & 0xFF);
+        bytes += static_cast<char>(text[i] >> 8);
+    }
+    write_file("WIN.TXT", bytes);
+    start("WIN.TXT");
+    EXPECT_EQ(row(0), " Ondrej Novy \u2500") << whole_screen();
+    EXPECT_EQ(row(1), "  second");
+    send_hex("1b 1b");
+}
+
+TEST_P(OtherEncodings, Latin1WithItsSetting) {
+    write_file("LATIN.TXT", "abw\xE4rts \xE9t\xE9 \x93quoted\x94\n");
+    start("LATIN.TXT", "LEXIVANT_CHARSET=latin1");
+    EXPECT_EQ(row(0), " abw\u00E4rts \u00E9t\u00E9 \"quoted\"") << whole_screen();
+    send_hex("1b 1b");
+    next_server();
+    start("LATIN.TXT");
+    EXPECT_EQ(row(0), " abw\u03A3rts \u0398t\u0398 \u00F4quoted\u00F6") << "without it, the bytes as PC text";
+    send_hex("1b 1b");
+}
+
+TEST_P(OtherEncodings, FindWithCyrillicTyped) {
+    // Урок typed as the terminal sends it: every letter stands in the field
+    // as the square the page shows, and the search finds the line that
+    // holds it, not an earlier " 1.2".
+    write_file("RU.TXT",
+               "\xD0\x92\xD0\xB2\xD0\xB5\xD0\xB4\n text\n \xD1\x81\xD0\xBC. 1.2\n \xD0\xA3\xD1\x80\xD0\xBE\xD0\xBA 1.2 "
+               "here\n end\n");
+    start("RU.TXT");
+    std::string typed = "66 d0 a3 d1 80 d0 be d0 ba";
+    typed += std::string(GetParam()) == "tomely-util" ? " 1b 5b 43" : " 20";  // tomely-util's field takes no blank
+    send_hex(typed + " 31 2e 32");
+    ASSERT_TRUE(wait_for([&] { return row(24).find("\u25A0\u25A0\u25A0\u25A0 1.2") != std::string::npos; }))
+        << whole_screen();
+    send_hex("0d");
+    EXPECT_TRUE(wait_for([&] { return row(0) == "  \u25A0\u25A0\u25A0\u25A0 1.2 here"; })) << whole_screen();
+    send_hex("1b 1b 1b");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, OtherEncodings, ::testing::Values("lexivant", "lexivant-util", "tomely-util"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              for (char& c : name)

@@ -349,3 +349,62 @@ TEST(Utf8Documents, FindMatchesTheBaseLetterShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// A UTF-16 text of two lines, as a program of another system saves it.
+std::string utf16_of(const std::string& ascii_and_e_acute, bool big_endian) {
+    std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : ascii_and_e_acute) {
+        unsigned char unit = c == '@' ? 0xE9 : static_cast<unsigned char>(c);  // @ stands for an e acute
+        out += big_endian ? std::string(1, '\0') + static_cast<char>(unit)
+                          : std::string(1, static_cast<char>(unit)) + '\0';
+    }
+    return out;
+}
+
+TEST(Utf8Documents, Utf16TextsAreReadConverted) {
+    for (const char* program : readers) {
+        for (bool big_endian : {false, true}) {
+            for (bool piped : {false, true}) {
+                SCOPED_TRACE(std::string(program) + (big_endian ? ", big-endian" : ", little-endian") +
+                             (piped ? ", piped" : ", a file"));
+                std::string document = utf16_of("Caf@ menu\r\n second line\r\n", big_endian);
+                Scene scene(program);
+                if (piped)
+                    scene.piped(document);
+                else
+                    scene.file("WIN.TXT", document).arg("WIN.TXT");
+                scene.snap("loaded").key(ext(scan_down)).key(ext(scan_up)).snap("repainted");
+                scene.type("fsecond").enter().snap("found").esc().esc();
+                SceneResult result = run(scene);
+                for (const char* snap : {"loaded", "repainted"}) {
+                    EXPECT_EQ(result.at(snap).shown(0, 1), "Caf\x82 menu") << snap << "\n" << result.at(snap).picture();
+                    EXPECT_EQ(result.at(snap).shown(1, 1), " second line") << snap;
+                }
+                EXPECT_EQ(result.at("found").shown(0, 1), " second line") << "Find searches the text";
+            }
+        }
+    }
+}
+
+TEST(Utf8Documents, Utf16WithoutAMarkStaysAsItIs) {
+    // Without its mark a UTF-16 text is bytes like any other: its zero
+    // bytes show as blanks in the editions; lexivant stores a line up to
+    // its first zero byte.
+    std::string document = std::string("H\0i\0\r\0\n\0", 8);
+    SceneResult result = run(Scene("lexivant-util").file("RAW.TXT", document).arg("RAW.TXT").snap("loaded").esc());
+    EXPECT_EQ(result.at("loaded").shown(0, 1), "H i");
+}
+
+TEST(Utf8Documents, FilesThatTellNoSizeAreReadToTheirEnd) {
+    // A file of /proc reports size 0 and has text: it is read as a pipe is.
+    for (const char* program : readers) {
+        SCOPED_TRACE(program);
+        SceneResult result = run(Scene(program).arg("/proc/version").snap("loaded").esc());
+        EXPECT_EQ(result.at("loaded").shown(0, 1).substr(0, 13), "Linux version") << result.at("loaded").picture();
+        EXPECT_EQ(result.end, "exit 0");
+    }
+}
+
+}  // namespace
