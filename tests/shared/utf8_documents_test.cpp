@@ -408,3 +408,21 @@ TEST(Utf8Documents, FilesThatTellNoSizeAreReadToTheirEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Utf8Documents, FullReaderKeepsPiecesOf127Characters) {
+    // 130 e acutes (260 bytes) and a line end: a piece of 127 characters,
+    // then the other 3, never a character cut in two.
+    std::string line;
+    for (int i = 0; i < 130; i++)
+        line += "\xC3\xA9";
+    SceneResult result =
+        run(Scene("lexivant").file("DOC.TXT", line + "\r\nnext\r\n").arg("DOC.TXT").snap("loaded").esc());
+    const Screen& loaded = result.at("loaded");
+    EXPECT_EQ(loaded.shown(0, 1), std::string(79, '\x82'));
+    EXPECT_EQ(loaded.shown(1, 1), std::string(3, '\x82'));
+    EXPECT_EQ(loaded.shown(2, 1), "next");
+}
+
+}  // namespace
