@@ -363,15 +363,17 @@ using DosPipeStep = size_t (*)(const unsigned char* in, size_t length, unsigned 
 
 // The standard input as a document stream, read in binary mode, once: it
 // reads the pipe as it comes, through the step, and keeps what the step
-// gives in a file of the program's own (private, in TMPDIR, else /tmp,
-// with no name in any directory, so that no end leaves it behind), from
-// which a seek back and a record read (dos_read_at) read again. While the
-// pipe has nothing, what the program drew is presented and the keyboard is
-// watched: Esc or Ctrl-C typed then ends the document there (the key is
-// taken), as the writer's end does; an end signal ends the program as
-// ever. A seek past what has come fails. Closing the stream closes the
-// pipe, so a writer that goes on is ended (SIGPIPE). Null when standard
-// input is the console or the file cannot be made.
+// gives in a file of the program's own (private, in TMPDIR, or in /tmp
+// when TMPDIR is not set or cannot hold it, with no name in any directory,
+// so that no end leaves it behind), from which a seek back and a record
+// read (dos_read_at) read again. While the pipe has nothing, what the
+// program drew is presented and the keyboard is watched: Esc or Ctrl-C
+// typed then ends the document there (only that key is taken; keys typed
+// before it stay, in order, for the program to read), as the writer's end
+// does; an end signal ends the program as ever. A seek past what has come
+// fails. Closing the stream closes the pipe, so a writer that goes on is
+// ended (SIGPIPE). Null when standard input is the console or the file
+// cannot be made (errno says why).
 FILE* dos_open_standard_input(DosPipeStep step);
 
 // A file read as the standard input's document is (dos_open_standard_input):

@@ -4,6 +4,7 @@
 // refuses, and the stream it is read from (the standard input's, for a
 // document that comes through a pipe).
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "input/input.h"
@@ -132,8 +133,12 @@ void open_document(const char* const* refused_extensions, int count) {
     if (document_piped) {
         document_streamed = 1;
         document_file = dos_open_standard_input(clean_piped_document);
-        if (!document_file)
+        if (!document_file) {
+            char reason[160];
+            snprintf(reason, sizeof reason, "no copy of it can be kept in TMPDIR or /tmp: %s", strerror(errno));
+            report_refusal(document_name, reason);
             fatal_error("Can't Load: ");
+        }
         return;
     }
     bool refused = false;

@@ -2,10 +2,9 @@
 // file for the PC did not, taken out as a pure step over its bytes: the
 // overstrikes of a formatter (a character, a backspace and the character
 // again for bold, an underscore, a backspace and the character for
-// underline) become the character alone, and the colour sequences of a
-// program writing for a terminal (ESC [ ... m, and the ESC [ K that grep
-// writes after each coloured span) are dropped. Every other byte passes as
-// it is.
+// underline) become the character alone, and the escape sequences of a
+// program writing for a terminal (colours, erases, titles, hyperlinks,
+// character set changes) are dropped. Every other byte passes as it is.
 #include "reader/pipe_text.h"
 
 #include <cstring>
@@ -20,6 +19,7 @@ Utf16Text piped_utf16_text;
 namespace {
 
 constexpr uint8_t backspace = 0x08;
+constexpr uint8_t bell = 0x07;
 constexpr uint8_t escape = 0x1B;
 
 // The bytes a UTF-8 character that starts with this byte has; 1 for every
@@ -44,15 +44,6 @@ size_t release_held(PipeText* text, unsigned char* out) {
     return made;
 }
 
-// A sequence that is not one of those dropped goes out as it came.
-size_t release_sequence(PipeText* text, unsigned char* out) {
-    size_t made = text->sequence_length;
-    for (size_t i = 0; i < made; i++)
-        out[i] = text->sequence[i];
-    text->sequence_length = 0;
-    return made;
-}
-
 // One byte outside a sequence. A character (of one byte, or of a UTF-8
 // sequence) is held until the next one starts, since a backspace after it
 // makes the next one stand in its place: of the two, the one that is not an
@@ -67,8 +58,7 @@ size_t plain_byte(PipeText* text, uint8_t byte, unsigned char* out) {
     }
     if (byte == escape) {
         size_t made = release_held(text, out);
-        text->sequence[0] = escape;
-        text->sequence_length = 1;
+        text->sequence = PipeSequence::escape;
         return made;
     }
     bool continuation = byte >= 0x80 && byte <= 0xBF;
@@ -96,27 +86,59 @@ size_t plain_byte(PipeText* text, uint8_t byte, unsigned char* out) {
     return made;
 }
 
-// One byte of a sequence that started with ESC.
+// One byte of an escape sequence, which is dropped with it. ECMA-48's
+// forms: after ESC, "[" opens a control sequence, "]" "P" "X" "^" "_" a
+// control string, 20h-2Fh an intermediate escape, 30h-7Eh is a two-byte
+// escape's final byte; a control sequence takes parameters (30h-3Fh) and
+// intermediates (20h-2Fh) up to its final byte (40h-7Eh); a control string
+// goes on to ESC \ (or BEL after "]"). A byte that fits no form ends the
+// sequence and is taken as text; a line feed always is.
 size_t sequence_byte(PipeText* text, uint8_t byte, unsigned char* out) {
-    if (text->sequence_length == 1) {
+    bool in_string = text->sequence == PipeSequence::string || text->sequence == PipeSequence::string_escape;
+    if (byte == '\n' || (byte == escape && !in_string)) {
+        text->sequence = PipeSequence::none;
+        return plain_byte(text, byte, out);
+    }
+    switch (text->sequence) {
+    case PipeSequence::escape:
         if (byte == '[') {
-            text->sequence[text->sequence_length++] = byte;
-            return 0;
+            text->sequence = PipeSequence::control;
+        } else if (byte == ']' || byte == 'P' || byte == 'X' || byte == '^' || byte == '_') {
+            text->sequence = PipeSequence::string;
+            text->bell_ends = byte == ']';
+        } else if (byte >= 0x20 && byte <= 0x2F) {
+            text->sequence = PipeSequence::intermediate;
+        } else if (byte >= 0x30 && byte <= 0x7E) {
+            text->sequence = PipeSequence::none;
+        } else {
+            text->sequence = PipeSequence::none;
+            return plain_byte(text, byte, out);
         }
-        size_t made = release_sequence(text, out);
-        return made + plain_byte(text, byte, out + made);
-    }
-    bool parameter = byte >= 0x20 && byte <= 0x3F;
-    if (parameter && text->sequence_length < sizeof text->sequence) {
-        text->sequence[text->sequence_length++] = byte;
         return 0;
-    }
-    if (byte == 'm' || byte == 'K') {
-        text->sequence_length = 0;
+    case PipeSequence::intermediate:
+        if (byte >= 0x20 && byte <= 0x2F)
+            return 0;
+        text->sequence = PipeSequence::none;
+        return byte >= 0x30 && byte <= 0x7E ? 0 : plain_byte(text, byte, out);
+    case PipeSequence::control:
+        if (byte >= 0x20 && byte <= 0x3F)
+            return 0;
+        text->sequence = PipeSequence::none;
+        return byte >= 0x40 && byte <= 0x7E ? 0 : plain_byte(text, byte, out);
+    case PipeSequence::string:
+        if (byte == escape)
+            text->sequence = PipeSequence::string_escape;
+        else if (byte == bell && text->bell_ends)
+            text->sequence = PipeSequence::none;
         return 0;
+    case PipeSequence::string_escape:
+        text->sequence = byte == '\\'     ? PipeSequence::none
+                         : byte == escape ? PipeSequence::string_escape
+                                          : PipeSequence::string;
+        return 0;
+    case PipeSequence::none: break;
     }
-    size_t made = release_sequence(text, out);
-    return made + plain_byte(text, byte, out + made);
+    return plain_byte(text, byte, out);
 }
 
 }  // namespace
@@ -124,12 +146,11 @@ size_t sequence_byte(PipeText* text, uint8_t byte, unsigned char* out) {
 size_t clean_pipe_text(PipeText* text, const unsigned char* in, size_t length, unsigned char* out) {
     size_t made = 0;
     if (length == 0) {
-        made = release_held(text, out);
-        made += release_sequence(text, out + made);
-        return made;
+        text->sequence = PipeSequence::none;
+        return release_held(text, out);
     }
     for (size_t i = 0; i < length; i++) {
-        if (text->sequence_length > 0)
+        if (text->sequence != PipeSequence::none)
             made += sequence_byte(text, in[i], out + made);
         else
             made += plain_byte(text, in[i], out + made);

@@ -27,15 +27,25 @@ size_t keep_document_bytes(const unsigned char* in, size_t length, unsigned char
 // The name the status line shows for the standard input.
 constexpr char piped_document_name[] = "(stdin)";
 
+// Where the step over a pipe's bytes is in an escape sequence.
+enum class PipeSequence : uint8_t {
+    none,           // plain text
+    escape,         // ESC came
+    intermediate,   // ESC and intermediate bytes (20h-2Fh): a final byte ends it (ESC ( B)
+    control,        // a control sequence (ESC [): parameters, intermediates, then a final byte
+    string,         // a control string (ESC ] P X ^ _): up to the string terminator
+    string_escape,  // ESC inside a control string: a backslash ends the string
+};
+
 // The state of the step over a pipe's bytes: the character held back in
-// case a backspace follows it, and a sequence that may be a colour one.
+// case a backspace follows it, and the escape sequence being dropped.
 struct PipeText {
     unsigned char held[4];
     uint8_t held_length;
     uint8_t held_wanted;  // the bytes the held character has in all
     uint8_t overstrike;   // a backspace came after it: the next character takes its place
-    unsigned char sequence[32];
-    uint8_t sequence_length;  // 0: no sequence is open
+    PipeSequence sequence;
+    uint8_t bell_ends;  // the control string is an operating system command, which BEL may end too
 };
 
 extern PipeText piped_text;  // the standard input's
@@ -54,8 +64,14 @@ extern PipedStart piped_start;      // the standard input's
 extern Utf16Text piped_utf16_text;  // its conversion, when it is UTF-16
 
 // The pure step over a pipe's bytes: overstrikes (c BS c, _ BS c, c BS _)
-// become the character, ESC [ ... m and ESC [ ... K are dropped, every other
-// byte passes. Writes at most length + dos_pipe_step_slack bytes to out and
+// become the character, and every escape sequence of ECMA-48 is dropped:
+// control sequences (ESC [ with any final byte: colours, erases, cursor
+// moves), control strings (ESC ] operating system commands, ended by ST or
+// BEL, so a hyperlink keeps only its text; ESC P, X, ^ and _ strings, ended
+// by ST), two-byte and intermediate escapes (ESC ( B, ESC =) and an escape
+// alone. A sequence broken by a line end is dropped up to it, and the line
+// end passes, so no line is ever lost to a stray ESC. Every other byte
+// passes. Writes at most length + dos_pipe_step_slack bytes to out and
 // returns how many; length 0 ends the text (what was held comes out).
 size_t clean_pipe_text(PipeText* text, const unsigned char* in, size_t length, unsigned char* out);
 

@@ -270,24 +270,35 @@ int pipe_close(void* cookie) {
     return stream_close(cookie);
 }
 
-// A file of the program's own for the copy: in TMPDIR, else /tmp, readable
-// and writable by the user alone, and with no name from the start (else
-// from right after it is made), so that however the program ends, the
-// system takes it away.
-int private_file() {
-    const char* directory = dos_environment("TMPDIR");
-    if (!directory || !directory[0])
-        directory = "/tmp";
+// A file of the program's own for the copy in the directory, readable and
+// writable by the user alone, and with no name from the start (else from
+// right after it is made), so that however the program ends, the system
+// takes it away; -1 with errno set when none can be made there.
+int private_file_in(const char* directory) {
     int fd = open(directory, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0)
         return fd;
     char path[4096];
-    if (snprintf(path, sizeof path, "%s/lexivant-XXXXXX", directory) >= static_cast<int>(sizeof path))
+    if (snprintf(path, sizeof path, "%s/lexivant-XXXXXX", directory) >= static_cast<int>(sizeof path)) {
+        errno = ENAMETOOLONG;
         return -1;
+    }
     fd = mkostemp(path, O_CLOEXEC);
     if (fd >= 0)
         unlink(path);
     return fd;
+}
+
+// The copy's file: in TMPDIR, and in /tmp when TMPDIR is not set or cannot
+// hold it; errno is /tmp's reason when neither can.
+int private_file() {
+    const char* directory = dos_environment("TMPDIR");
+    if (directory && directory[0]) {
+        int fd = private_file_in(directory);
+        if (fd >= 0)
+            return fd;
+    }
+    return private_file_in("/tmp");
 }
 
 }  // namespace

@@ -27,34 +27,60 @@ size_t given_of_piece;  // bytes of it given so far
 long given;             // bytes given in all
 bool closed;            // the pipe ended or the program closed it
 
+// Takes the event at *index out of the queue (the head, or one behind keys
+// that wait for the program); *index is then the event after it.
+void take_event(size_t* index) {
+    if (*index == sim_next_event) {
+        sim_pop_event();
+        *index = sim_next_event;
+        return;
+    }
+    sim_events->erase(sim_events->begin() + static_cast<std::ptrdiff_t>(*index));
+    sim_input_calls = 0;
+    sim_quiet_valid = false;
+}
+
 // One tick of waiting for the pipe, with what the scene does meanwhile;
-// true when the user ended the reading.
+// true when the user ended the reading. Keys typed meanwhile wait for the
+// program, in order, as a terminal's do: an Esc or Ctrl-C among them ends
+// the reading and only it is taken (an extended key's scan code is no Esc),
+// and the scene's other events behind them go on.
 bool wait_one_tick() {
     sim_count_input_call();
-    while (sim_events && sim_next_event < sim_events->size()) {
-        SimEvent& event = (*sim_events)[sim_next_event];
+    size_t at = sim_next_event;
+    while (sim_events && at < sim_events->size() && (*sim_events)[at].kind == SimEventKind::key) {
+        const SimEvent& event = (*sim_events)[at];
+        if (event.value == 0 && !event.pasted) {
+            at += 2;
+            continue;
+        }
+        if (!event.pasted && (event.value == 0x1B || event.value == 0x03)) {
+            take_event(&at);
+            return true;
+        }
+        at++;
+    }
+    while (sim_events && at < sim_events->size()) {
+        SimEvent& event = (*sim_events)[at];
         if (event.kind == SimEventKind::snap) {
             sim_record_state("snap " + event.name);
-            sim_pop_event();
+            take_event(&at);
         } else if (event.kind == SimEventKind::clock) {
             sim_set_clock(event.value);
-            sim_pop_event();
+            take_event(&at);
         } else if (event.kind == SimEventKind::end) {
             std::string how = event.name;
-            sim_pop_event();
+            take_event(&at);
             call_break_handler();
             sim_end(how.c_str());
-        } else if (event.kind == SimEventKind::key && (event.value == 0x1B || event.value == 0x03)) {
-            sim_pop_event();
-            return true;
         } else if (event.kind == SimEventKind::idle) {
             if (event.value > 0) {
                 sim_idle_tick();
                 if (--event.value == 0)
-                    sim_pop_event();
+                    take_event(&at);
                 return false;
             }
-            sim_pop_event();
+            take_event(&at);
         } else {
             break;
         }

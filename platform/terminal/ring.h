@@ -38,6 +38,14 @@ struct Ring {
         return items[(head + count - 1) % capacity];
     }
 
+    // Takes the item 'position' places after the oldest out of the ring;
+    // the items after it move up, in order.
+    void remove(size_t position) {
+        for (size_t i = position; i + 1 < count; i++)
+            items[(head + i) % capacity] = items[(head + i + 1) % capacity];
+        count--;
+    }
+
     // Takes the oldest item; the ring is not empty.
     Item pop() {
         Item item = items[head];

@@ -41,9 +41,10 @@ bool document_ready() {
     return poll(&document, 1, 0) > 0 && document.revents != 0;
 }
 
-// Takes an Esc typed while the pipe waited out of the key queue, with the
-// keys before it: true when there was one. An extended key's scan code
-// (after its 00h) is not an Esc, whatever its value.
+// Takes an Esc typed while the pipe waited out of the key queue: true when
+// there was one. The keys typed before and after it stay, in order, for the
+// program once the reading has ended. An extended key's scan code (after
+// its 00h) is not an Esc, whatever its value.
 bool take_escape_key() {
     size_t count = term_key_queue.count;
     for (size_t i = 0; i < count; i++) {
@@ -53,8 +54,7 @@ bool take_escape_key() {
             continue;
         }
         if (byte == escape_key) {
-            for (size_t taken = 0; taken <= i; taken++)
-                term_key_queue.pop();
+            term_key_queue.remove(i);
             return true;
         }
     }

@@ -2,7 +2,7 @@
 // first byte of the input chooses the size of the pieces the rest is given
 // in. Checks that the text comes out the same whatever the pieces, that no
 // piece gives more than its bound, that nothing is made up (never more
-// bytes out than in) and that no backspace is left.
+// bytes out than in) and that no backspace and no escape is left.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -49,5 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(whole == cleaned(data, size, piece), "pieces of any size give the same text");
     check(whole.size() <= size, "nothing is made up");
     check(whole.find('\b') == std::string::npos, "no backspace is left");
+    check(whole.find('\x1B') == std::string::npos, "no escape is left: every sequence is dropped");
     return 0;
 }

@@ -50,7 +50,7 @@ std::string cleaned(const std::string& text, size_t piece) {
     return out;
 }
 
-TEST(PipeText, OverstrikesAndColourSequencesTakenOut) {
+TEST(PipeText, OverstrikesAndEscapeSequencesTakenOut) {
     struct {
         const char* name;
         std::string in;
@@ -67,10 +67,29 @@ TEST(PipeText, OverstrikesAndColourSequencesTakenOut) {
         {"a backspace before a line end", "a\b\nb\n", "a\nb\n"},
         {"colour as grep writes it", "x \x1B[01;31m\x1B[Kred\x1B[m\x1B[K y\n", "x red y\n"},
         {"colour as git writes it", "\x1B[33mcommit 1a2b\x1B[m\n", "commit 1a2b\n"},
-        {"another sequence stays", "\x1B[2Jclear\x1B(B\n", "\x1B[2Jclear\x1B(B\n"},
-        {"a sequence broken by a line end stays", "\x1B[31\nnext\n", "\x1B[31\nnext\n"},
-        {"a sequence cut by the end stays", "end\x1B[1;3", "end\x1B[1;3"},
-        {"an escape alone stays", "a\x1Bz\n", "a\x1Bz\n"},
+        {"control sequences of every final byte", "\x1B[2Jclear\x1B[?25l\x1B[10;5H\x1B[3 q\x1B[>c!\n", "clear!\n"},
+        {"a hyperlink keeps its text (ST)", "\x1B]8;;file:///x\x1B\\CMakeLists.txt\x1B]8;;\x1B\\\n",
+         "CMakeLists.txt\n"},
+        {"a hyperlink keeps its text (BEL)", "\x1B]8;;https://e.example\x07link\x1B]8;;\x07 end\n", "link end\n"},
+        {"a window title", "\x1B]0;title\x07text\n", "text\n"},
+        {"device control, privacy, application strings", "a\x1BPq#0\x1B\\b\x1BXs\x1B\\c\x1B^p\x1B\\d\x1B_a\x1B\\e\n",
+         "abcde\n"},
+        {"BEL does not end a device control string", "\x1BPq\x07still\x1B\\x\n", "x\n"},
+        {"character sets and two-byte escapes",
+         "\x1B(Bplain\x1B)0\x1B=\x1B>\x1B"
+         "7\x1B"
+         "8\x1B"
+         "c!\n",
+         "plain!\n"},
+        {"an escape alone before a control byte", "a\x1B\tb\n", "a\tb\n"},
+        {"a sequence broken by a line end: the line goes on", "\x1B[31\nnext\n", "\nnext\n"},
+        {"a string broken by a line end", "\x1B]8;;x\nnext\n", "\nnext\n"},
+        {"a sequence cut by the end is dropped", "end\x1B[1;3", "end"},
+        {"an escape alone is dropped", "a\x1Bz\n", "a\n"},
+        {"an escape at the end", "end\x1B", "end"},
+        {"a sequence after an overstrike", "X\bX\x1B[m.\n", "X.\n"},
+        {"UTF-8 inside a string is dropped with it", "\x1B]2;caf\xC3\xA9\x07ok\n", "ok\n"},
+        {"an ESC inside a string starts its terminator", "\x1B]0;a\x1B\x1B\\b\n", "b\n"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -164,6 +183,37 @@ TEST(PipedDocument, WhatCameIsShownWhileThePipeWaitsAndAKeyEndsTheReading) {
             EXPECT_EQ(name_shown(after, program), "(stdin)") << "the reader goes on with what came";
             EXPECT_EQ(result.stdin_given, 8);
             EXPECT_EQ(result.end, "exit 0") << "the next Esc is the reader's";
+        }
+    }
+}
+
+TEST(PipedDocument, KeysTypedWhileThePipeWaitsActOnceInOrder) {
+    // End typed while the pipe stays open waits for the reading to end; Esc
+    // or Ctrl-C then ends the reading (and only that key is taken), and End
+    // acts once, on what came. Nothing is dropped, nothing acts twice.
+    struct {
+        const char* name;
+        Key key;
+    } stops[] = {{"Esc", plain(key_escape)}, {"Ctrl-C", plain(0x03)}};
+    for (const Program& program : programs) {
+        for (const auto& stop : stops) {
+            SCOPED_TRACE(std::string(program.name) + ", " + stop.name);
+            auto result = run(Scene(program.name)
+                                  .piped(numbered_lines(100))
+                                  .pipe_stays_open()
+                                  .idle(2)
+                                  .key(ext(scan_end))
+                                  .idle(2)
+                                  .snap("waiting")
+                                  .key(stop.key)
+                                  .snap("after")
+                                  .key(ext(scan_up))
+                                  .snap("up")
+                                  .esc());
+            EXPECT_EQ(page_row(result.at("waiting"), 0), "Line 1") << "the page waits with the key";
+            EXPECT_EQ(result.at("after").text(24, 53, 62), "LIN#00076") << result.at("after").picture();
+            EXPECT_EQ(result.at("up").text(24, 53, 62), "LIN#00075") << "End acted once";
+            EXPECT_EQ(result.end, "exit 0");
         }
     }
 }
