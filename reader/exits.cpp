@@ -160,3 +160,8 @@ int answer_information(int argc, char** argv, const char* help_text, const char*
     default: return -1;
     }
 }
+
+void end_for_an_empty_pipe() {
+    set_video_mode(read_video_mode());
+    dos_exit(0);
+}

@@ -33,6 +33,12 @@ extern const char* const program_title;  // the program's own name on the status
 // the terminal is given back; the screen shows what it always shows.
 void report_refusal(const char* name, const char* reason);
 
+// A piped document that brought nothing (a diff with nothing to show)
+// ends the reader at once, as a pager does: the mode found at start set
+// again, so the terminal shows the screen the user had, nothing said,
+// exit status 0. A named empty file keeps each program's own end.
+[[noreturn]] void end_for_an_empty_pipe();
+
 // The reason of a program file refused as a document, by its name or by
 // its first bytes.
 constexpr char program_file_reason[] = "a program file, not a document";

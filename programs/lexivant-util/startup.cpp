@@ -61,6 +61,8 @@ int program_main(int argc, char** argv) {
 
     clear_for_loading(80);
     if (load_document() == 1) {
+        if (document_piped && file_size == 0)
+            end_for_an_empty_pipe();
         report_nothing_to_show();
         quit_requested = 1;
     }

@@ -92,6 +92,7 @@ void mark_item(int item) {
 }  // namespace
 
 void colour_dialog() {
+    colour_dialog_used = 1;
     uint8_t saved_colours[role_count];
     for (int role = 0; role < role_count; role++)
         saved_colours[role] = static_cast<uint8_t>(colour_scheme.*colour_roles[role]);

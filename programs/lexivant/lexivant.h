@@ -25,6 +25,7 @@ extern char* store_blocks;
 extern size_t store_block_used;   // bytes taken of the newest block
 extern uint16_t colouring_off;    // 1: every line in the text body colour
 extern uint16_t first_page_done;  // 1 once rows 0-23 have been painted
+extern uint16_t lines_left_out;   // 1: the document goes on past the 10,000 lines the store holds
 
 // Reads the open document into the store while painting the first page.
 // Returns 0 when loaded, non-zero when it failed (empty, out of memory).
@@ -76,6 +77,7 @@ inline constexpr uint16_t ColourScheme::*colour_roles[role_count] = {
 void colour_dialog();
 
 extern ColourScheme colours_as_read;  // the colour scheme as start-up's read of the file left it
+extern uint16_t colour_dialog_used;   // 1 once the colour dialog has been opened in this run
 
 constexpr uint16_t preferences_read = 0;
 constexpr uint16_t preferences_write = 1;

@@ -7,6 +7,7 @@
 #include "features/features.h"
 #include "platform/platform.h"
 #include "programs/lexivant/lexivant.h"
+#include "reader/pipe_text.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
 
@@ -166,13 +167,19 @@ int16_t preference_value(const char* line) {
     return static_cast<int16_t>(value);
 }
 
+// A reader of a pipe (a pager of git, man, ...) runs in whatever directory
+// the user is in: it leaves no new file there unless the user chose
+// colours in it. A named document's reader writes the file at every end.
 void preferences_io(uint16_t direction) {
     if (direction == preferences_read) {
         read_preferences();
         colours_as_read = colour_scheme;
-    } else {
-        write_preferences();
+        return;
     }
+    DosAttributes found{};
+    if (document_piped && !colour_dialog_used && !dos_get_attributes(preferences_name, &found))
+        return;
+    write_preferences();
 }
 
 void write_changed_preferences() {

@@ -45,6 +45,16 @@ int closing_sequence() {
     return 0;
 }
 
+// The status line's name, columns 0-52: the document's name; on the last
+// page of a document the store could not hold whole, where the reader
+// looks for the rest, the notice that it was cut.
+void put_document_name() {
+    if (lines_left_out && top_line >= line_count - 24)
+        put_copy(0, 53, 24, "Only the first 10,000 lines were read", frame_colour, 0);
+    else
+        put_name(0, 53, 24, document_name, frame_colour, 0);
+}
+
 }  // namespace
 
 // The document named, the default one, or the standard input.
@@ -70,6 +80,8 @@ int program_main(int argc, char** argv) {
     clear_for_loading(62);
 
     if (load_document() != 0) {
+        if (document_piped && line_count == 0)
+            end_for_an_empty_pipe();
         // A load that stored lines before it failed ran out of memory.
         report_refusal(document_name, line_count == 0 ? "empty" : "out of memory");
         quit_requested = 1;
@@ -77,7 +89,7 @@ int program_main(int argc, char** argv) {
     fclose(document_file);
     document_file = nullptr;
 
-    put_name(0, 53, 24, document_name, frame_colour, 0);
+    put_document_name();
     put_copy(52, 62, 24, program_title, frame_colour, 0);
     put_copy(62, 80, 24,
              " \xDB"
@@ -86,7 +98,7 @@ int program_main(int argc, char** argv) {
 
     while (!quit_requested) {
         viewer_step(wait_for_event);
-        put_name(0, 53, 24, document_name, frame_colour, 0);
+        put_document_name();
     }
     return closing_sequence();
 }

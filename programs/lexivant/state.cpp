@@ -11,3 +11,5 @@ uint16_t colouring_off;
 uint16_t first_page_done;
 uint16_t menu_rows_save[160];
 ColourScheme colours_as_read;
+uint16_t colour_dialog_used;
+uint16_t lines_left_out;

@@ -219,6 +219,21 @@ uint16_t load_document() {
     // The reader may begin to convert in its last read, which gave no line.
     if (reader.converting && !stored_converted)
         convert_stored_lines(n);
+    // A store that is full may not hold all of the document: bytes it has
+    // read beyond its last line, or a file that goes on past them, say so
+    // (a pipe is not waited on to tell).
+    if (n == max_lines) {
+        bool more = reader.end > reader.start;
+        if (!more && !document_streamed) {
+            long read_to = ftell(document_file);
+            fseek(document_file, 0, SEEK_END);
+            more = ftell(document_file) > read_to;
+        }
+        if (more) {
+            lines_left_out = 1;
+            report_refusal(document_name, "only the first 10,000 lines were read");
+        }
+    }
     document_charset = charset_read(reader);
 
     mouse_show();

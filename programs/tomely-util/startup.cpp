@@ -70,6 +70,8 @@ int program_main(int argc, char** argv) {
     fill_cells(text_body_colour, 0, 2000);
     put_text(0, 80, 24, status_text, frame_colour, 0);
     if (load_document() != 0) {
+        if (document_piped && file_size == 0)
+            end_for_an_empty_pipe();
         report_nothing_to_show();
         quit_requested = 1;
     }

@@ -210,6 +210,18 @@ TEST(ColourDialog, Screen) {
 
 // ---- the preferences file through whole runs -------------------------------------
 
+// A reader of a pipe leaves no new preferences file in the directory it
+// runs in; it writes one that is there, and one the user chose colours for.
+TEST(PreferencesAfterAPipe, OnlyAnOldFileOrChosenColoursAreWritten) {
+    Scene piped = Scene("lexivant").piped(numbered_lines(30));
+    EXPECT_EQ(file_after(piped), "(no file)");
+    Scene old_file = Scene("lexivant").piped(numbered_lines(30)).file("LEXIVANT.PRF", preferences_bytes(1, 2, 3, 4, 5));
+    EXPECT_EQ(file_after(old_file), preferences_bytes(1, 2, 3, 4, 5)) << "an old file is written as ever";
+    Scene chosen = Scene("lexivant").piped(numbered_lines(30)).key(ext(scan_f7)).esc();
+    EXPECT_EQ(file_after(chosen), default_file) << "the colour dialog was used";
+    EXPECT_EQ(file_after(reader_scene()), default_file) << "a named document's reader writes the file";
+}
+
 TEST(PreferencesFile, ReadThenWrittenBack) {
     struct Case {
         const char* name;

@@ -218,6 +218,39 @@ TEST(PipedDocument, KeysTypedWhileThePipeWaitsActOnceInOrder) {
     }
 }
 
+TEST(PipedDocument, TheFullReaderSaysWhenItStopsAt10000Lines) {
+    // From a pipe and from a file: the last page says it where the name
+    // stands, and standard error says it after the end. A document of
+    // exactly 10,000 lines says nothing.
+    const std::string notice = "Only the first 10,000 lines were read";
+    struct {
+        const char* name;
+        bool piped;
+        std::string document;
+        bool cut;
+    } cases[] = {
+        {"a pipe without end", true, "", true},
+        {"a file of 10,001 lines", false, numbered_lines(10001), true},
+        {"a file of 10,000 lines", false, numbered_lines(10000), false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Scene scene("lexivant");
+        if (!test.piped)
+            scene.file("BIG.TXT", test.document).arg("BIG.TXT");
+        else
+            scene.pipe_repeats("y\n");
+        auto result = run(scene.snap("page").key(ext(scan_end)).snap("end").key(ext(scan_home)).snap("home").esc());
+        EXPECT_EQ(result.at("end").text(24, 0, static_cast<int>(notice.size())) == notice, test.cut)
+            << result.at("end").picture();
+        EXPECT_EQ(result.at("home").text(24, 0, static_cast<int>(notice.size())) == notice, false)
+            << "the first page shows the name";
+        std::string said = std::string("lexivant: ") + (test.piped ? "(stdin)" : "BIG.TXT") +
+                           ": only the first 10,000 lines were read\n";
+        EXPECT_EQ(result.stderr_text.find(said) != std::string::npos, test.cut) << result.stderr_text;
+    }
+}
+
 TEST(PipedDocument, APipeWithoutEndIsReadUpToTheLimit) {
     // The full reader shows its 10,000 lines; the editions refuse a
     // document past their limit, as they refuse such a file. Either way the
@@ -255,13 +288,21 @@ TEST(PipedDocument, TheEditionsLargestDocumentFromAPipeIsTheFile) {
     }
 }
 
-TEST(PipedDocument, AnEmptyPipeIsAnEmptyDocument) {
+TEST(PipedDocument, AnEmptyPipeEndsAtOnceAndSaysNothing) {
+    // git diff with nothing to show: the reader ends as a pager does, the
+    // screen as the mode found at start leaves it (the terminal gives the
+    // user's screen back), nothing on standard error. A named empty file
+    // keeps each program's own end: its closing box and its line.
     for (const Program& program : programs) {
         SCOPED_TRACE(program.name);
         auto piped = run(Scene(program.name).piped(""));
+        EXPECT_EQ(piped.end, "exit 0");
+        EXPECT_EQ(piped.stderr_text, "");
+        for (int cell = 0; cell < 2000; cell++)
+            ASSERT_EQ(piped.final.cells[cell], 0x0720) << "cell " << cell << "\n" << piped.final.picture();
         auto file = run(Scene(program.name).file("EMPTY.TXT", "").arg("EMPTY.TXT"));
-        EXPECT_EQ(piped.end, file.end);
-        EXPECT_TRUE(piped.final.same_rows(file.final)) << piped.final.picture();
+        EXPECT_EQ(file.end, "exit 0");
+        EXPECT_NE(file.stderr_text.find("EMPTY.TXT: empty"), std::string::npos) << file.stderr_text;
     }
 }
 
