@@ -38,6 +38,16 @@ void next_display_line(LineCut* cut) {
     cut->line++;
     cut->column = 0;
     cut->line_bytes = 0;
+    cut->blank_bytes = 0;
+}
+
+constexpr uint16_t picture_columns = 79;  // the columns a page row shows of its line
+
+// Whether a wrapping cut must wrap before this character: it would be the
+// 80th the line shows (a line end does not count).
+bool wraps_before(const LineCut* cut, const CutCharacter& character) {
+    return cut->wraps && character.cells > 0 && character.first != '\r' && character.first != '\n' &&
+           character.first != cut_end_of_file && cut->column >= picture_columns;
 }
 
 }  // namespace
@@ -75,7 +85,7 @@ uint16_t cut_byte(LineCut* cut, int byte) {
 // physical line (never a title), and the cut line is a long one. Marks
 // after the 81st character stay with it.
 uint16_t cut_character(LineCut* cut, const CutCharacter& character) {
-    if (!cut->by_characters)
+    if (!cut->by_characters && !cut->wraps)
         return cut_byte(cut, character.first);
     uint16_t result = 0;
     bool end_of_file = character.first == cut_end_of_file;
@@ -87,10 +97,17 @@ uint16_t cut_character(LineCut* cut, const CutCharacter& character) {
             break;
     }
 
+    if (wraps_before(cut, character) && cut->blank_bytes > 0) {
+        cut->wrap_bytes = cut->blank_bytes;
+        cut->in_long_line = 1;
+        next_display_line(cut);
+        return cut_wrap_at_blank;
+    }
     bool full = character.cells > 0 && cut->column >= max_display_line;
     bool too_many_bytes = cut->line_bytes + character.length > max_display_bytes;
-    if (!end_of_file && cut->line_bytes > 0 && (full || too_many_bytes)) {
-        if (!cut->in_long_line)
+    bool wrapped = wraps_before(cut, character);
+    if (!end_of_file && cut->line_bytes > 0 && (full || too_many_bytes || wrapped)) {
+        if (!cut->in_long_line && !wrapped)
             result |= cut_long_line;
         cut->in_long_line = 1;
         next_display_line(cut);
@@ -100,6 +117,9 @@ uint16_t cut_character(LineCut* cut, const CutCharacter& character) {
         result |= cut_title;
     cut->column = static_cast<uint16_t>(cut->column + (end_of_file ? 1 : character.cells));
     cut->line_bytes = static_cast<uint16_t>(cut->line_bytes + character.length);
+    // A blank in the very first position is no place to wrap.
+    if (cut->wraps && character.first == ' ' && cut->column > 1 && cut->column <= picture_columns)
+        cut->blank_bytes = cut->line_bytes;
     if (!end_of_file && character.first != '\n')
         return result;
 

@@ -48,6 +48,13 @@ struct LineCut {
     uint16_t by_characters;  // 1: UTF-8 characters are the unit, 0: bytes
     uint16_t bytes_seen;     // the file's bytes taken so far, up to the two the program test looks at
     uint8_t first_byte;      // the document's first byte
+    // A piped document's lines are wrapped to the picture's 79 columns
+    // before the cut by 81 applies: a line that would show an 80th
+    // character (not its line end) ends after the last blank within its 79
+    // columns, or before that character when it has none.
+    uint16_t wraps;        // 1: wrap lines so (a piped document)
+    uint16_t blank_bytes;  // the display line's bytes up to its last blank within the 79 columns, 0: none
+    uint16_t wrap_bytes;   // with cut_wrap_at_blank: the bytes the wrapped display line keeps
 };
 
 // The end of the file, given to cut_byte in place of a byte.
@@ -59,6 +66,10 @@ constexpr uint16_t cut_line_end = 2;          // the display line is complete wi
 constexpr uint16_t cut_long_line = 4;         // ... and it is the first long piece of its physical line
 constexpr uint16_t cut_executable = 8;        // the file starts like a DOS program: nothing is shown
 constexpr uint16_t cut_line_end_before = 16;  // the display line was complete before it; it starts the next
+// The display line was wrapped at its last blank: it keeps its first
+// wrap_bytes bytes, and the next one starts after them, with the bytes
+// after the blank read again; the character given is not taken.
+constexpr uint16_t cut_wrap_at_blank = 32;
 
 // Takes one byte of the document (0-255, or cut_end_of_file) into the cut
 // by bytes. After cut_executable nothing more is to be given.
@@ -92,8 +103,9 @@ struct DocumentBytes {
     size_t length;
     size_t next;
     uint32_t position;
-    Utf8Check* check;  // when set, every block read is taken into it
-    bool at_end;       // the file has given its last byte
+    Utf8Check* check;     // when set, every byte read is taken into it, once
+    uint32_t checked_to;  // the file offset up to which the check has taken the bytes
+    bool at_end;          // the file has given its last byte
 };
 
 // The next byte, or cut_end_of_file at the end of the file or on a read

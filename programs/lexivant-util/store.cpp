@@ -109,6 +109,7 @@ IndexEnd read_into_index(uint16_t charset, Utf8Check* check, uint32_t* position)
     LineCut cut{};
     cut.utf8_text = charset_setting() != charset_pc;
     cut.by_characters = read_by_characters(charset);
+    cut.wraps = document_piped;
     uint16_t shown_charset = cut.by_characters ? charset_utf8 : charset;
     LoadedLine loaded{};
     IndexedHeadings headings{{}, 0, false, -1};
@@ -138,6 +139,25 @@ IndexEnd read_into_index(uint16_t charset, Utf8Check* check, uint32_t* position)
         if (step & cut_executable) {
             result = IndexEnd::executable;
             break;
+        }
+        if (step & cut_wrap_at_blank) {
+            // The line ends after its last blank; what came after the blank
+            // is read again as the start of the next.
+            uint32_t end = static_cast<uint32_t>(line_offsets[n]) + cut.wrap_bytes;
+            if (loaded.length > cut.wrap_bytes)
+                loaded.length = cut.wrap_bytes;
+            judge_heading(&headings, n, loaded, false);
+            if (n < first_screen_rows)
+                paint_loaded_row(n, loaded, false, shown_charset);
+            line_offsets[n + 1] = static_cast<int32_t>(end);
+            loaded.length = 0;
+            fseek(document_file, end, SEEK_SET);
+            reader.length = reader.next = 0;
+            reader.position = end;
+            reader.at_end = false;
+            if (cut.line > display_line_limit)
+                load_done = true;
+            continue;
         }
         if ((step & cut_long_line) && ++long_line_count > max_long_lines) {
             report_refusal(document_name, "more than 100 long lines");
@@ -175,12 +195,25 @@ IndexEnd read_into_index(uint16_t charset, Utf8Check* check, uint32_t* position)
 
 }  // namespace
 
+namespace {
+
+// Takes the bytes read at the file offset into the reader's check, as far
+// as it has not taken them before (a wrapped line's end is read again).
+void check_bytes(DocumentBytes* reader, uint32_t offset, const unsigned char* bytes, size_t length) {
+    if (!reader->check || offset + length <= reader->checked_to)
+        return;
+    size_t skip = offset < reader->checked_to ? reader->checked_to - offset : 0;
+    utf8_check(reader->check, bytes + skip, length - skip);
+    reader->checked_to = static_cast<uint32_t>(offset + length);
+}
+
+}  // namespace
+
 int read_document_byte(DocumentBytes* reader) {
     if (reader->next == reader->length) {
         reader->length = dos_read(document_file, reinterpret_cast<char*>(reader->bytes), sizeof reader->bytes);
         reader->next = 0;
-        if (reader->check)
-            utf8_check(reader->check, reader->bytes, reader->length);
+        check_bytes(reader, reader->position, reader->bytes, reader->length);
         if (reader->length == 0)
             return cut_end_of_file;
     }
@@ -200,8 +233,7 @@ CutCharacter read_document_character(DocumentBytes* reader, uint16_t charset, bo
         reader->next = 0;
         size_t got =
             dos_read(document_file, reinterpret_cast<char*>(reader->bytes + held), sizeof reader->bytes - held);
-        if (reader->check)
-            utf8_check(reader->check, reader->bytes + held, got);
+        check_bytes(reader, static_cast<uint32_t>(reader->position + held), reader->bytes + held, got);
         if (got == 0)
             reader->at_end = true;
         held += got;

@@ -26,6 +26,13 @@ extern size_t store_block_used;   // bytes taken of the newest block
 extern uint16_t colouring_off;    // 1: every line in the text body colour
 extern uint16_t first_page_done;  // 1 once rows 0-23 have been painted
 extern uint16_t lines_left_out;   // 1: the document goes on past the 10,000 lines the store holds
+// One bit per stored line: set for a line that goes on with the one before
+// it (a piped line wrapped to the picture), which is never a title line.
+extern uint16_t wrapped_lines[max_lines / 16];
+
+// Whether stored line n goes on with the line before it; marks it so.
+bool is_wrapped_line(int32_t n);
+void mark_wrapped_line(int32_t n);
 
 // Reads the open document into the store while painting the first page.
 // Returns 0 when loaded, non-zero when it failed (empty, out of memory).

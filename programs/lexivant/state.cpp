@@ -13,3 +13,4 @@ uint16_t menu_rows_save[160];
 ColourScheme colours_as_read;
 uint16_t colour_dialog_used;
 uint16_t lines_left_out;
+uint16_t wrapped_lines[max_lines / 16];

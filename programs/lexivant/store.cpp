@@ -30,7 +30,7 @@ bool blank_byte(const char* text, size_t i) {
 // document, a heading's line is one).
 void paint_loaded_row(uint16_t n, const char* line) {
     unsigned char first = static_cast<unsigned char>(line[0]);
-    bool title = document_markdown ? is_heading_line(n) : first >= 0x21 && first <= 0xDF;
+    bool title = document_markdown ? is_heading_line(n) : first >= 0x21 && first <= 0xDF && !is_wrapped_line(n);
     uint16_t attribute = !colouring_off && title ? highlight_colour : text_body_colour;
     uint16_t* row = video_base + n * 80;
     uint16_t high = static_cast<uint16_t>(attribute << 8);
@@ -74,6 +74,61 @@ void empty_store() {
     release_document_store();
     title_count = 0;
     first_page_done = 0;
+}
+
+// A piped document's lines as the picture shows them: wrapped to its 79
+// columns, at the last blank within them (not one in the first position),
+// else after the 79th character, so that every character shows on some
+// row. The codes read ahead of the line given wait here.
+struct WrappedLines {
+    char pending[256];
+    size_t length;
+};
+
+constexpr size_t picture_columns = 79;  // the columns a page row shows of its line
+
+// The next piece of a wrapped line into out (room for 128 codes and a NUL);
+// returns its codes, 0 at the end. A line of up to 79 characters (its line
+// end not counted) is one piece.
+size_t read_wrapped_line(DocumentReader* reader, WrappedLines* wrap, char* out) {
+    while (wrap->length <= picture_columns + 2 && !memchr(wrap->pending, '\n', wrap->length)) {
+        uint16_t was_converting = reader->converting;
+        size_t got = document_read_line(reader, wrap->pending + wrap->length, sizeof wrap->pending - wrap->length);
+        if (reader->converting && !was_converting)
+            convert_controls(wrap->pending, wrap->length);
+        if (got == 0)
+            break;
+        wrap->length += got;
+    }
+    if (wrap->length == 0)
+        return 0;
+    const char* line_feed = static_cast<const char*>(memchr(wrap->pending, '\n', wrap->length));
+    size_t line = line_feed ? static_cast<size_t>(line_feed - wrap->pending) + 1 : wrap->length;
+    size_t shown = line_feed ? line - 1 : line;
+    if (shown > 0 && wrap->pending[shown - 1] == '\r')
+        shown--;
+    size_t take = line;
+    if (shown > picture_columns) {
+        take = picture_columns;
+        for (size_t i = picture_columns - 1; i > 0; i--)
+            if (wrap->pending[i] == ' ') {
+                take = i + 1;
+                break;
+            }
+    }
+    memcpy(out, wrap->pending, take);
+    out[take] = 0;
+    memmove(wrap->pending, wrap->pending + take, wrap->length - take);
+    wrap->length -= take;
+    return take;
+}
+
+// The next line to store: a piped document's wrapped, another's as the
+// reader gives it (at most 127 codes).
+size_t read_stored_line(DocumentReader* reader, WrappedLines* wrap, char* out) {
+    if (document_piped)
+        return read_wrapped_line(reader, wrap, out);
+    return document_read_line(reader, out, 128);
 }
 
 // The character set a load's reader leaves: a document read undecided to
@@ -131,6 +186,15 @@ void convert_stored_lines(int16_t count) {
 
 }  // namespace
 
+bool is_wrapped_line(int32_t n) {
+    return n >= 0 && n < max_lines && (wrapped_lines[n / 16] >> (n % 16) & 1) != 0;
+}
+
+void mark_wrapped_line(int32_t n) {
+    if (n >= 0 && n < max_lines)
+        wrapped_lines[n / 16] = static_cast<uint16_t>(wrapped_lines[n / 16] | 1u << (n % 16));
+}
+
 void release_document_store() {
     while (store_blocks) {
         char* before;
@@ -173,8 +237,11 @@ uint16_t load_document() {
     clear_heading_lines();
     StoredHeadings headings{{}, 0, false, -1};
     uint16_t stored_converted = 0;  // the stored lines hold the reader's conversion
+    WrappedLines wrap{};
+    bool line_continues = false;  // the line before was wrapped: this one goes on with it
+    memset(wrapped_lines, 0, sizeof wrapped_lines);
     while (!failed && n < max_lines) {
-        if (document_read_line(&reader, line_buffer, 128) == 0)
+        if (read_stored_line(&reader, &wrap, line_buffer) == 0)
             break;
         if (reader.broken) {
             uint16_t fallback = reader.charset;
@@ -188,6 +255,9 @@ uint16_t load_document() {
             stored_converted = 0;
             clear_heading_lines();
             headings = StoredHeadings{{}, 0, false, -1};
+            wrap = WrappedLines{};
+            line_continues = false;
+            memset(wrapped_lines, 0, sizeof wrapped_lines);
             continue;
         }
         if (reader.converting && !stored_converted) {
@@ -202,13 +272,17 @@ uint16_t load_document() {
             break;
         }
         line_table[n] = copy;
+        if (line_continues)
+            mark_wrapped_line(n);
         // A piped document whose first line is a heading is Markdown.
         if (n == 0 && document_piped && atx_heading(line_buffer, length))
             document_markdown = 1;
         if (document_markdown)
             judge_heading(&headings, n);
-        else if (static_cast<signed char>(line_buffer[0]) > 0x20 && !colouring_off && title_count < max_titles)
+        else if (static_cast<signed char>(line_buffer[0]) > 0x20 && !colouring_off && title_count < max_titles &&
+                 !line_continues)
             title_index[title_count++] = static_cast<uint16_t>(n);
+        line_continues = document_piped && (length == 0 || line_buffer[length - 1] != '\n');
         if (!first_page_done) {
             paint_loaded_row(static_cast<uint16_t>(n), line_buffer);
             if (n == 23)

@@ -27,7 +27,8 @@ void page_down() {
         top_line = line_count;
     repaint_from = repaint_below_top;
     char first = line_buffer[0];
-    bool title = document_markdown ? is_heading_line(top_line) : first != ' ' && first != '\n';
+    bool title =
+        document_markdown ? is_heading_line(top_line) : first != ' ' && first != '\n' && !is_wrapped_line(top_line);
     uint16_t attribute = (!colouring_off && title) ? highlight_colour : text_body_colour;
     // In PC text a control character ends the row's visible text until the
     // next repaint, by design; in a translated document a code below 20h is
@@ -178,7 +179,7 @@ void handle_click() {
 // but a blank is painted in the highlight colour; in a Markdown document, a
 // heading's line.
 uint16_t row_attribute(char* line, int32_t number) {
-    bool title = document_markdown ? is_heading_line(number) : line[0] != ' ';
+    bool title = document_markdown ? is_heading_line(number) : line[0] != ' ' && !is_wrapped_line(number);
     return (!colouring_off && title) ? highlight_colour : text_body_colour;
 }
 

@@ -218,6 +218,50 @@ TEST(PipedDocument, KeysTypedWhileThePipeWaitsActOnceInOrder) {
     }
 }
 
+// Words of 'letters' letters and a blank each, numbered so that every word
+// of the line is another, 'count' words in all.
+std::string numbered_words(int count) {
+    std::string text;
+    for (int i = 0; i < count; i++)
+        text += "w" + std::to_string(1000 + i) + (i + 1 < count ? " " : "");
+    return text;
+}
+
+TEST(PipedDocument, LongPipedLinesAreWrappedSoEveryCharacterShows) {
+    // A line of 300 characters in words (6 each with the blank) wraps at the
+    // last blank within 79 columns; one without a blank after its 79th
+    // character. The rows together hold every character, in order; a
+    // wrapped row is never a title. A named file keeps its own rules.
+    const std::string words = numbered_words(50);  // 299 characters
+    const std::string unbroken(200, 'x');
+    for (const char* program : {"lexivant", "lexivant-util"}) {
+        SCOPED_TRACE(program);
+        auto result = run(Scene(program).piped(words + "\n" + unbroken + "\nend\n").snap("page").esc());
+        const Screen& page = result.at("page");
+        std::string joined;
+        int row = 0;
+        for (; row < 24 && page_row(page, row) != std::string(79, 'x'); row++) {
+            std::string text = page_row(page, row);
+            EXPECT_LE(text.size(), 79u);
+            joined += text + (text.empty() || text.back() == ' ' ? "" : " ");
+        }
+        EXPECT_EQ(joined.substr(0, words.size()), words) << page.picture();
+        EXPECT_EQ(row, 4) << "299 characters in rows of whole words";
+        EXPECT_EQ(page_row(page, 4), std::string(79, 'x'));
+        EXPECT_EQ(page_row(page, 5), std::string(79, 'x'));
+        EXPECT_EQ(page_row(page, 6), std::string(42, 'x'));
+        EXPECT_EQ(page_row(page, 7), "end");
+        if (std::string(program) == "lexivant") {
+            EXPECT_EQ(page.attr(1, 0), 0x30) << "the line's first row is a title, by the margin rule";
+            EXPECT_EQ(page.attr(1, 1), 0x70) << "its wrapped rows are not";
+        }
+    }
+    // The same line from a file: lexivant shows 79 of each 127, as made.
+    auto file = run(Scene("lexivant").file("DOC.TXT", words + "\n").arg("DOC.TXT").snap("page").esc());
+    EXPECT_EQ(page_row(file.at("page"), 0), words.substr(0, 79));
+    EXPECT_EQ(page_row(file.at("page"), 1), words.substr(127, 79));
+}
+
 TEST(PipedDocument, TheFullReaderSaysWhenItStopsAt10000Lines) {
     // From a pipe and from a file: the last page says it where the name
     // stands, and standard error says it after the end. A document of
@@ -267,10 +311,13 @@ TEST(PipedDocument, APipeWithoutEndIsReadUpToTheLimit) {
         EXPECT_GE(result.stdin_given, 19998);
         EXPECT_LT(result.stdin_given, 40000);
     }
-    // Too many long lines are refused as soon as the 101st has come.
+    // Piped lines of 100 characters are wrapped, not cut, so they are no
+    // long lines: the pipe is refused at its 9,999th display line (two a
+    // line), not at a 101st long line.
     auto long_lines = run(Scene("lexivant-util").pipe_repeats(std::string(100, 'x') + "\n"));
-    expect_fatal_message(long_lines, "Too many long lines");
-    EXPECT_LT(long_lines.stdin_given, 101 * 101 + 8192);
+    expect_fatal_message(long_lines, "Can't Load: ");
+    EXPECT_GE(long_lines.stdin_given, 4999 * 101);
+    EXPECT_LT(long_lines.stdin_given, 5000 * 101 + 8192);
 }
 
 TEST(PipedDocument, TheEditionsLargestDocumentFromAPipeIsTheFile) {
