@@ -69,7 +69,8 @@ constexpr char help_text[] =
     "document's reason goes to standard error at the end. The exit status is 0,\n"
     "also after a refusal; 1 without a terminal, or for a named document that\n"
     "cannot be read when standard output is no terminal.\n"
-    "The manual: man lexivant-util, or the guide LEXIVANT.TXT read in lexivant.\n";
+    "The manual: man lexivant-util, and the guide LEXIVANT.TXT, read in lexivant:\n"
+    "  lexivant " INSTALLED_MANUAL "\n";
 
 }  // namespace
 

@@ -72,7 +72,8 @@ constexpr char help_text[] =
     "standard error at the end. The exit status is 0, also after a refusal; 1\n"
     "without a terminal, or for a named document that cannot be read when\n"
     "standard output is no terminal.\n"
-    "The manual: man tomely-util, or the guide LEXIVANT.TXT read in lexivant.\n";
+    "The manual: man tomely-util, and the guide LEXIVANT.TXT, read in lexivant:\n"
+    "  lexivant " INSTALLED_MANUAL "\n";
 
 }  // namespace
 

@@ -79,7 +79,8 @@ TEST(CommandLine, HelpNamesTheKeysMouseAndEnvironment) {
                               "COMSPEC",
                               "TERM",
                               "LEXIVANT_SECURE",
-                              "LEXIVANT.PRF"};
+                              "LEXIVANT.PRF",
+                              "  lexivant " INSTALLED_MANUAL "\n"};
     for (const char* text : expected)
         EXPECT_NE(answer.out.find(text), std::string::npos) << text;
     size_t start = 0;
@@ -160,7 +161,8 @@ TEST(CommandLineUtil, HelpAndVersionOfTheEditions) {
           "LEXIVANT_SECURE",
           "Printer not ready",
           "standard error",
-          "exit status"}},
+          "exit status",
+          "  lexivant " INSTALLED_MANUAL "\n"}},
         {"tomely-util",
          "Usage: tomely-util [DOCUMENT [/SHELL-PROGRAM]]\n",
          {"PgUp",
@@ -190,7 +192,8 @@ TEST(CommandLineUtil, HelpAndVersionOfTheEditions) {
           "LEXIVANT_SECURE",
           "Printer not ready",
           "standard error",
-          "exit status"}},
+          "exit status",
+          "  lexivant " INSTALLED_MANUAL "\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
