@@ -773,6 +773,9 @@ row_format = TABLE_FORMAT
 
 
 def print_cells(*cells):
+    if row_format is MARKDOWN_FORMAT:
+        # A cell's own "|" (the pipe rows' names) would end the cell.
+        cells = tuple(str(cell).replace("|", "\\|") for cell in cells)
     print(row_format % cells)
 
 
