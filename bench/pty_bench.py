@@ -31,15 +31,21 @@ editions refuse a document of more than 9,998 display lines, so on the
 document of 10,000 lines only their first page (which shows before the
 refusal) is timed. A document of 200 MB is timed to its first page only.
 With --micro, the in-process benchmarks run first. One table of medians
-follows, each beside less's with their ratio, the spread of the timings
-and the figure each must hold; the exit status is 1 when one clearly falls
-short (a timing whose ratio misses its target only inside the spread of
-the run is not a miss). Only the standard library is used; every child is
-ended and reaped, and the documents removed, whatever happens.
+follows, each beside less's with their ratio, the spread of the timings,
+the kind of target each row is held to and the figure it must hold: a
+byte count (which never varies) its figure in the baseline, bench/baseline.txt
+(a rise is a miss, a fall is printed as the figure to take); a timing its
+ratio to less's, unless the spread of the run reaches the target; peak
+memory its ratio; idle time and the in-process searches limits of their
+own. The exit status is 1 when one clearly falls short. --take-baseline
+writes the run's byte counts into the baseline. Only the standard library
+is used; every child is ended and reaped, and the documents removed,
+whatever happens.
 
   pty_bench.py READER [EDITION...] [--less PATH] [--most PATH]
                [--yardstick PATH] [--runs N] [--starts N] [--idle S]
                [--micro BENCHMARK_BINARY] [--big MEGABYTES] [--pipe-starts N]
+               [--baseline FILE] [--take-baseline] [--markdown]
 """
 
 import argparse
@@ -546,30 +552,24 @@ def run_micro(binary):
 
 # ---- the figures and their targets ------------------------------------------------
 
-# How each figure is judged, by the program's kind: (target text, limit),
-# or absent for a figure shown without a target. A ratio to less's figure
-# must be at most the limit; "idle % core" is the program's own share.
+# How each timing and memory figure is judged, by the program's kind:
+# (target text, limit), or absent for a figure shown without a target. A
+# ratio to less's figure must be at most the limit; "idle % core" is the
+# program's own share. Byte counts are held to the baseline instead (below).
 TARGETS = {
     "first page ms": {"reader": ("ratio <= 1.0", 1.0), "edition": ("ratio <= 1.0", 1.0)},
     "first page ms, yardstick": {"reader": ("ratio <= 1.1", 1.1), "edition": ("ratio <= 1.1", 1.1)},
     "first page ms, cat |": {"reader": ("ratio <= 1.0", 1.0), "edition": ("ratio <= 1.0", 1.0)},
     "page ms, yes |": {"reader": ("ratio <= 1.0", 1.0), "edition": ("ratio <= 1.0", 1.0)},
-    "start bytes": {"reader": ("ratio <= 1.1", 1.1), "edition": ("ratio <= 1.1", 1.1)},
-    "Down bytes": {"reader": ("ratio <= 1.2", 1.2)},
-    "Up bytes": {"reader": ("ratio <= 1.2", 1.2)},
-    "PgDn bytes": {"reader": ("ratio <= 1.0", 1.0), "edition": ("ratio <= 1.0", 1.0)},
-    "PgUp bytes": {"reader": ("ratio <= 1.0", 1.0), "edition": ("ratio <= 1.0", 1.0)},
-    "End bytes": {"reader": ("ratio <= 1.0", 1.0), "edition": ("ratio <= 1.0", 1.0)},
-    "Home bytes": {"reader": ("ratio <= 1.0", 1.0), "edition": ("ratio <= 1.0", 1.0)},
     "find ms": {"reader": ("ratio <= 1.0", 1.0), "edition": ("ratio <= 1.0", 1.0)},
     "idle % core": {"reader": ("ours < 0.5", 0.5), "edition": ("ours < 0.5", 0.5)},
     "peak KB": {"reader": ("ratio <= 1.1", 1.1), "edition": ("ratio <= 0.85", 0.85)},
 }
 
 # A UTF-8 document beside its ASCII twin, every program: the ratio of each
-# figure at most 1.1.
+# timing at most 1.1 (its page's bytes are held to the baseline).
 UTF8_TARGETS = {"first page ms": ("ratio <= 1.1", 1.1), "loaded ms": ("ratio <= 1.1", 1.1),
-                "PgDn bytes": ("ratio <= 1.1", 1.1), "PgDn ms": ("ratio <= 1.1", 1.1)}
+                "PgDn ms": ("ratio <= 1.1", 1.1)}
 
 # Timings vary from start to start; their spread is shown, and a timing
 # misses only when it misses clearly (below).
@@ -577,13 +577,9 @@ TIMINGS = {"first page ms", "first page ms, yardstick", "first page ms, cat |", 
 
 # The figures of a full run, in the order shown: every one for the full
 # reader's documents, and those asked of the editions on theirs. On the
-# editions' document every program is held to the editions' targets (the
-# full reader's peak memory to its own): one line down there brings in an
-# empty line, for which less writes 39 bytes, and a reader's status line
-# changes by more than that (its line count, the start mark going), so
-# the line keys' ratio says nothing about the bytes of a line there.
-EDITION_TARGETS = {"first page ms", "first page ms, yardstick", "start bytes", "PgDn bytes", "PgUp bytes",
-                   "End bytes", "Home bytes", "find ms", "idle % core", "peak KB"}
+# editions' document every program's timings are held to the editions'
+# targets (the full reader's peak memory to its own).
+EDITION_TARGETS = {"first page ms", "first page ms, yardstick", "find ms", "idle % core", "peak KB"}
 READER_ROWS = ["first page ms", "first page ms, yardstick", "start bytes", "first Down bytes", "Down bytes",
                "Up bytes", "PgDn bytes", "PgUp bytes", "End bytes", "Home bytes", "search bytes", "find ms",
                "idle % core", "idle bytes", "peak KB"]
@@ -600,8 +596,116 @@ MICRO_ROWS = [
     ("search_lines_common_prefix", "search_lines, partial matches", "< 2 ms", lambda ms: ms < 2.0),
 ]
 
-TABLE_FORMAT = "%-19s %-32s %-13s %9s %9s %6s  %-11s %-15s %s"
-MARKDOWN_FORMAT = "| %s | %s | %s | %s | %s | %s | %s | %s | %s |"
+TABLE_FORMAT = "%-19s %-32s %-13s %9s %9s %6s  %-11s %-13s %-15s %s"
+MARKDOWN_FORMAT = "| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |"
+
+# The kinds of target a row is held to, as the table's "held to" column
+# names them.
+HELD_TO_BASELINE = "baseline"      # a byte count: at most its figure in the baseline
+HELD_TO_SPREAD = "ratio, spread"   # a timing: its ratio to less's, or its spread's low end
+HELD_TO_RATIO = "ratio"            # peak memory: its ratio to less's
+HELD_TO_OWN = "own"                # a figure of the program's own: a limit of its own
+
+
+# ---- the baseline of the byte counts ------------------------------------------------
+
+# Byte counts never vary from run to run (the same documents, keys and
+# terminal), so each is held to the figure it had when it was last taken,
+# kept in bench/baseline.txt: a rise is a miss, a fall a figure to take.
+# One line a row: "document | measurement | program | bytes", and after a
+# fourth "|" a note that says why the figure stands where it does. Lines
+# starting with "#" are comments.
+BASELINE_PATH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "baseline.txt")
+
+baseline = {}          # (document, measurement, program) -> (bytes, note)
+baseline_comments = []  # the file's comment lines, kept when the figures are taken
+measured_bytes = {}    # (document, measurement, program) -> the run's median, in table order
+baseline_changes = []  # (key, taken figure or None, new figure): what to take into the baseline
+taking_baseline = False  # this run's byte counts become the baseline (--take-baseline)
+
+
+def is_byte_count(measurement):
+    return measurement.endswith(" bytes")
+
+
+def read_baseline(path):
+    """Reads the baseline file into baseline; a missing file is an empty one."""
+    try:
+        with open(path) as f:
+            lines = f.read().splitlines()
+    except FileNotFoundError:
+        return
+    for number, line in enumerate(lines, 1):
+        if not line.strip() or line.startswith("#"):
+            baseline_comments.append(line)
+            continue
+        cells = [cell.strip() for cell in line.split("|", 4)]
+        if len(cells) < 4 or not cells[3].isdigit():
+            raise SystemExit("%s:%d: not \"document | measurement | program | bytes [| note]\": %s"
+                             % (path, number, line))
+        baseline[(cells[0], cells[1], cells[2])] = (int(cells[3]), cells[4] if len(cells) > 4 else "")
+
+
+def write_baseline(path):
+    """Writes the baseline with this run's byte counts: the comments as they
+    were, then every count measured, in the table's order, with its note;
+    an entry this run did not measure stays as it was."""
+    entries = dict(baseline)
+    for key, value in measured_bytes.items():
+        entries[key] = (int(round(value)), baseline.get(key, (0, ""))[1])
+    with open(path, "w") as f:
+        for line in baseline_comments:
+            f.write(line + "\n")
+        for key in list(measured_bytes) + [key for key in baseline if key not in measured_bytes]:
+            figure, note = entries[key]
+            f.write(" | ".join(list(key) + [str(figure)] + ([note] if note else [])) + "\n")
+
+
+def format_bytes(median):
+    """A byte count's median: whole, or with the half of two middle runs."""
+    return "%d" % median if median == int(median) else "%.1f" % median
+
+
+def judge_bytes(document, measurement, program, median):
+    """A byte count against its baseline: (target text, verdict)."""
+    key = (document, measurement, program)
+    measured_bytes[key] = median
+    if taking_baseline:
+        # Held to the figure this run takes.
+        changed = key not in baseline or baseline[key][0] != median
+        return "<= %s" % format_bytes(median), "taken" if changed else "ok"
+    if key not in baseline:
+        baseline_changes.append((key, None, median))
+        return "none taken", "FAILS"
+    figure = baseline[key][0]
+    if median > figure:
+        baseline_changes.append((key, figure, median))
+        return "<= %d" % figure, "FAILS"
+    if median < figure:
+        baseline_changes.append((key, figure, median))
+        return "<= %d" % figure, "ok, fell"
+    return "<= %d" % figure, "ok"
+
+
+def print_baseline_changes(path, taken):
+    """Says which byte counts differ from the baseline and how to take them."""
+    if taken:
+        print()
+        print("This run's byte counts are taken into %s." % path)
+        return
+    if not baseline_changes:
+        return
+    print()
+    print("Byte counts that differ from the baseline (%s):" % path)
+    for (document, measurement, program), figure, median in baseline_changes:
+        if figure is None:
+            what = "none taken: take it"
+        elif median > figure:
+            what = "rose from %d (FAILS)" % figure
+        else:
+            what = "fell from %d: take the new figure" % figure
+        print("  %s | %s | %s | %s   %s" % (document, measurement, program, format_bytes(median), what))
+    print("bash bench/run.sh --take-baseline writes this run's byte counts there (git diff shows them).")
 
 
 def format_value(value):
@@ -621,13 +725,13 @@ def quartiles(values):
 
 
 def judge(measurement, kind, ours, theirs, judged=None, targets=None):
-    """One figure of a program beside less's: (ratio text, spread text,
-    target text, verdict), the verdict "ok", "ok, in spread" (the median
-    misses, but not beyond the run's own spread), "FAILS" or "". 'ours'
-    and 'theirs' are the samples (theirs None for a figure of ours alone).
-    A ratio's spread runs from our first quartile over their third to our
-    third over their first: a timing misses clearly when even the first
-    misses its target."""
+    """One timing or memory figure of a program beside less's: (ratio
+    text, spread text, held-to text, target text, verdict), the verdict
+    "ok", "ok, in spread" (the median misses, but not beyond the run's own
+    spread), "FAILS" or "". 'ours' and 'theirs' are the samples (theirs
+    None for a figure of ours alone). A ratio's spread runs from our first
+    quartile over their third to our third over their first: a timing
+    misses clearly when even the first misses its target."""
     median = statistics.median(ours)
     target = TARGETS.get(measurement, {}).get(kind) if targets is None else targets.get(measurement)
     if judged is not None and measurement not in judged:
@@ -638,14 +742,15 @@ def judge(measurement, kind, ours, theirs, judged=None, targets=None):
         low, high = quartiles(ours)
         spread_text = "%s-%s" % (format_value(low), format_value(high))
         if not target:
-            return ratio_text, spread_text, "", ""
+            return ratio_text, spread_text, "", "", ""
         limit = target[1]
         verdict = "ok" if median < limit else ("ok, in spread" if low < limit else "FAILS")
-        return ratio_text, spread_text, target[0], verdict
+        return ratio_text, spread_text, HELD_TO_OWN, target[0], verdict
+    held_to = "" if not target else (HELD_TO_SPREAD if timing else HELD_TO_RATIO)
     their_median = statistics.median(theirs) if theirs else None
     if not their_median:
         # Nothing to compare with: less wrote nothing it could count.
-        return ("-" if theirs else ""), "", target[0] if target else "", "" if not target else (
+        return ("-" if theirs else ""), "", held_to, target[0] if target else "", "" if not target else (
             "ok" if not median else "FAILS")
     ratio = median / their_median
     ratio_text = "%.2f" % ratio
@@ -657,10 +762,10 @@ def judge(measurement, kind, ours, theirs, judged=None, targets=None):
         high = our_high / their_low if their_low else ratio
         spread_text = "%.2f-%.2f" % (low, high)
     if not target:
-        return ratio_text, spread_text, "", ""
+        return ratio_text, spread_text, "", "", ""
     limit = target[1]
     verdict = "ok" if ratio <= limit else ("ok, in spread" if timing and low <= limit else "FAILS")
-    return ratio_text, spread_text, target[0], verdict
+    return ratio_text, spread_text, held_to, target[0], verdict
 
 
 # The form of the table's rows: TABLE_FORMAT, or MARKDOWN_FORMAT with --markdown.
@@ -668,15 +773,31 @@ row_format = TABLE_FORMAT
 
 
 def print_cells(*cells):
+    if row_format is MARKDOWN_FORMAT:
+        # A cell's own "|" (the pipe rows' names) would end the cell.
+        cells = tuple(str(cell).replace("|", "\\|") for cell in cells)
     print(row_format % cells)
 
 
 def print_row(document, measurement, program, ours, theirs, kind, judged=None, targets=None):
-    """Prints one row from the samples; returns False on a clear miss."""
-    ratio_text, spread_text, target_text, verdict = judge(measurement, kind, ours, theirs, judged, targets)
-    print_cells(document, measurement, program, format_value(statistics.median(ours)),
+    """Prints one row from the samples; returns False on a clear miss. A
+    byte count of ours is held to its baseline, whoever it stands beside;
+    the other figures to their targets ('judged', 'targets': judge)."""
+    median = statistics.median(ours)
+    if is_byte_count(measurement) and kind in ("reader", "edition"):
+        ratio_text = ""
+        if theirs:
+            their_median = statistics.median(theirs)
+            ratio_text = "%.2f" % (median / their_median) if their_median else "-"
+        target_text, verdict = judge_bytes(document, measurement, program, median)
+        print_cells(document, measurement, program, format_value(median),
+                    "" if theirs is None else format_value(statistics.median(theirs)), ratio_text, "",
+                    HELD_TO_BASELINE, target_text, verdict)
+        return verdict != "FAILS"
+    ratio_text, spread_text, held_to, target_text, verdict = judge(measurement, kind, ours, theirs, judged, targets)
+    print_cells(document, measurement, program, format_value(median),
                 "" if theirs is None else format_value(statistics.median(theirs)), ratio_text, spread_text,
-                target_text, verdict)
+                held_to, target_text, verdict)
     return verdict != "FAILS"
 
 
@@ -751,8 +872,13 @@ def main():
     parser.add_argument("--pipe-starts", type=int, default=20,
                         help="starts of each program and less reading each pipe (cat DOC, yes)")
     parser.add_argument("--markdown", action="store_true", help="the table's rows as those of docs/performance.md")
+    parser.add_argument("--baseline", default=BASELINE_PATH, help="the byte counts' baseline (bench/baseline.txt)")
+    parser.add_argument("--take-baseline", action="store_true",
+                        help="write this run's byte counts into the baseline, then judge them against it")
     args = parser.parse_args()
-    global row_format
+    read_baseline(args.baseline)
+    global row_format, taking_baseline
+    taking_baseline = args.take_baseline
     if args.markdown:
         row_format = MARKDOWN_FORMAT
 
@@ -851,10 +977,10 @@ def main():
         print("UTF-8 rows: a UTF-8 document beside its ASCII twin, whose figure stands in the less column; %d starts"
               " of each." % args.utf8_runs)
         print()
-        header = row_format % ("document", "measurement", "program", "value", "less", "ratio", "spread", "target",
-                               "")
+        header = row_format % ("document", "measurement", "program", "value", "less", "ratio", "spread", "held to",
+                               "target", "")
         print(header)
-        print("|---|---|---|---:|---:|---:|---|---|---|" if args.markdown else "-" * len(header))
+        print("|---|---|---|---:|---:|---:|---|---|---|---|" if args.markdown else "-" * len(header))
         all_hold = True
         for document in documents:
             theirs_first = first_pages.get((document.name, "less"))
@@ -901,7 +1027,7 @@ def main():
                 print_row(document.name, "read by first page KB", reader.name, by_page, theirs, reader.kind)
                 grows = statistics.median(in_all) > statistics.median(by_page)
                 print_cells(document.name, "read in all KB", reader.name, format_value(statistics.median(in_all)), "",
-                            "", "", "> by first page", "ok" if grows else "FAILS")
+                            "", "", HELD_TO_OWN, "> by first page", "ok" if grows else "FAILS")
                 all_hold = grows and all_hold
         for name, measurement, feed in pipe_feeds:
             for program in ours:
@@ -926,7 +1052,7 @@ def main():
                           reader.kind, targets={})
             for benchmark, row, target, test in MICRO_ROWS:
                 if benchmark not in micro:
-                    print_cells("in-process", row, reader.name, "missing", "", "", "", target, "FAILS")
+                    print_cells("in-process", row, reader.name, "missing", "", "", "", HELD_TO_OWN, target, "FAILS")
                     all_hold = False
                     continue
                 value, unit = micro[benchmark]
@@ -934,9 +1060,13 @@ def main():
                 shown = "%s %s" % (row, "us" if unit == "us" else "ms")
                 number = value if unit == "us" else ms
                 holds = None if test is None else test(ms)
-                print_cells("in-process", shown, reader.name, format_value(number), "", "", "", target,
+                print_cells("in-process", shown, reader.name, format_value(number), "", "", "",
+                            "" if test is None else HELD_TO_OWN, target,
                             "" if holds is None else ("ok" if holds else "FAILS"))
                 all_hold = holds is not False and all_hold
+    if args.take_baseline:
+        write_baseline(args.baseline)
+    print_baseline_changes(args.baseline, args.take_baseline)
     print()
     print("All figures hold." if all_hold else "Some figures fall short (FAILS).")
     return 0 if all_hold else 1

@@ -2,8 +2,11 @@
 # make bench: a release build of its own (build-release, linked as the
 # default build is), then the in-process benchmarks and every program
 # side by side with less in one pseudo-terminal, printed as one table
-# (bench/pty_bench.py). Arguments go to the driver, e.g.
-# bash bench/run.sh --runs 3 --idle 2.
+# (bench/pty_bench.py), whose status is this script's: 1 when a figure
+# falls short (a byte count above bench/baseline.txt, a timing or memory
+# figure that misses its ratio). Arguments go to the driver, e.g.
+# bash bench/run.sh --runs 3 --idle 2, or --take-baseline to take the
+# run's byte counts into bench/baseline.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +14,7 @@ build=build-release
 jobs=$(nproc 2>/dev/null || echo 2)
 less_path=$(command -v less || true)
 if [ -z "$less_path" ]; then
-    echo "bench: less is not installed (scripts/install-deps.sh installs it)" >&2
+    echo "bench: less is not installed (scripts/install-deps.sh bench installs it)" >&2
     exit 1
 fi
 

@@ -18,6 +18,24 @@ namespace {
 
 constexpr char default_document[] = "LEXIVANT.TXT";
 
+// The bundled manual where the build installs it (set by the build).
+constexpr char installed_manual[] = INSTALLED_MANUAL;
+
+// The missing default document's line for standard error. A reader started
+// with no document in a directory without LEXIVANT.TXT was most likely
+// looking for the guide, so the installed one is named when it is there.
+void report_missing_default_document() {
+    char reason[sizeof installed_manual + 64];
+    DosAttributes manual;
+    bool installed = dos_get_attributes(installed_manual, &manual) &&
+                     !(manual.attribute & (dos_attribute_directory | dos_attribute_device));
+    if (installed)
+        snprintf(reason, sizeof reason, "%s; the manual is %s", strerror(ENOENT), installed_manual);
+    else
+        snprintf(reason, sizeof reason, "%s", strerror(ENOENT));
+    report_refusal(default_document, reason);
+}
+
 }  // namespace
 
 void decide_secure_mode() {
@@ -80,7 +98,7 @@ void take_document_name(int argc, char** argv) {
         document_name = copy_text(default_document);
         DosFindData found;
         if (dos_find_first(default_document, dos_attribute_directory, &found) != 0) {
-            report_refusal(default_document, strerror(ENOENT));
+            report_missing_default_document();
             fatal_error("No File!");
         }
     } else {

@@ -71,7 +71,8 @@ char* copy_text(const char* text);
 
 // document_name from the command line: a copy of the first argument, or
 // "LEXIVANT.TXT", which must then be found in the current directory (a
-// directory of that name counts), else the program ends with "No File!".
+// directory of that name counts), else the program ends with "No File!"
+// (standard error names the installed manual when it is there).
 // A first argument "-", or none while standard input is not a terminal,
 // is the standard input: piped_document_name, with document_piped set.
 void take_document_name(int argc, char** argv);

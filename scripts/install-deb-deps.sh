@@ -6,10 +6,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=""
+elif command -v sudo >/dev/null 2>&1; then
+  sudo="sudo"
+else
+  sudo="no-sudo"
+fi
 export DEBIAN_FRONTEND=noninteractive
 updated=no
 apt_update() {
+  if [ "$sudo" = no-sudo ]; then
+    echo "install-deb-deps: not root and no sudo: run this script as root" >&2
+    exit 1
+  fi
   [ "$updated" = yes ] || $sudo apt-get update -qq
   updated=yes
 }

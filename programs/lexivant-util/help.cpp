@@ -34,7 +34,8 @@ constexpr const char* help_rows[text_screen_rows] = {
     "AltA=About; <ESC> or QUIT box on mouse menu QUITS the program",
 };
 
-// Rows 10-19 are the program's own lines.
+// Rows 10-19 are the program's own lines: its credits, true to its licence
+// (LICENSE), and where faults are reported.
 constexpr const char* about_rows[text_screen_rows] = {
     "ABOUT THIS SOFTWARE:",
     " ",
@@ -50,12 +51,12 @@ constexpr const char* about_rows[text_screen_rows] = {
     " This utility edition keeps the document on disk and reads",
     " each line again as it is shown, so it needs little memory.",
     " ",
-    " It may be copied and given away together with the documents",
-    " that it shows, provided that nothing is charged for it.",
-    " ",
-    " Comments are welcome: please send them to whoever gave you",
-    " this disk.",
-    " ",
+    " Copyright (c) 2026-2027 lexivant; free software, MIT licence:",
+    " anyone may use, copy, change, give away or sell it, alone or",
+    " with any document, if the copyright notice and the licence go",
+    " with every copy. It comes with no warranty.",
+    " Comments and reports of faults are welcome: please send them",
+    " to the maintainers, maintainers@lexivant.invalid.",
 };
 
 constexpr uint16_t plain_rows = 0x70;

@@ -73,7 +73,8 @@ constexpr char help_text[] =
     "also after a refusal; 1 without a terminal, or when the copy to a standard\n"
     "output that is no terminal fails (a document that cannot be read, an output\n"
     "that cannot be written).\n"
-    "The manual: man lexivant-util, or the guide LEXIVANT.TXT read in lexivant.\n";
+    "The manual: man lexivant-util, and the guide LEXIVANT.TXT, read in lexivant:\n"
+    "  lexivant " INSTALLED_MANUAL "\n";
 
 }  // namespace
 

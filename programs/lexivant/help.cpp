@@ -34,7 +34,8 @@ constexpr const char* help_rows[text_screen_rows] = {
     " ",
 };
 
-// Rows 6-19 are the program's own credits; each starts with a blank, so all
+// Rows 6-19 are the program's own credits, true to its licence (LICENSE)
+// and naming where faults are reported; each starts with a blank, so all
 // of them show in the text body colour.
 constexpr const char* about_rows[text_screen_rows] = {
     " LEXIVANT is a text file viewer for distribution with long text",
@@ -48,13 +49,13 @@ constexpr const char* about_rows[text_screen_rows] = {
     " LEXIVANT - the full reader of the LEXIVANT family of readers.",
     " Written by the LEXIVANT developers for the disk it came on.",
     " ",
-    " LEXIVANT may be copied and given away together with the",
-    " document that it shows, provided that nothing is charged",
-    " for it and these lines are kept.",
+    " Copyright (c) 2026-2027 lexivant. It is free software under the",
+    " MIT licence: anyone may use, copy, change, give away or sell it,",
+    " alone or with any document, provided that the copyright notice",
+    " and the licence go with every copy. It comes with no warranty.",
     " ",
-    " Comments and reports of faults are welcome: please send them",
-    " to whoever gave you this disk.",
-    " ",
+    " Comments and reports of faults are welcome: please send them to",
+    " the maintainers, maintainers@lexivant.invalid.",
     " ",
     " ",
 };

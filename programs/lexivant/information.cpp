@@ -67,7 +67,8 @@ constexpr char help_text[] =
     "(a link there has the file it leads to written). F7, Up, Right, Esc bring\n"
     "back the default colours, also when the text cannot be read.\n"
     "A refused or empty document's reason goes to standard error at the end.\n"
-    "The manual: man lexivant, or the guide LEXIVANT.TXT read in lexivant.\n";
+    "The manual: man lexivant, and the guide LEXIVANT.TXT, read in lexivant:\n"
+    "  lexivant " INSTALLED_MANUAL "\n";
 
 }  // namespace
 

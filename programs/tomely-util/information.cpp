@@ -76,7 +76,8 @@ constexpr char help_text[] =
     "without a terminal, or when the copy to a standard output that is no\n"
     "terminal fails (a document that cannot be read, an output that cannot be\n"
     "written).\n"
-    "The manual: man tomely-util, or the guide LEXIVANT.TXT read in lexivant.\n";
+    "The manual: man tomely-util, and the guide LEXIVANT.TXT, read in lexivant:\n"
+    "  lexivant " INSTALLED_MANUAL "\n";
 
 }  // namespace
 

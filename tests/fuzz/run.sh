@@ -2,6 +2,9 @@
 # Builds the libFuzzer targets with clang in build-fuzz and runs each one for
 # FUZZ_SECONDS seconds (default 60), starting from its committed seeds
 # (tests/fuzz/seeds/<target>/) and a corpus kept in build-fuzz/corpus/.
+# Each target's own output goes to build-fuzz/logs/<target>.log; the
+# screen gets one line a target and, last, one line for the whole run:
+# the targets run, the seconds each, the findings.
 # An input that crashes a target is left in build-fuzz/findings/<target>/;
 # once the fault is fixed it belongs with the seeds as a regression case.
 # Ends with a non-zero status when any target found something.
@@ -23,20 +26,38 @@ names=()
 for entry in "${targets[@]}"; do
   names+=("fuzz_${entry%% *}")
 done
-cmake --build "$build" -j "$jobs" --target "${names[@]}"
+logs="$build/logs"
+mkdir -p "$logs"
+echo "building the fuzz targets in $build"
+if ! cmake --build "$build" -j "$jobs" --target "${names[@]}" >"$logs/build.log" 2>&1; then
+  cat "$logs/build.log" >&2
+  exit 1
+fi
 
 status=0
+found=()
 for entry in "${targets[@]}"; do
   target="${entry%% *}"
   max_len="${entry##* }"
   corpus="$build/corpus/$target"
   findings="$build/findings/$target"
+  log="$logs/$target.log"
   mkdir -p "$corpus" "$findings"
-  echo "== fuzz_$target for ${seconds}s"
-  if ! "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" \
-      -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" "$root/tests/fuzz/seeds/$target"; then
-    echo "fuzz_$target: an input in $findings/ failed" >&2
+  if "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" \
+      -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" "$root/tests/fuzz/seeds/$target" \
+      >"$log" 2>&1; then
+    outcome="no finding"
+  else
+    outcome="FOUND an input that fails, in $findings/ (see $log)"
+    found+=("fuzz_$target")
     status=1
   fi
+  inputs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  echo "fuzz_$target: ${inputs:-no} inputs in ${seconds} s, $outcome"
 done
+if [ ${#found[@]} -eq 0 ]; then
+  echo "fuzz: ${#targets[@]} targets run for ${seconds} s each, no findings"
+else
+  echo "fuzz: ${#targets[@]} targets run for ${seconds} s each, ${#found[@]} with findings: ${found[*]}"
+fi
 exit "$status"

@@ -7,7 +7,7 @@
 # bundled manual, the copyright and the changelog), all owned by root and
 # dated SOURCE_DATE_EPOCH; then, in a root it is extracted into, each
 # program answers --version with the one version and --help with its
-# usage, loads only the C runtime and terminfo and holds no build path,
+# usage and the installed manual's path, loads only the C runtime and terminfo and holds no build path,
 # and the pages, the manual, the copyright and the changelog are the
 # tree's. Last, lintian reports no error and no warning. Exit 77
 # (skipped) where the Debian package tools cannot run.
@@ -87,6 +87,8 @@ for program in "$@"; do
     [ "$answer" = "$program $version" ] || fail "$program --version says \"$answer\", not \"$program $version\""
     help=$("$root/usr/bin/$program" --help </dev/null) || fail "$program --help fails"
     case $help in "Usage: $program "*) ;; *) fail "$program --help shows no usage: $help" ;; esac
+    case $help in *" /usr/share/doc/lexivant/LEXIVANT.TXT"*) ;;
+        *) fail "$program --help does not name the installed manual /usr/share/doc/lexivant/LEXIVANT.TXT" ;; esac
     for path in "$out/src" "$source"; do
         ! grep -qF "$path" "$root/usr/bin/$program" || fail "$program holds the build path $path"
     done

@@ -83,7 +83,8 @@ TEST(CommandLine, HelpNamesTheKeysMouseAndEnvironment) {
                               "COMSPEC",
                               "TERM",
                               "LEXIVANT_SECURE",
-                              "LEXIVANT.PRF"};
+                              "LEXIVANT.PRF",
+                              "  lexivant " INSTALLED_MANUAL "\n"};
     for (const char* text : expected)
         EXPECT_NE(answer.out.find(text), std::string::npos) << text;
     size_t start = 0;
@@ -237,7 +238,8 @@ TEST(CommandLineUtil, HelpAndVersionOfTheEditions) {
           "LEXIVANT_SECURE",
           "Printer not ready",
           "standard error",
-          "exit status"}},
+          "exit status",
+          "  lexivant " INSTALLED_MANUAL "\n"}},
         {"tomely-util",
          "Usage: tomely-util [DOCUMENT [/SHELL-PROGRAM]]\n",
          {"PgUp",
@@ -267,7 +269,8 @@ TEST(CommandLineUtil, HelpAndVersionOfTheEditions) {
           "LEXIVANT_SECURE",
           "Printer not ready",
           "standard error",
-          "exit status"}},
+          "exit status",
+          "  lexivant " INSTALLED_MANUAL "\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
