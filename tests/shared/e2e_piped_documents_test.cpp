@@ -243,4 +243,157 @@ TEST_F(PipedDocuments, NoCopyIsLeftByAnyEnd) {
     }
 }
 
+// A piped line of 300 characters in lexivant and lexivant-util: every
+// character shows on some row (wrapped at its words), and the copy to an
+// output that is no terminal is still the pipe's bytes.
+TEST_F(PipedDocuments, LongPipedLinesShowWhole) {
+    std::string words;
+    for (int i = 0; words.size() < 300; i++)
+        words += (i ? " " : "") + std::string("word") + std::to_string(100 + i);
+    write_file("LONG.TXT", words + "\nlast\n");
+    for (const char* program : {"lexivant", "lexivant-util"}) {
+        SCOPED_TRACE(program);
+        start("cat LONG.TXT", program);
+        ASSERT_TRUE(wait_for_text("(stdin)")) << whole_screen();
+        std::string shown;
+        int last = 0;
+        for (int r = 0; r < 24; r++) {
+            std::string text = row(r);
+            if (text == " last") {
+                last = r;
+                break;
+            }
+            shown += text.substr(1) + " ";
+        }
+        while (!shown.empty() && shown.back() == ' ')
+            shown.pop_back();
+        std::string collapsed;
+        for (char c : shown)
+            if (!(c == ' ' && !collapsed.empty() && collapsed.back() == ' '))
+                collapsed += c;
+        EXPECT_EQ(collapsed, words) << whole_screen();
+        EXPECT_GE(last, 4) << "300 characters take four rows";
+        send_hex("1b");
+        expect_ended_cleanly();
+        next_server();
+    }
+    EXPECT_EQ(run_shell("cat " + shell_quote(path("LONG.TXT")) + " | " + program_path("lexivant") + " | cmp - " +
+                        shell_quote(path("LONG.TXT")) + " && echo same"),
+              "same\n");
+}
+
+// A man page formatted for a 132-column terminal, piped in: its long lines
+// are shown whole; formatted for the picture (MANWIDTH=79) they fit.
+TEST_F(PipedDocuments, AManPageForAWiderTerminalIsShownWhole) {
+    if (run_shell("command -v man").empty())
+        GTEST_SKIP() << "man is not installed";
+    std::string manual = shell_quote(std::string(SOURCE_DIR) + "/docs/lexivant.1");
+    run_shell("cd " + shell_quote(directory) + " && MANWIDTH=132 MAN_KEEP_FORMATTING=1 man -l " + manual +
+              " > wide.txt 2>/dev/null");
+    std::string wide = read_file("wide.txt");
+    size_t longest = 0;
+    for (const std::string& line : lines_of(wide))
+        longest = line.size() > longest ? line.size() : longest;
+    ASSERT_GT(longest, 100u) << "the page was formatted wide";
+    for (const char* program : {"lexivant", "lexivant-util"}) {
+        SCOPED_TRACE(program);
+        start("cat wide.txt", program);
+        ASSERT_TRUE(wait_for_text("(stdin)")) << whole_screen();
+        for (int r = 0; r < 24; r++)
+            EXPECT_LE(row(r).size(), 80u);
+        send_hex("1b");
+        expect_ended_cleanly();
+        next_server();
+    }
+}
+
+// git through PAGER in a fresh repository leaves no file behind.
+TEST_F(PipedDocuments, APagerOfGitLeavesNoFile) {
+    if (run_shell("command -v git").empty())
+        GTEST_SKIP() << "git is not installed";
+    run_shell(
+        "cd " + shell_quote(directory) +
+        " && git init -q repo && cd repo && git -c user.name=t -c user.email=t@e commit -q --allow-empty -m first");
+    run_shell("mkdir -p " + shell_quote(path("tmp")));
+    std::string command = "cd " + shell_quote(path("repo")) +
+                          " && env TERM=xterm-256color LC_ALL=C.UTF-8 TMPDIR=" + shell_quote(path("tmp")) +
+                          " PAGER=" + shell_quote(program_path("lexivant")) + " git log; echo EXIT=$?; sleep 60";
+    open_pane(command, 80, 25);
+    ASSERT_TRUE(wait_for_text("(stdin)")) << whole_screen();
+    EXPECT_NE(whole_screen().find("first"), std::string::npos);
+    send_hex("1b");
+    ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+    EXPECT_EQ(run_shell("cd " + shell_quote(path("repo")) + " && git status --porcelain"), "") << "nothing untracked";
+}
+
+// 20,000 piped lines: the last page and standard error say the cut.
+TEST_F(PipedDocuments, TheCutAt10000LinesIsSaid) {
+    start("seq 20000", "lexivant", "", "");
+    ASSERT_TRUE(wait_for_text("(stdin)")) << whole_screen();
+    send_hex("1b 4f 46");  // End
+    ASSERT_TRUE(wait_for_text("Only the first 10,000 lines were read")) << whole_screen();
+    send_hex("1b");
+    ASSERT_TRUE(wait_for_text("lexivant: (stdin): only the first 10,000 lines were read")) << whole_screen();
+    EXPECT_TRUE(wait_for_text("EXIT=0"));
+}
+
+// Keys typed into a pipe that stays open wait in order and act once the
+// reading ends; Esc ends it.
+TEST_F(PipedDocuments, KeysTypedIntoAnOpenPipe) {
+    for (const char* program : programs) {
+        SCOPED_TRACE(program);
+        start("(seq 100; sleep 8)", program);  // the pipeline ends when the writer does
+        ASSERT_TRUE(wait_for([&] { return row(0) == " 1"; })) << whole_screen();
+        send_hex("1b 4f 46");  // End
+        sleep(1);
+        EXPECT_EQ(row(0), " 1") << "End waits for the reading to end";
+        send_hex("1b");
+        ASSERT_TRUE(wait_for([&] { return row(0) == " 77"; })) << whole_screen();
+        sleep(1);
+        EXPECT_EQ(row(0), " 77") << "and acts once";
+        send_hex("1b");
+        expect_ended_cleanly();
+        next_server();
+    }
+}
+
+// Hyperlinks and character-set escapes are cleaned from what a pipe brings.
+TEST_F(PipedDocuments, HyperlinksAndCharsetEscapesAreCleaned) {
+    for (const char* program : programs) {
+        SCOPED_TRACE(program);
+        start("printf '\\033]8;;file:///tmp/x\\033\\\\CMakeLists.txt\\033]8;;\\033\\\\ end\\033(B\\n'", program);
+        ASSERT_TRUE(wait_for_text("(stdin)")) << whole_screen();
+        EXPECT_EQ(row(0), " CMakeLists.txt end") << whole_screen();
+        send_hex("1b");
+        expect_ended_cleanly();
+        next_server();
+    }
+}
+
+// TMPDIR that does not exist: the copy goes to /tmp.
+TEST_F(PipedDocuments, AMissingTmpdirFallsBackToTmp) {
+    open_pane("cd " + shell_quote(directory) + " && echo hello | " +
+                  program_command("lexivant", "", "TMPDIR=/nonexistent-lexivant-dir") + "; echo EXIT=$?; sleep 60",
+              80, 25);
+    ASSERT_TRUE(wait_for_text("(stdin)")) << whole_screen();
+    EXPECT_EQ(row(0), " hello");
+    send_hex("1b");
+    EXPECT_TRUE(wait_for_text("EXIT=0"));
+}
+
+// An empty pipe ends each reader at once: nothing drawn, nothing said.
+TEST_F(PipedDocuments, AnEmptyPipeEndsAtOnce) {
+    for (const char* program : programs) {
+        SCOPED_TRACE(program);
+        open_pane("cd " + shell_quote(directory) + " && clear && echo BEFORE && true | " +
+                      program_command(program, "") + "; echo EXIT=$?; sleep 60",
+                  80, 25);
+        ASSERT_TRUE(wait_for_text("EXIT=0")) << whole_screen();
+        std::vector<std::string> shown = screen();
+        EXPECT_EQ(shown[0], "BEFORE") << whole_screen();
+        EXPECT_EQ(shown[1], "EXIT=0") << "nothing between: no box, no line";
+        next_server();
+    }
+}
+
 }  // namespace
