@@ -179,6 +179,38 @@ def utf8_twin(text):
     return "\n".join(lines)
 
 
+def markdown_document(line_count, seed):
+    """A README-like Markdown document of the lines: "## " headings, setext
+    headings now and then, paragraphs whose lines start at the margin (as
+    Markdown's do), lists, and fenced code blocks that hold "# " comments;
+    no line wider than 76 characters. Its first page holds the word the
+    driver looks for on line 20."""
+    rng = Rng(seed)
+    lines = []
+    section = 0
+    while len(lines) < line_count:
+        section += 1
+        title = " ".join(WORDS[rng.next(len(WORDS))].capitalize() for _ in range(2 + rng.next(3)))
+        if section % 5 == 0:
+            lines += [title, "-" * len(title), ""]
+        else:
+            lines += ["## %d. %s" % (section, title), ""]
+        for _ in range(2 + rng.next(3)):
+            for _ in range(2 + rng.next(4)):
+                lines.append(body_line(rng, 50 + rng.next(27)).strip())
+            lines.append("")
+        if rng.next(3) == 0:
+            lines += ["```sh", "# %s %s" % (WORDS[rng.next(len(WORDS))], WORDS[rng.next(len(WORDS))]),
+                      "make %s" % WORDS[rng.next(len(WORDS))], "```", ""]
+        else:
+            lines += ["- %s" % body_line(rng, 40).strip(), "- %s" % body_line(rng, 40).strip(), ""]
+    lines = lines[:line_count]
+    lines[19] = "the summit of %s shows on the first page of the document" % FIRST_PAGE_WORD
+    text = "\n".join(lines) + "\n"
+    assert text.count(FIRST_PAGE_WORD) == 1
+    return text
+
+
 # ---- the pseudo-terminal -------------------------------------------------------
 
 class Child:
@@ -566,8 +598,9 @@ TARGETS = {
     "peak KB": {"reader": ("ratio <= 1.1", 1.1), "edition": ("ratio <= 0.85", 0.85)},
 }
 
-# A UTF-8 document beside its ASCII twin, every program: the ratio of each
-# timing at most 1.1 (its page's bytes are held to the baseline).
+# A UTF-8 document beside its ASCII twin, and a Markdown document beside
+# the same text as plain text, every program that reads it so: the ratio
+# of each timing at most 1.1 (its page's bytes are held to the baseline).
 UTF8_TARGETS = {"first page ms": ("ratio <= 1.1", 1.1), "loaded ms": ("ratio <= 1.1", 1.1),
                 "PgDn ms": ("ratio <= 1.1", 1.1)}
 
@@ -966,6 +999,23 @@ def main():
                     for kind, path in paths.items():
                         progress("UTF-8, %s, %s, start %d of %d" % (name, program.name, run + 1, args.utf8_runs))
                         paging.setdefault((name, program.name, kind), []).append(paging_run(program, path, workdir))
+        # A README-like Markdown document, named .md (its headings are its
+        # titles) and .txt (plain text's title rule), in the programs that
+        # take titles from headings: 10,000 lines for the full reader, 9,998
+        # for the 2.2 edition (its largest document).
+        markdown_programs = [(reader, 10000)] + [(program, 9998) for program in editions
+                                                 if program.name == "lexivant-util"]
+        for program, lines in markdown_programs:
+            text = markdown_document(lines, 5)
+            paths = {"Markdown": os.path.join(workdir, "README%d.md" % lines),
+                     "plain": os.path.join(workdir, "README%d.txt" % lines)}
+            for path in paths.values():
+                with open(path, "w") as f:
+                    f.write(text)
+            for run in range(args.utf8_runs):
+                for kind, path in paths.items():
+                    progress("Markdown, %s, start %d of %d" % (program.name, run + 1, args.utf8_runs))
+                    paging.setdefault(("Markdown", program.name, kind), []).append(paging_run(program, path, workdir))
         progress("")
 
         print("%s against %s in one %dx%d pseudo-terminal (TERM=%s, C.UTF-8)" %
@@ -976,6 +1026,8 @@ def main():
         print("spread: of a timing's ratio, from our first quartile over less's third to our third over less's first.")
         print("UTF-8 rows: a UTF-8 document beside its ASCII twin, whose figure stands in the less column; %d starts"
               " of each." % args.utf8_runs)
+        print("Markdown rows: a README-like document of 10,000 lines (9,998 for the edition) named .md beside the"
+              " same text named .txt, whose figure stands in the less column; %d starts of each." % args.utf8_runs)
         print()
         header = row_format % ("document", "measurement", "program", "value", "less", "ratio", "spread", "held to",
                                "target", "")
@@ -1042,6 +1094,14 @@ def main():
                     twin = samples(paging[(name, program.name, "ASCII")], measurement)
                     all_hold = print_row("UTF-8 of " + name.split()[0], measurement, program.name, mine, twin,
                                          program.kind, targets=UTF8_TARGETS) and all_hold
+        # The Markdown document beside the same text as plain text: the
+        # "less" column holds the plain text's figure.
+        for measurement in ("first page ms", "loaded ms", "PgDn bytes", "PgDn ms"):
+            for program, lines in markdown_programs:
+                mine = samples(paging[("Markdown", program.name, "Markdown")], measurement)
+                plain = samples(paging[("Markdown", program.name, "plain")], measurement)
+                all_hold = print_row("Markdown of %s" % ("{:,}".format(lines)), measurement, program.name, mine,
+                                     plain, program.kind, targets=UTF8_TARGETS) and all_hold
         if micro:
             # The load alone, in-process: shown beside its ASCII twin; what
             # the reader sees of it is held to its target above.
