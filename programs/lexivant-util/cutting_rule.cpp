@@ -41,8 +41,6 @@ void next_display_line(LineCut* cut) {
     cut->blank_bytes = 0;
 }
 
-constexpr uint16_t picture_columns = 79;  // the columns a page row shows of its line
-
 // Whether a wrapping cut must wrap before this character: it would be the
 // 80th the line shows (a line end does not count).
 bool wraps_before(const LineCut* cut, const CutCharacter& character) {
@@ -84,7 +82,7 @@ uint16_t cut_byte(LineCut* cut, int byte) {
 // may hold; it goes on in the next display line, a piece of the same
 // physical line (never a title), and the cut line is a long one. Marks
 // after the 81st character stay with it.
-uint16_t cut_character(LineCut* cut, const CutCharacter& character) {
+uint16_t cut_character_in_full(LineCut* cut, const CutCharacter& character) {
     if (!cut->by_characters && !cut->wraps)
         return cut_byte(cut, character.first);
     uint16_t result = 0;

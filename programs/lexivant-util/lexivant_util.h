@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "reader/document_index.h"
+
 struct Utf8Check;
 
 // ---- the document store with line offsets ---------------------------------------
@@ -88,7 +90,28 @@ struct CutCharacter {
 // cut_line_end_before and cut_line_end can come together, for a line feed
 // that starts a line of its own. After cut_executable nothing more is to
 // be given.
-uint16_t cut_character(LineCut* cut, const CutCharacter& character);
+uint16_t cut_character_in_full(LineCut* cut, const CutCharacter& character);
+
+constexpr uint16_t picture_columns = 79;  // the columns a page row shows of its line
+
+// cut_character_in_full, with most characters taken here: one that takes
+// a cell, past the file's first two bytes, no line end, before the 79th
+// column and within the display line's bytes, where nothing can end the
+// line (a loader calls this for every character).
+inline uint16_t cut_character(LineCut* cut, const CutCharacter& character) {
+    int first = character.first;
+    if (cut->by_characters | cut->wraps && cut->bytes_seen >= 2 && character.cells == 1 && first != '\n' &&
+        first != cut_end_of_file && cut->column < picture_columns &&
+        cut->line_bytes + character.length <= max_display_bytes) {
+        uint16_t title = !cut->in_long_line && cut->column == 0 && first == ':' ? cut_title : 0;
+        cut->column++;
+        cut->line_bytes = static_cast<uint16_t>(cut->line_bytes + character.length);
+        if (cut->wraps && first == ' ' && cut->column > 1)
+            cut->blank_bytes = cut->line_bytes;
+        return title;
+    }
+    return cut_character_in_full(cut, character);
+}
 
 // The character at the start of 'bytes' in the character set (a whole
 // UTF-8 sequence in a UTF-8 or undecided document, else one byte); with
@@ -114,7 +137,19 @@ int read_document_byte(DocumentBytes* reader);
 
 // The next character in the character set (character_to_cut), taken from
 // the reader; *broken as there.
-CutCharacter read_document_character(DocumentBytes* reader, uint16_t charset, bool* broken);
+CutCharacter read_document_character_in_full(DocumentBytes* reader, uint16_t charset, bool* broken);
+
+// read_document_character_in_full, with an ASCII character in the window
+// taken here (a loader calls this for every character).
+inline CutCharacter read_document_character(DocumentBytes* reader, uint16_t charset, bool* broken) {
+    if (reader->next < reader->length && reader->bytes[reader->next] < 0x80) {
+        unsigned char byte = reader->bytes[reader->next++];
+        reader->position++;
+        *broken = false;
+        return {byte, 1, 1, {byte, 0, 0, 0}};
+    }
+    return read_document_character_in_full(reader, charset, broken);
+}
 
 // Fills title_index with the spaced titles: lines of at least 5 bytes after
 // a line of under 4 bytes and before one of under 3, from display line 1 up

@@ -118,7 +118,7 @@ IndexEnd read_into_index(uint16_t charset, Utf8Check* check, uint32_t* position)
         uint16_t n = cut.line;
         uint32_t start = reader.position;
         bool broken = false;
-        CutCharacter character{};
+        CutCharacter character;
         if (cut.by_characters) {
             character = read_document_character(&reader, charset, &broken);
         } else {
@@ -225,7 +225,7 @@ int read_document_byte(DocumentBytes* reader) {
 // the window moves to its start and the file is read behind it until the
 // character is whole (so a pipe is never waited on for bytes that no
 // character needs).
-CutCharacter read_document_character(DocumentBytes* reader, uint16_t charset, bool* broken) {
+CutCharacter read_document_character_in_full(DocumentBytes* reader, uint16_t charset, bool* broken) {
     size_t held = reader->length - reader->next;
     while (!reader->at_end &&
            (held == 0 || !text_character(charset, reader->bytes + reader->next, held, false).complete)) {

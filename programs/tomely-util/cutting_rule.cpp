@@ -44,6 +44,23 @@ DisplayLineCut cut_by_characters(uint16_t charset, const unsigned char* bytes, s
     bool forced = false;  // the break is the 79th character's, for want of a blank
     bool broken = false;
     while (taken < available) {
+        uint8_t c = bytes[taken];
+        if (c < 0x80 && cells < wrap_width && taken < max_display_bytes) {
+            // ASCII, most of most documents: one byte, one cell, where only
+            // a line feed ends the line.
+            taken++;
+            cells++;
+            if (c == '\n')
+                return {taken, static_cast<uint16_t>(taken - 1), true, broken};
+            if (c == ' ') {
+                next = taken;
+                brk = static_cast<uint16_t>(taken - 1);
+                forced = false;
+            } else if (cells >= wrap_width && (brk == 0 || forced)) {
+                forced = true;
+            }
+            continue;
+        }
         TextCharacter character = text_character(charset, bytes + taken, available - taken, at_end);
         if (!character.complete)
             return {taken, taken, false, broken};
@@ -56,7 +73,6 @@ DisplayLineCut cut_by_characters(uint16_t charset, const unsigned char* bytes, s
             return {next, brk, true, broken};
         }
         broken = broken || character.broken;
-        uint8_t c = bytes[taken];
         taken = static_cast<uint16_t>(taken + character.length);
         cells = static_cast<uint16_t>(cells + character.cells);
         if (c == '\n')

@@ -5,6 +5,7 @@
 // never gives more codes than bytes and stores no more than its room, that
 // a UTF-8 reader gives the same codes as the translation of the whole, and
 // that an undecided reader gives the bytes as they are unless it translated,
+// that a UTF-16 text converts into UTF-8 alike in pieces and whole,
 // and that reading by lines (the quick runs of the full reader's loader)
 // gives what reading character by character gives (once what was given
 // before the reader began to convert its controls is made blanks, as the
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "reader/charset.h"
 #include "reader/reader.h"
@@ -118,6 +120,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!reader.translated)
         check(undecided == std::string(reinterpret_cast<const char*>(data), size), "untranslated bytes as they are");
     check(!reader.broken || whole.invalid || whole.pending != 0, "only a broken document is read again");
+
+    // The bytes as a UTF-16 text after a mark: the same UTF-8 in pieces as
+    // whole, UTF-8 throughout, within the bound.
+    std::string utf16 =
+        std::string(data[0] & 1 ? "\xFE\xFF" : "\xFF\xFE") + std::string(reinterpret_cast<const char*>(data), size);
+    std::string converted_whole;
+    std::string converted_in_pieces;
+    for (size_t piece : {utf16.size(), split + 1}) {
+        Utf16Text text{};
+        std::string out;
+        std::vector<unsigned char> buffer(2 * utf16.size() + 16);
+        for (size_t at = 0; at < utf16.size(); at += piece) {
+            size_t length = utf16.size() - at < piece ? utf16.size() - at : piece;
+            size_t made =
+                convert_utf16(&text, reinterpret_cast<const unsigned char*>(utf16.data()) + at, length, buffer.data());
+            check(made <= 2 * length + 6, "a UTF-16 piece gives no more than its bound");
+            out.append(reinterpret_cast<char*>(buffer.data()), made);
+        }
+        out.append(reinterpret_cast<char*>(buffer.data()), convert_utf16(&text, nullptr, 0, buffer.data()));
+        (piece == utf16.size() ? converted_whole : converted_in_pieces) = out;
+    }
+    check(converted_whole == converted_in_pieces, "UTF-16 in pieces converts as whole");
+    Utf8Check converted_check{};
+    utf8_check(&converted_check, reinterpret_cast<const unsigned char*>(converted_whole.data()),
+               converted_whole.size());
+    check(!converted_check.invalid && converted_check.pending == 0, "converted UTF-16 is UTF-8 throughout");
 
     for (uint16_t charset : {charset_utf8, charset_auto, charset_pc}) {
         DocumentReader by_character;

@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "programs/lexivant/lexivant.h"
 #include "reader/charset.h"
+#include "reader/markdown.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_document.h"
@@ -107,6 +109,38 @@ void check_format_line() {
     }
 }
 
+// The titles of the same file read as Markdown: the stored lines that
+// start a physical line and that the heading rule, run over them again,
+// takes for headings (an ATX heading, or the text a setext underline is
+// under), in order, the first 1,000; each marked as a heading's line.
+void check_markdown_titles() {
+    std::vector<int> expected;
+    MarkdownRule rule{};
+    int before_start = -1;
+    int line_start = 0;
+    for (int n = 0; n < line_count; n++) {
+        size_t length = strlen(line_table[n]);
+        if (n == line_start) {
+            uint16_t judged = markdown_line(&rule, line_table[n], length);
+            if ((judged & markdown_underlined) && before_start >= 0)
+                expected.push_back(before_start);
+            if (judged & markdown_heading)
+                expected.push_back(n);
+        }
+        if (length > 0 && line_table[n][length - 1] == '\n') {
+            before_start = line_start;
+            line_start = n + 1;
+        }
+    }
+    if (expected.size() > static_cast<size_t>(max_titles))
+        expected.resize(max_titles);
+    check(title_count == expected.size(), "a Markdown document's titles are its headings");
+    for (int i = 0; i < title_count; i++) {
+        check(title_index[i] == expected[static_cast<size_t>(i)], "the headings, in order");
+        check(is_heading_line(title_index[i]), "a listed heading is marked as one");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -132,6 +166,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_titles();
     check_first_page();
     check_format_line();
+    empty_store();
+
+    // The same file named .md: its headings are its titles.
+    char markdown_name_text[] = "fuzz.md";
+    document_name = markdown_name_text;
+    document_file = dos_fopen(document_path, "rb");
+    check(document_file != nullptr, "the document opens again");
+    load_document();
+    fclose(document_file);
+    document_file = nullptr;
+    check(document_markdown == 1, "a name ending in .md says Markdown");
+    check_markdown_titles();
+    document_name = nullptr;
+    document_markdown = 0;
     empty_store();
     return 0;
 }
