@@ -14,6 +14,15 @@ namespace {
 
 using namespace e2e;
 
+// A case's name from its program's: lexivant_util for lexivant-util.
+std::string program_case_name(const ::testing::TestParamInfo<const char*>& info) {
+    std::string name = info.param;
+    for (char& c : name)
+        if (c == '-')
+            c = '_';
+    return name;
+}
+
 // Accents, box drawing, a shade, a character the PC set lacks (the euro
 // sign) and a wide one, each line ending in LF.
 const std::string document =
@@ -51,13 +60,7 @@ TEST_P(Utf8Document, ShowsTheCharactersAndFindsAnAccentedWord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Utf8Document, ::testing::Values("lexivant", "lexivant-util", "tomely-util"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (c == '-')
-                                     c = '_';
-                             return name;
-                         });
+                         program_case_name);
 
 // The locale's character set, as the first of LC_ALL, LC_CTYPE and LANG
 // that is set names it: the glyphs of the PC set go out as UTF-8 (the
@@ -192,14 +195,7 @@ TEST_P(Utf8Printout, ACharacterAtTheCutLeavesWhole) {
     EXPECT_EQ(printed.substr(0, expected.size()), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, Utf8Printout, ::testing::Values("lexivant-util", "tomely-util"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (c == '-')
-                                     c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Editions, Utf8Printout, ::testing::Values("lexivant-util", "tomely-util"), program_case_name);
 
 // A UTF-16 text with its mark, as programs of another system save it, in
 // each reader; and a Latin-1 document with LEXIVANT_CHARSET=latin1.
@@ -260,12 +256,6 @@ TEST_P(OtherEncodings, FindWithCyrillicTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, OtherEncodings, ::testing::Values("lexivant", "lexivant-util", "tomely-util"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (c == '-')
-                                     c = '_';
-                             return name;
-                         });
+                         program_case_name);
 
 }  // namespace
