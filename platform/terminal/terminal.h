@@ -84,30 +84,44 @@ extern volatile sig_atomic_t term_output_stalled;
 // Terminal size in cells.
 extern int terminal_rows;
 extern int terminal_columns;
+// The sequence that takes the terminal into full-screen mode, kept until
+// the next write (start-up's first picture), which it goes out with: one
+// write the fewer before the first page.
+constexpr size_t entering_size = 160;
+extern char term_entering[entering_size];
+extern size_t term_entering_length;
+// That write: the sequence, then the picture.
+extern char term_entering_joined[entering_size + output_buffer_size];
 
 // ---- Presenter --------------------------------------------------------------
 
-// What the terminal shows of the 80x25 screen (the composed cells last sent).
-extern uint16_t term_shown_cells[2000];
-// Rows of term_shown_cells whose terminal contents are unknown (scrolled in).
-extern bool term_shown_row_stale[25];
-// Rows of the terminal with cells that an erase filled: such cells have no
-// foreground colour, which the cursor would show, so the cursor's row is
-// drawn again before the cursor shows on it.
-extern bool term_shown_row_erased[25];
+// What the terminal shows, as the presenter knows it: one record, so that
+// a presentation can be tried and taken back by copying it whole.
+struct ShownTerminal {
+    // The composed cells of the 80x25 screen last sent.
+    uint16_t cells[2000];
+    // Rows of cells whose terminal contents are unknown (scrolled in).
+    bool row_stale[25];
+    // Rows of the terminal with cells that an erase filled: such cells have
+    // no foreground colour, which the cursor would show, so the cursor's
+    // row is drawn again before the cursor shows on it.
+    bool row_erased[25];
+    // Style (the attribute, or the monochrome display style) whose SGR the
+    // terminal is in; -1 when unknown.
+    int style;
+    // Terminal cursor position while drawing; -1 when unknown.
+    int cursor_row;
+    int cursor_column;
+    // The terminal cursor is visible.
+    bool cursor_visible;
+    // The terminal's scroll region is the page rows (set by the presenter
+    // at its first scroll in full-screen mode, reset by every way out of
+    // it, a signal's included).
+    volatile sig_atomic_t scroll_region_set;
+};
+extern ShownTerminal term_shown;
 // The next presentation clears the terminal and draws everything.
 extern bool term_repaint_needed;
-// Style (the attribute, or the monochrome display style) whose SGR the
-// terminal is in; -1 when unknown.
-extern int term_shown_style;
-// Terminal cursor position while drawing; -1 when unknown.
-extern int term_shown_cursor_row;
-extern int term_shown_cursor_column;
-// The terminal cursor is visible.
-extern bool term_shown_cursor_visible;
-// The terminal's scroll region is the page rows (set by the presenter at
-// its first scroll in full-screen mode, reset by every way out of it).
-extern volatile sig_atomic_t term_scroll_region_set;
 // The terminal scrolls a region by a count (CSI n S / CSI n T).
 extern bool term_scroll_by_count;
 // Erasing fills with the current background colour (terminfo "bce"), so a
@@ -135,6 +149,16 @@ extern int64_t term_held_tick;
 extern char term_output_buffer[output_buffer_size];
 // Bytes in term_output_buffer.
 extern size_t term_output_length;
+// A presentation that tries more than one way of drawing the frame sends
+// the shortest: each way starts from the terminal as it was before the
+// first (term_try_start), and the shortest so far is kept with its bytes.
+struct PresentationTry {
+    ShownTerminal shown;   // what the terminal shows after it
+    size_t output_length;  // the bytes it takes in term_output_buffer
+};
+extern PresentationTry term_try_start;
+extern PresentationTry term_best_try;
+extern char term_best_try_output[output_buffer_size];
 
 // ---- Keyboard ---------------------------------------------------------------
 

@@ -148,7 +148,7 @@ int column_move(int from, int to, bool append_it) {
 // region or the terminal's last row.
 bool line_feeds_stay(int from, int to) {
     for (int row = from; row < to; row++)
-        if ((term_scroll_region_set && row == scroll_rows - 1) || row + 1 >= terminal_rows)
+        if ((term_shown.scroll_region_set && row == scroll_rows - 1) || row + 1 >= terminal_rows)
             return false;
     return true;
 }
@@ -159,12 +159,12 @@ bool line_feeds_stay(int from, int to) {
 // down a few rows by line feeds (which never scroll: see line_feeds_stay())
 // and then along the row; else a full position.
 void move_to(int row, int column) {
-    int at_row = term_shown_cursor_row;
-    int at_column = term_shown_cursor_column;
+    int at_row = term_shown.cursor_row;
+    int at_column = term_shown.cursor_column;
     if (at_row == row && at_column == column)
         return;
-    term_shown_cursor_row = row;
-    term_shown_cursor_column = column;
+    term_shown.cursor_row = row;
+    term_shown.cursor_column = column;
     if (at_row >= 0 && at_row == row) {
         column_move(at_column, column, true);
         return;
@@ -229,8 +229,8 @@ void append_cell_style(uint8_t attribute) {
     memcpy(sgr.text, seq_csi, sgr.length);
     if (term_colour_adapter) {
         ColourSgr want = colour_sgr(attribute);
-        bool known = term_shown_style >= 0;
-        ColourSgr have = known ? colour_sgr(static_cast<uint8_t>(term_shown_style)) : ColourSgr{};
+        bool known = term_shown.style >= 0;
+        ColourSgr have = known ? colour_sgr(static_cast<uint8_t>(term_shown.style)) : ColourSgr{};
         bool reset = !known || (have.blink && !want.blink) || (have.bold && !want.bold);
         if (reset)
             sgr_add(&sgr, sgr_reset);
@@ -262,17 +262,17 @@ void append_cell_style(uint8_t attribute) {
 
 // Puts the terminal into the style of an attribute, when it is not in it.
 void set_style(uint8_t attribute) {
-    if (style_of(attribute) == term_shown_style)
+    if (style_of(attribute) == term_shown.style)
         return;
     append_cell_style(attribute);
-    term_shown_style = style_of(attribute);
+    term_shown.style = style_of(attribute);
 }
 
 // Resets the terminal's attributes; the style is then unknown on the
 // colour adapter and the plain one on the monochrome adapter.
 void reset_style() {
     append_text(seq_attributes_reset);
-    term_shown_style = term_colour_adapter ? -1 : 0;
+    term_shown.style = term_colour_adapter ? -1 : 0;
 }
 
 // Appends the glyph of a character: its Unicode form in a UTF-8 locale, the
@@ -310,8 +310,8 @@ bool look_alike(uint16_t a, uint16_t b) {
 // Whether a blank may go in the style the terminal is in, which has its
 // background.
 bool blank_fits_shown_style(uint16_t cell) {
-    return term_colour_adapter && term_shown_style >= 0 &&
-           look_alike(cell, static_cast<uint16_t>((term_shown_style << 8) | ' '));
+    return term_colour_adapter && term_shown.style >= 0 &&
+           look_alike(cell, static_cast<uint16_t>((term_shown.style << 8) | ' '));
 }
 
 // Writes one cell at the terminal cursor position. Off the cursor's row
@@ -322,15 +322,15 @@ void put_cell(int row, int column, uint16_t cell, bool loose = false) {
     move_to(row, column);
     uint8_t attribute = static_cast<uint8_t>(cell >> 8);
     if (loose && (cell & 0xFF) == ' ' && blank_fits_shown_style(cell)) {
-        if (style_of(attribute) != term_shown_style)
-            term_shown_row_erased[row] = true;
+        if (style_of(attribute) != term_shown.style)
+            term_shown.row_erased[row] = true;
     } else {
         set_style(attribute);
     }
     append_glyph(static_cast<uint8_t>(cell & 0xFF), attribute);
     // The last column leaves the cursor where it was (no autowrap) or one
     // past the screen on a wider terminal: the row is known, the column not.
-    term_shown_cursor_column = column + 1 < screen_columns ? column + 1 : -1;
+    term_shown.cursor_column = column + 1 < screen_columns ? column + 1 : -1;
 }
 
 // Bytes that the glyph of a character takes.
@@ -356,7 +356,7 @@ int repeat_run(const uint16_t* want, int column, int end, bool loose, const Chan
     int count = 0;
     while (column + 1 + count < end && same(want[column + 1 + count]) && changed(column + 1 + count)) {
         if (want[column + 1 + count] != want[column])
-            term_shown_row_erased[term_shown_cursor_row] = true;
+            term_shown.row_erased[term_shown.cursor_row] = true;
         count++;
     }
     int repeat_bytes = count < 10 ? 4 : 5;
@@ -364,7 +364,7 @@ int repeat_run(const uint16_t* want, int column, int end, bool loose, const Chan
         return 0;
     append_format(fmt_repeat, count);
     int next = column + 1 + count;
-    term_shown_cursor_column = next < screen_columns ? next : -1;
+    term_shown.cursor_column = next < screen_columns ? next : -1;
     return count;
 }
 
@@ -372,9 +372,9 @@ int repeat_run(const uint16_t* want, int column, int end, bool loose, const Chan
 // cursor.
 void set_scroll_region() {
     append_format(fmt_scroll_region, scroll_rows);
-    term_scroll_region_set = 1;
-    term_shown_cursor_row = 0;
-    term_shown_cursor_column = 0;
+    term_shown.scroll_region_set = 1;
+    term_shown.cursor_row = 0;
+    term_shown.cursor_column = 0;
 }
 
 // Counts rows first..end-1 as erased to the blank fill, or as stale when
@@ -382,9 +382,9 @@ void set_scroll_region() {
 void take_rows_as_erased(int first, int end, uint16_t fill) {
     for (int row = first; row < end; row++) {
         for (int column = 0; column < screen_columns; column++)
-            term_shown_cells[row * screen_columns + column] = fill;
-        term_shown_row_stale[row] = fill == 0;
-        term_shown_row_erased[row] = fill != 0;
+            term_shown.cells[row * screen_columns + column] = fill;
+        term_shown.row_stale[row] = fill == 0;
+        term_shown.row_erased[row] = fill != 0;
     }
 }
 
@@ -407,9 +407,9 @@ void append_size_notice(int row) {
     append_text(seq_attributes_reverse);
     append_text(notice);
     append_text(seq_attributes_reset);
-    term_shown_style = -1;
-    term_shown_cursor_row = -1;
-    term_shown_cursor_column = -1;
+    term_shown.style = -1;
+    term_shown.cursor_row = -1;
+    term_shown.cursor_column = -1;
 }
 
 // ---- Finding what changed -------------------------------------------------------
@@ -450,16 +450,16 @@ bool erasable_blank(uint16_t cell) {
 // Whether row a of one screen equals row b of another (a stale row of the
 // shown copy equals nothing).
 bool row_matches(const uint16_t* frame, int a, int b) {
-    return !term_shown_row_stale[b] &&
-           memcmp(frame + a * screen_columns, term_shown_cells + b * screen_columns, screen_columns * 2) == 0;
+    return !term_shown.row_stale[b] &&
+           memcmp(frame + a * screen_columns, term_shown.cells + b * screen_columns, screen_columns * 2) == 0;
 }
 
 // Whether any shown cell of the rows and columns differs from the frame.
 bool frame_differs(const uint16_t* frame, int rows, int columns) {
     for (int row = 0; row < rows; row++) {
-        if (term_shown_row_stale[row])
+        if (term_shown.row_stale[row])
             return true;
-        if (memcmp(frame + row * screen_columns, term_shown_cells + row * screen_columns, columns * 2) != 0)
+        if (memcmp(frame + row * screen_columns, term_shown.cells + row * screen_columns, columns * 2) != 0)
             return true;
     }
     return false;
@@ -505,7 +505,7 @@ int best_scroll(const uint16_t* frame) {
         all += weight;
     if (best_saved == all)
         return 0;
-    int scroll_bytes = term_scroll_region_set ? 4 : 12;
+    int scroll_bytes = term_shown.scroll_region_set ? 4 : 12;
     for (int shift = 1; shift < scroll_rows; shift++) {
         for (int sign = 1; sign >= -1; sign -= 2) {
             int saved = bytes_saved_after(frame, weights, shift * sign) - scroll_bytes;
@@ -584,18 +584,18 @@ int erase_column(const uint16_t* want, int row, int columns, int cursor_row, con
 // row go as one erase. cursor_row is the row of the shown cursor, -1 for
 // none.
 void draw_row(const uint16_t* want, int row, int columns, int cursor_row) {
-    const uint16_t* have = term_shown_cells + row * screen_columns;
-    bool stale = term_shown_row_stale[row];
+    const uint16_t* have = term_shown.cells + row * screen_columns;
+    bool stale = term_shown.row_stale[row];
     bool loose = row != cursor_row;
     if (stale)
-        term_shown_row_erased[row] = false;
+        term_shown.row_erased[row] = false;
     // A blank that looks as the terminal shows it is no change off the
     // cursor's row, which then counts as erased.
     auto changed = [&](int column) {
         if (stale || want[column] == have[column])
             return stale;
         if (loose && look_alike(want[column], have[column])) {
-            term_shown_row_erased[row] = true;
+            term_shown.row_erased[row] = true;
             return false;
         }
         return true;
@@ -609,17 +609,17 @@ void draw_row(const uint16_t* want, int row, int columns, int cursor_row) {
         // Send the unchanged cells since the cursor again when that is
         // cheaper than a move over them; or from the row's start after a
         // carriage return, when the cursor is past the cell.
-        if (term_shown_cursor_row == row && term_shown_cursor_column != column) {
+        if (term_shown.cursor_row == row && term_shown.cursor_column != column) {
             int from =
-                term_shown_cursor_column >= 0 && term_shown_cursor_column < column ? term_shown_cursor_column : 0;
-            int gap_bytes = from < term_shown_cursor_column || term_shown_cursor_column < 0 ? 1 : 0;
+                term_shown.cursor_column >= 0 && term_shown.cursor_column < column ? term_shown.cursor_column : 0;
+            int gap_bytes = from < term_shown.cursor_column || term_shown.cursor_column < 0 ? 1 : 0;
             bool same_style = true;
             for (int c = from; c < column; c++) {
                 gap_bytes += glyph_bytes(static_cast<uint8_t>(want[c]));
-                same_style = same_style && (style_of(static_cast<uint8_t>(want[c] >> 8)) == term_shown_style ||
+                same_style = same_style && (style_of(static_cast<uint8_t>(want[c] >> 8)) == term_shown.style ||
                                             (loose && blank_fits_shown_style(want[c])));
             }
-            if (same_style && gap_bytes < column_move(term_shown_cursor_column, column, false))
+            if (same_style && gap_bytes < column_move(term_shown.cursor_column, column, false))
                 for (int c = from; c < column; c++)
                     put_cell(row, c, want[c], loose);
         }
@@ -630,13 +630,13 @@ void draw_row(const uint16_t* want, int row, int columns, int cursor_row) {
         // Erase from the cursor when it is already in the run, else from
         // the first changed blank.
         int from = end;
-        if (term_shown_cursor_row == row && term_shown_cursor_column >= tail && term_shown_cursor_column <= end)
-            from = term_shown_cursor_column;
+        if (term_shown.cursor_row == row && term_shown.cursor_column >= tail && term_shown.cursor_column <= end)
+            from = term_shown.cursor_column;
         move_to(row, from);
         if (!blank_fits_shown_style(want[columns - 1]))
             set_style(static_cast<uint8_t>(want[columns - 1] >> 8));
         append_text(seq_erase_to_line_end);
-        term_shown_row_erased[row] = true;
+        term_shown.row_erased[row] = true;
     }
 }
 
@@ -649,7 +649,7 @@ void clear_for_repaint(const uint16_t* frame, bool small) {
     if (!small && terminal_rows == screen_rows && terminal_columns == screen_columns)
         fill = commonest_blank(frame, 0, screen_rows);
     // An unknown style is set with a full reset first.
-    term_shown_style = -1;
+    term_shown.style = -1;
     if (fill)
         set_style(static_cast<uint8_t>(fill >> 8));
     else
@@ -658,8 +658,8 @@ void clear_for_repaint(const uint16_t* frame, bool small) {
     // document that is only read a page at a time never pays for it.
     append_text(seq_home);
     append_text(seq_clear_screen);
-    term_shown_cursor_row = 0;
-    term_shown_cursor_column = 0;
+    term_shown.cursor_row = 0;
+    term_shown.cursor_column = 0;
     take_rows_as_erased(0, screen_rows, fill);
 }
 
@@ -668,15 +668,15 @@ void clear_for_repaint(const uint16_t* frame, bool small) {
 // cell there, is sent now with a backspace, rather than after the scroll
 // with a move to it.
 void fix_cell_before_scroll(const uint16_t* frame, int shift) {
-    int row = term_shown_cursor_row;
-    int column = term_shown_cursor_column - 1;
-    if (row < 0 || row >= scroll_rows || column < 0 || term_shown_row_stale[row])
+    int row = term_shown.cursor_row;
+    int column = term_shown.cursor_column - 1;
+    if (row < 0 || row >= scroll_rows || column < 0 || term_shown.row_stale[row])
         return;
     int to = row - shift;
     if (to < 0 || to >= scroll_rows)
         return;
     uint16_t want = frame[to * screen_columns + column];
-    uint16_t& shown = term_shown_cells[row * screen_columns + column];
+    uint16_t& shown = term_shown.cells[row * screen_columns + column];
     if (want == shown)
         return;
     put_cell(row, column, want);
@@ -700,11 +700,11 @@ bool margin_scroll_column(const uint16_t* frame, int shift, uint16_t fill, int* 
         return true;
     int pointer = mouse_driver_pointer_visible() ? mouse_driver_pointer_cell() : -1;
     for (int row = 0; row < edge; row++) {
-        if (term_shown_row_stale[row + shift])
+        if (term_shown.row_stale[row + shift])
             return false;
         for (int c = 0; c < screen_columns; c++) {
             int cell = row * screen_columns + c;
-            if (cell != pointer && frame[cell] != term_shown_cells[cell + shift * screen_columns])
+            if (cell != pointer && frame[cell] != term_shown.cells[cell + shift * screen_columns])
                 return false;
         }
     }
@@ -716,7 +716,7 @@ bool margin_scroll_column(const uint16_t* frame, int shift, uint16_t fill, int* 
 void set_fill_style(uint16_t fill) {
     if (fill)
         set_style(static_cast<uint8_t>(fill >> 8));
-    else if (term_colour_adapter || term_shown_style != 0)
+    else if (term_colour_adapter || term_shown.style != 0)
         reset_style();
 }
 
@@ -728,10 +728,10 @@ void scroll_shown_rows(int shift, uint16_t fill) {
     int to = shift > 0 ? 0 : lines;
     int from = shift > 0 ? lines : 0;
     int kept = scroll_rows - lines;
-    memmove(term_shown_cells + to * screen_columns, term_shown_cells + from * screen_columns,
-            sizeof term_shown_cells[0] * screen_columns * kept);
-    memmove(term_shown_row_stale + to, term_shown_row_stale + from, sizeof term_shown_row_stale[0] * kept);
-    memmove(term_shown_row_erased + to, term_shown_row_erased + from, sizeof term_shown_row_erased[0] * kept);
+    memmove(term_shown.cells + to * screen_columns, term_shown.cells + from * screen_columns,
+            sizeof term_shown.cells[0] * screen_columns * kept);
+    memmove(term_shown.row_stale + to, term_shown.row_stale + from, sizeof term_shown.row_stale[0] * kept);
+    memmove(term_shown.row_erased + to, term_shown.row_erased + from, sizeof term_shown.row_erased[0] * kept);
     int first_in = shift > 0 ? scroll_rows - lines : 0;
     take_rows_as_erased(first_in, first_in + lines, fill);
 }
@@ -754,7 +754,7 @@ void scroll_page_rows(const uint16_t* frame, int shift) {
 
     // The page rows become the scroll region at the first scroll and stay
     // so.
-    if (!term_scroll_region_set)
+    if (!term_shown.scroll_region_set)
         set_scroll_region();
     int edge_column = 0;
     if (term_scroll_by_count && lines == 1 && fill && margin_scroll_column(frame, shift, fill, &edge_column)) {
@@ -784,51 +784,25 @@ void scroll_page_rows(const uint16_t* frame, int shift) {
 // presenter has set it (and from then on counts it as reset), else "". It
 // homes the cursor.
 const char* term_take_scroll_region_reset() {
-    if (!term_scroll_region_set)
+    if (!term_shown.scroll_region_set)
         return "";
-    term_scroll_region_set = 0;
-    term_shown_cursor_row = 0;
-    term_shown_cursor_column = 0;
+    term_shown.scroll_region_set = 0;
+    term_shown.cursor_row = 0;
+    term_shown.cursor_column = 0;
     return seq_scroll_region_reset;
 }
 
 namespace {
 
-// The terminal as the presenter knows it, kept to try a presentation and
-// take it back.
-struct ShownState {
-    uint16_t cells[screen_cells];
-    bool stale[screen_rows];
-    bool erased[screen_rows];
-    int style;
-    int cursor_row;
-    int cursor_column;
-    bool cursor_visible;
-    int scroll_region_set;
-    size_t output_length;
-};
-
-void save_shown(ShownState* state) {
-    memcpy(state->cells, term_shown_cells, sizeof state->cells);
-    memcpy(state->stale, term_shown_row_stale, sizeof state->stale);
-    memcpy(state->erased, term_shown_row_erased, sizeof state->erased);
-    state->style = term_shown_style;
-    state->cursor_row = term_shown_cursor_row;
-    state->cursor_column = term_shown_cursor_column;
-    state->cursor_visible = term_shown_cursor_visible;
-    state->scroll_region_set = term_scroll_region_set;
+// Keeps what the terminal shows and the bytes composed so far, to try a
+// presentation and take it back.
+void save_shown(PresentationTry* state) {
+    state->shown = term_shown;
     state->output_length = term_output_length;
 }
 
-void restore_shown(const ShownState& state) {
-    memcpy(term_shown_cells, state.cells, sizeof state.cells);
-    memcpy(term_shown_row_stale, state.stale, sizeof state.stale);
-    memcpy(term_shown_row_erased, state.erased, sizeof state.erased);
-    term_shown_style = state.style;
-    term_shown_cursor_row = state.cursor_row;
-    term_shown_cursor_column = state.cursor_column;
-    term_shown_cursor_visible = state.cursor_visible;
-    term_scroll_region_set = state.scroll_region_set;
+void restore_shown(const PresentationTry& state) {
+    term_shown = state.shown;
     term_output_length = state.output_length;
 }
 
@@ -846,11 +820,11 @@ int pointer_on_rows(int rows, int columns) {
 void draw_frame(uint16_t* frame, int rows, int columns) {
     bool cursor_wanted = !(video_adapter.cursor_start_line & 0x20) && video_adapter.cursor_row < rows &&
                          video_adapter.cursor_column < columns;
-    if (cursor_wanted && term_shown_row_erased[video_adapter.cursor_row])
-        term_shown_row_stale[video_adapter.cursor_row] = true;
-    if (term_shown_cursor_visible && frame_differs(frame, rows, columns)) {
+    if (cursor_wanted && term_shown.row_erased[video_adapter.cursor_row])
+        term_shown.row_stale[video_adapter.cursor_row] = true;
+    if (term_shown.cursor_visible && frame_differs(frame, rows, columns)) {
         append_text(seq_cursor_hide);
-        term_shown_cursor_visible = false;
+        term_shown.cursor_visible = false;
     }
     // A pointer that must be drawn anew is drawn last, so that the rows go
     // in their own styles without a switch to the pointer's and back: the
@@ -858,10 +832,10 @@ void draw_frame(uint16_t* frame, int rows, int columns) {
     int pointer_cell = -1;
     uint16_t pointer_look = 0;
     int cell = pointer_on_rows(rows, columns);
-    if (cell >= 0 && (term_shown_row_stale[cell / screen_columns] || term_shown_cells[cell] != frame[cell])) {
+    if (cell >= 0 && (term_shown.row_stale[cell / screen_columns] || term_shown.cells[cell] != frame[cell])) {
         pointer_cell = cell;
         pointer_look = frame[cell];
-        frame[cell] = term_shown_cells[cell];
+        frame[cell] = term_shown.cells[cell];
     }
     for (int row = 0; row < rows; row++)
         draw_row(frame + row * screen_columns, row, columns, cursor_wanted ? video_adapter.cursor_row : -1);
@@ -870,22 +844,22 @@ void draw_frame(uint16_t* frame, int rows, int columns) {
         frame[pointer_cell] = pointer_look;
     }
     for (int row = 0; row < rows; row++) {
-        if (term_shown_row_stale[row]) {
-            memcpy(term_shown_cells + row * screen_columns, frame + row * screen_columns, screen_columns * 2);
-            term_shown_row_stale[row] = false;
+        if (term_shown.row_stale[row]) {
+            memcpy(term_shown.cells + row * screen_columns, frame + row * screen_columns, screen_columns * 2);
+            term_shown.row_stale[row] = false;
         } else {
-            memcpy(term_shown_cells + row * screen_columns, frame + row * screen_columns, columns * 2);
+            memcpy(term_shown.cells + row * screen_columns, frame + row * screen_columns, columns * 2);
         }
     }
 
     if (cursor_wanted) {
         move_to(video_adapter.cursor_row, video_adapter.cursor_column);
-        if (!term_shown_cursor_visible)
+        if (!term_shown.cursor_visible)
             append_text(seq_cursor_show);
-    } else if (term_shown_cursor_visible) {
+    } else if (term_shown.cursor_visible) {
         append_text(seq_cursor_hide);
     }
-    term_shown_cursor_visible = cursor_wanted;
+    term_shown.cursor_visible = cursor_wanted;
 }
 
 // Brings a new page in at the bottom of the scroll region a row at a time,
@@ -900,13 +874,13 @@ void scroll_page_in(uint16_t* frame, int rows, int columns) {
     int pointer = pointer_on_rows(rows, columns);
     if (pointer >= 0)
         rows_in[pointer] = visible_cell(video_adapter.cells[pointer]);
-    if (!term_scroll_region_set)
+    if (!term_shown.scroll_region_set)
         set_scroll_region();
     for (int row = 0; row < scroll_rows; row++) {
         const uint16_t* want = rows_in + row * screen_columns;
         uint16_t fill = commonest_blank(rows_in, row, row + 1);
         set_fill_style(fill);
-        if (term_shown_cursor_row != scroll_rows - 1) {
+        if (term_shown.cursor_row != scroll_rows - 1) {
             int first = 0;
             while (first < columns - 1 && want[first] == fill)
                 first++;
@@ -915,7 +889,7 @@ void scroll_page_in(uint16_t* frame, int rows, int columns) {
         append_text("\n");
         scroll_shown_rows(1, fill);
         draw_row(want, scroll_rows - 1, columns, -1);
-        memcpy(term_shown_cells + (scroll_rows - 1) * screen_columns, want, sizeof term_shown_cells[0] * columns);
+        memcpy(term_shown.cells + (scroll_rows - 1) * screen_columns, want, sizeof term_shown.cells[0] * columns);
     }
     draw_frame(frame, rows, columns);
 }
@@ -977,22 +951,19 @@ void present(bool page_rows_only) {
     } else {
         int shift = best_scroll(frame);
         bool try_clearing = clearing_may_pay(frame);
-        static ShownState before;
         if (try_clearing)
-            save_shown(&before);
+            save_shown(&term_try_start);
         if (shift != 0)
             scroll_page_rows(frame, shift);
         draw_frame(frame, rows, columns);
         if (try_clearing) {
             // Against the rows drawn over: the page rows cleared at once
             // and drawn, and brought in at the bottom a row at a time.
-            static ShownState best;
-            static char best_output[output_buffer_size];
-            save_shown(&best);
-            memcpy(best_output, term_output_buffer, term_output_length);
+            save_shown(&term_best_try);
+            memcpy(term_best_try_output, term_output_buffer, term_output_length);
             constexpr bool ways[] = {false, true};  // cleared, brought in
             for (bool bring_in : ways) {
-                restore_shown(before);
+                restore_shown(term_try_start);
                 memcpy(frame, composed, sizeof frame);
                 if (bring_in) {
                     scroll_page_in(frame, rows, columns);
@@ -1000,20 +971,20 @@ void present(bool page_rows_only) {
                     scroll_page_rows(frame, scroll_rows);
                     draw_frame(frame, rows, columns);
                 }
-                if (term_output_length < best.output_length) {
-                    save_shown(&best);
-                    memcpy(best_output, term_output_buffer, term_output_length);
+                if (term_output_length < term_best_try.output_length) {
+                    save_shown(&term_best_try);
+                    memcpy(term_best_try_output, term_output_buffer, term_output_length);
                 }
             }
-            restore_shown(best);
-            memcpy(term_output_buffer, best_output, term_output_length);
+            restore_shown(term_best_try);
+            memcpy(term_output_buffer, term_best_try_output, term_output_length);
         }
     }
     // What was left is held for the next presentation.
     if (page_rows_only && rows < screen_rows) {
         const uint16_t* status_line = frame + scroll_rows * screen_columns;
-        term_presentation_held = term_shown_row_stale[scroll_rows] ||
-                                 memcmp(status_line, term_shown_cells + scroll_rows * screen_columns, columns * 2) != 0;
+        term_presentation_held = term_shown.row_stale[scroll_rows] ||
+                                 memcmp(status_line, term_shown.cells + scroll_rows * screen_columns, columns * 2) != 0;
     }
 
     if (term_output_length > 0)
@@ -1025,10 +996,10 @@ void present(bool page_rows_only) {
 bool page_rows_bring_text() {
     for (int row = 0; row < scroll_rows; row++) {
         const uint16_t* cells = video_adapter.cells + row * screen_columns;
-        const uint16_t* shown = term_shown_cells + row * screen_columns;
+        const uint16_t* shown = term_shown.cells + row * screen_columns;
         for (int column = 0; column < screen_columns; column++) {
             uint16_t cell = visible_cell(cells[column]);
-            if ((cell & 0xFF) != ' ' && (term_shown_row_stale[row] || cell != shown[column]))
+            if ((cell & 0xFF) != ' ' && (term_shown.row_stale[row] || cell != shown[column]))
                 return true;
         }
     }
@@ -1138,9 +1109,9 @@ void term_draw_final_picture() {
     append_text(seq_attributes_reset);
     append_text(seq_home);
     append_text(seq_clear_screen);
-    term_shown_style = -1;
-    term_shown_cursor_row = 0;
-    term_shown_cursor_column = 0;
+    term_shown.style = -1;
+    term_shown.cursor_row = 0;
+    term_shown.cursor_column = 0;
     int rows = std::min(screen_rows, terminal_rows);
     int columns = std::min(screen_columns, terminal_columns);
     for (int row = 0; row < rows; row++)
