@@ -258,19 +258,23 @@ void term_restore_terminal_from_signal();
 void term_choose_adapter();
 bool term_user_screen_wanted();
 
-// terminal_present.cpp
+// terminal_present.cpp (its parts' own calls are in present.h)
 void term_present();
 void term_present_if_tick_passed(int64_t tick);
 void term_present_while_busy();
 void term_present_unless_starting();
 void term_present_before_wait();
-const char* term_take_scroll_region_reset();
 void term_draw_final_picture();
 // Moves the cursor, on the normal screen that shows the last picture, to
 // the start of the first row at or below the program's cursor that the
 // picture leaves blank (a new line below the picture when none is), so
 // that what is written next draws over nothing the program showed.
 void term_move_below_picture();
+
+// present_output.cpp
+// The sequence that resets the scroll region to the whole terminal when
+// the presenter has set it (and from then on counts it as reset), else "".
+const char* term_take_scroll_region_reset();
 
 // terminal_input.cpp
 int64_t term_monotonic_us();
