@@ -5,14 +5,14 @@
 // underline) become the character alone, and the escape sequences of a
 // program writing for a terminal (colours, erases, titles, hyperlinks,
 // character set changes) are dropped. Every other byte passes as it is.
-#include "reader/pipe_text.h"
+#include "reader/piped_document.h"
 
 #include <cstring>
 
 #include "platform/platform.h"
 #include "reader/reader.h"
 
-PipeText piped_text;
+PipedText piped_text;
 PipedStart piped_start;
 Utf16Text piped_utf16_text;
 
@@ -35,7 +35,7 @@ size_t character_length(uint8_t first) {
 }
 
 // The held character goes out.
-size_t release_held(PipeText* text, unsigned char* out) {
+size_t release_held(PipedText* text, unsigned char* out) {
     size_t made = text->held_length;
     for (size_t i = 0; i < made; i++)
         out[i] = text->held[i];
@@ -50,7 +50,7 @@ size_t release_held(PipeText* text, unsigned char* out) {
 // underscore. A line feed is never held and never overstrikes, so every
 // whole line is given as soon as it came. A backspace with nothing before
 // it on its line overstrikes nothing and is dropped.
-size_t plain_byte(PipeText* text, uint8_t byte, unsigned char* out) {
+size_t plain_byte(PipedText* text, uint8_t byte, unsigned char* out) {
     if (byte == backspace) {
         if (text->held_length > 0)
             text->overstrike = 1;
@@ -58,7 +58,7 @@ size_t plain_byte(PipeText* text, uint8_t byte, unsigned char* out) {
     }
     if (byte == escape) {
         size_t made = release_held(text, out);
-        text->sequence = PipeSequence::escape;
+        text->sequence = PipedSequence::escape;
         return made;
     }
     bool continuation = byte >= 0x80 && byte <= 0xBF;
@@ -93,64 +93,64 @@ size_t plain_byte(PipeText* text, uint8_t byte, unsigned char* out) {
 // intermediates (20h-2Fh) up to its final byte (40h-7Eh); a control string
 // goes on to ESC \ (or BEL after "]"). A byte that fits no form ends the
 // sequence and is taken as text; a line feed always is.
-size_t sequence_byte(PipeText* text, uint8_t byte, unsigned char* out) {
-    bool in_string = text->sequence == PipeSequence::string || text->sequence == PipeSequence::string_escape;
+size_t sequence_byte(PipedText* text, uint8_t byte, unsigned char* out) {
+    bool in_string = text->sequence == PipedSequence::string || text->sequence == PipedSequence::string_escape;
     if (byte == '\n' || (byte == escape && !in_string)) {
-        text->sequence = PipeSequence::none;
+        text->sequence = PipedSequence::none;
         return plain_byte(text, byte, out);
     }
     switch (text->sequence) {
-    case PipeSequence::escape:
+    case PipedSequence::escape:
         if (byte == '[') {
-            text->sequence = PipeSequence::control;
+            text->sequence = PipedSequence::control;
         } else if (byte == ']' || byte == 'P' || byte == 'X' || byte == '^' || byte == '_') {
-            text->sequence = PipeSequence::string;
+            text->sequence = PipedSequence::string;
             text->bell_ends = byte == ']';
         } else if (byte >= 0x20 && byte <= 0x2F) {
-            text->sequence = PipeSequence::intermediate;
+            text->sequence = PipedSequence::intermediate;
         } else if (byte >= 0x30 && byte <= 0x7E) {
-            text->sequence = PipeSequence::none;
+            text->sequence = PipedSequence::none;
         } else {
-            text->sequence = PipeSequence::none;
+            text->sequence = PipedSequence::none;
             return plain_byte(text, byte, out);
         }
         return 0;
-    case PipeSequence::intermediate:
+    case PipedSequence::intermediate:
         if (byte >= 0x20 && byte <= 0x2F)
             return 0;
-        text->sequence = PipeSequence::none;
+        text->sequence = PipedSequence::none;
         return byte >= 0x30 && byte <= 0x7E ? 0 : plain_byte(text, byte, out);
-    case PipeSequence::control:
+    case PipedSequence::control:
         if (byte >= 0x20 && byte <= 0x3F)
             return 0;
-        text->sequence = PipeSequence::none;
+        text->sequence = PipedSequence::none;
         return byte >= 0x40 && byte <= 0x7E ? 0 : plain_byte(text, byte, out);
-    case PipeSequence::string:
+    case PipedSequence::string:
         if (byte == escape)
-            text->sequence = PipeSequence::string_escape;
+            text->sequence = PipedSequence::string_escape;
         else if (byte == bell && text->bell_ends)
-            text->sequence = PipeSequence::none;
+            text->sequence = PipedSequence::none;
         return 0;
-    case PipeSequence::string_escape:
-        text->sequence = byte == '\\'     ? PipeSequence::none
-                         : byte == escape ? PipeSequence::string_escape
-                                          : PipeSequence::string;
+    case PipedSequence::string_escape:
+        text->sequence = byte == '\\'     ? PipedSequence::none
+                         : byte == escape ? PipedSequence::string_escape
+                                          : PipedSequence::string;
         return 0;
-    case PipeSequence::none: break;
+    case PipedSequence::none: break;
     }
     return plain_byte(text, byte, out);
 }
 
 }  // namespace
 
-size_t clean_pipe_text(PipeText* text, const unsigned char* in, size_t length, unsigned char* out) {
+size_t clean_piped_text(PipedText* text, const unsigned char* in, size_t length, unsigned char* out) {
     size_t made = 0;
     if (length == 0) {
-        text->sequence = PipeSequence::none;
+        text->sequence = PipedSequence::none;
         return release_held(text, out);
     }
     for (size_t i = 0; i < length; i++) {
-        if (text->sequence != PipeSequence::none)
+        if (text->sequence != PipedSequence::none)
             made += sequence_byte(text, in[i], out + made);
         else
             made += plain_byte(text, in[i], out + made);
@@ -168,7 +168,7 @@ constexpr size_t utf16_piece = 1024;
 // ends the text.
 size_t clean_converted(const unsigned char* in, size_t length, unsigned char* out) {
     if (!piped_start.utf16)
-        return clean_pipe_text(&piped_text, in, length, out);
+        return clean_piped_text(&piped_text, in, length, out);
     unsigned char converted[2 * utf16_piece + 8];
     size_t made = 0;
     size_t at = 0;
@@ -176,11 +176,11 @@ size_t clean_converted(const unsigned char* in, size_t length, unsigned char* ou
         size_t piece = length - at < utf16_piece ? length - at : utf16_piece;
         size_t count = convert_utf16(&piped_utf16_text, in + at, piece, converted);
         if (count > 0)
-            made += clean_pipe_text(&piped_text, converted, count, out + made);
+            made += clean_piped_text(&piped_text, converted, count, out + made);
         at += piece;
     } while (at < length);
     if (length == 0)
-        made += clean_pipe_text(&piped_text, nullptr, 0, out + made);
+        made += clean_piped_text(&piped_text, nullptr, 0, out + made);
     return made;
 }
 

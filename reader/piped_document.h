@@ -1,7 +1,9 @@
-// A document from a pipe: the standard input as the document, the step
-// that cleans what a pipe carries (overstrikes, colour sequences) and the
-// command line's document for a copy to an output that is no terminal
-// (reader/pipe_text.cpp, reader/command_line.cpp).
+// The piped document, the reader's side: the standard input as the
+// document, and the pure step that cleans what a pipe carries
+// (overstrikes, colour sequences), reader/piped_document.cpp. The platform
+// keeps the pipe's copy (platform/common/piped_document.cpp, its calls
+// dos_open_standard_input and dos_open_through_copy) and reads the pipe
+// on each backend (terminal_piped_document.cpp, sim_piped_document.cpp).
 #pragma once
 
 #include <cstddef>
@@ -13,7 +15,7 @@
 // The standard input as the document: named "-", or no document named while
 // standard input is not a terminal. It is read once, as it comes, and kept
 // by the platform in a private file; the copy holds the text as
-// clean_pipe_text leaves it.
+// clean_piped_text leaves it.
 
 extern uint16_t document_piped;  // 1: the document is the standard input
 // 1: the document is read through a copy as it comes (the standard input,
@@ -28,7 +30,7 @@ size_t keep_document_bytes(const unsigned char* in, size_t length, unsigned char
 constexpr char piped_document_name[] = "(stdin)";
 
 // Where the step over a pipe's bytes is in an escape sequence.
-enum class PipeSequence : uint8_t {
+enum class PipedSequence : uint8_t {
     none,           // plain text
     escape,         // ESC came
     intermediate,   // ESC and intermediate bytes (20h-2Fh): a final byte ends it (ESC ( B)
@@ -39,16 +41,16 @@ enum class PipeSequence : uint8_t {
 
 // The state of the step over a pipe's bytes: the character held back in
 // case a backspace follows it, and the escape sequence being dropped.
-struct PipeText {
+struct PipedText {
     unsigned char held[4];
     uint8_t held_length;
     uint8_t held_wanted;  // the bytes the held character has in all
     uint8_t overstrike;   // a backspace came after it: the next character takes its place
-    PipeSequence sequence;
+    PipedSequence sequence;
     uint8_t bell_ends;  // the control string is an operating system command, which BEL may end too
 };
 
-extern PipeText piped_text;  // the standard input's
+extern PipedText piped_text;  // the standard input's
 
 // How the standard input's document starts: its first two bytes say
 // whether it is a UTF-16 text (its byte-order mark), which is converted
@@ -73,14 +75,9 @@ extern Utf16Text piped_utf16_text;  // its conversion, when it is UTF-16
 // end passes, so no line is ever lost to a stray ESC. Every other byte
 // passes. Writes at most length + dos_pipe_step_slack bytes to out and
 // returns how many; length 0 ends the text (what was held comes out).
-size_t clean_pipe_text(PipeText* text, const unsigned char* in, size_t length, unsigned char* out);
+size_t clean_piped_text(PipedText* text, const unsigned char* in, size_t length, unsigned char* out);
 
 // The step the standard input's document goes through: a UTF-16 text
 // (piped_start) converted into UTF-8, then cleaned (piped_text's). Writes
 // at most 2 * length + dos_pipe_step_slack bytes.
 size_t clean_piped_document(const unsigned char* in, size_t length, unsigned char* out);
-
-// The document a program's command line names, for a program whose standard
-// output is no terminal: the first argument, "-" for the standard input when
-// none is named and it is not a terminal, else 'fallback' (null for none).
-const char* command_line_document(int argc, char** argv, const char* fallback);

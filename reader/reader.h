@@ -77,6 +77,11 @@ char* copy_text(const char* text);
 // is the standard input: piped_document_name, with document_piped set.
 void take_document_name(int argc, char** argv);
 
+// The document a program's command line names, for a program whose standard
+// output is no terminal: the first argument, "-" for the standard input when
+// none is named and it is not a terminal, else 'fallback' (null for none).
+const char* command_line_document(int argc, char** argv, const char* fallback);
+
 // shell_program from the command line: a copy of the second argument with
 // its first character replaced by a blank (an empty argument stays empty),
 // and shell_program_given set; nothing without a second argument. The

@@ -1,7 +1,7 @@
 // State of the reader core that every program shares: the command line, the
 // viewer state, the line count, the title index and the shared line
 // buffer; and the line number texts.
-#include "reader/pipe_text.h"
+#include "reader/piped_document.h"
 #include "reader/reader.h"
 
 char* document_name;

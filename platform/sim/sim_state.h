@@ -77,7 +77,7 @@ extern std::vector<std::string>* sim_environment;  // the scene's "env NAME=valu
 // ---- keyboard ---------------------------------------------------------------
 extern bool sim_paste_accepted;  // a text field accepts pasted text; else pasted keys are dropped
 
-// ---- standard input (sim_standard_input.cpp) ---------------------------------
+// ---- standard input (sim_piped_document.cpp) ---------------------------------
 // One piece of what the scene's pipe gives: bytes, after a pause of ticks.
 struct SimStdinPiece {
     int pause_ticks;

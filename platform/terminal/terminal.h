@@ -306,7 +306,7 @@ void term_abandon_printout();
 // to end, without waiting for them.
 void term_end_other_programs_from_signal();
 
-// terminal_document_input.cpp
+// terminal_piped_document.cpp
 // Keeps standard input as the document's pipe and puts the controlling
 // terminal in its place; false when there is none.
 bool term_take_controlling_terminal();
