@@ -13,6 +13,7 @@
 #include "platform/common/mouse_driver.h"
 #include "platform/common/video_adapter.h"
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <csignal>
@@ -210,7 +211,7 @@ extern volatile sig_atomic_t term_resize_pending;
 
 // ---- Other programs ---------------------------------------------------------
 
-// The printer stream of an open printout (terminal_dos.cpp).
+// The printer stream of an open printout (terminal_printer.cpp).
 struct PrinterStream;
 
 constexpr int printer_stall_ms = 5000;          // a printer that takes nothing for this long is off line
@@ -299,12 +300,20 @@ const char* term_terminfo_string(const char* name);
 void term_add_terminfo_keys();
 
 // terminal_dos.cpp
-// An open printout abandoned: its writes fail from here on and its print
-// command is ended.
-void term_abandon_printout();
+// In a new child: every signal back to its default action, none blocked.
+void term_reset_child_signals();
+// Waits up to 'ms' for the child to end; true once it has (and is reaped),
+// with its wait status in 'status' when asked (0 when it was reaped
+// elsewhere).
+bool term_child_ends_within(pid_t pid, int ms, int* status = nullptr);
 // From a signal handler: the running command and the print command told
 // to end, without waiting for them.
 void term_end_other_programs_from_signal();
+
+// terminal_printer.cpp
+// An open printout abandoned: its writes fail from here on and its print
+// command is ended.
+void term_abandon_printout();
 
 // terminal_piped_document.cpp
 // Keeps standard input as the document's pipe and puts the controlling
