@@ -13,9 +13,6 @@
 #include "reader/reader.h"
 #include "screen/screen.h"
 
-int32_t line_offsets[max_lines];
-uint32_t file_size;
-
 namespace {
 
 // Reads the bytes of display line 'line' from 'start' (a file offset) up to

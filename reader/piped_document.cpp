@@ -12,10 +12,6 @@
 #include "platform/platform.h"
 #include "reader/reader.h"
 
-PipedText piped_text;
-PipedStart piped_start;
-Utf16Text piped_utf16_text;
-
 namespace {
 
 constexpr uint8_t backspace = 0x08;

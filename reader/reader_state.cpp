@@ -1,6 +1,13 @@
-// State of the reader core that every program shares: the command line, the
-// viewer state, the line count, the title index and the shared line
-// buffer; and the line number texts.
+// The globals of the reader core that every program shares: the command
+// line, the open document and how it is read (its character set, a pipe,
+// a Markdown document's headings), the viewer state, the line count, the
+// title index, the editions' document index, the shared line buffer and
+// the line number texts. Each is declared, with its meaning, in the
+// reader's headers: reader.h, charset.h, piped_document.h, markdown.h and
+// document_index.h.
+#include "reader/charset.h"
+#include "reader/document_index.h"
+#include "reader/markdown.h"
 #include "reader/piped_document.h"
 #include "reader/reader.h"
 
@@ -21,12 +28,16 @@ uint16_t quit_requested;
 char line_label[10] = "LIN#     ";
 char count_text[7] = "      ";
 
-// Callers pass 0-32767; only the five lowest digits are kept.
-void format_line_number(int32_t n) {
-    for (int i = 4; i >= 0; i--) {
-        char digit = static_cast<char>('0' + n % 10);
-        line_label[4 + i] = digit;
-        count_text[1 + i] = digit;
-        n /= 10;
-    }
-}
+uint16_t document_charset;
+uint16_t document_utf16;
+Utf16Text document_utf16_text;
+
+PipedText piped_text;
+PipedStart piped_start;
+Utf16Text piped_utf16_text;
+
+uint16_t document_markdown;
+uint16_t heading_lines[max_lines / 16];
+
+int32_t line_offsets[max_lines];
+uint32_t file_size;

@@ -16,16 +16,7 @@
 #include "platform/common/dos_break.h"
 #include "platform/sim/sim_state.h"
 
-std::vector<SimStdinPiece>* sim_stdin;
-SimStdinEnd sim_stdin_end;
-std::string* sim_stdin_repeat;
-
 namespace {
-
-size_t next_piece;      // the piece being given
-size_t given_of_piece;  // bytes of it given so far
-long given;             // bytes given in all
-bool closed;            // the pipe ended or the program closed it
 
 // Takes the event at *index out of the queue (the head, or one behind keys
 // that wait for the program); *index is then the event after it.
@@ -96,32 +87,32 @@ bool backend_standard_input_is_document() {
 }
 
 size_t backend_read_standard_input(unsigned char* buffer, size_t size) {
-    while (!closed && size > 0) {
-        if (next_piece < sim_stdin->size()) {
-            SimStdinPiece& piece = (*sim_stdin)[next_piece];
+    while (!sim_stdin_closed && size > 0) {
+        if (sim_stdin_next_piece < sim_stdin->size()) {
+            SimStdinPiece& piece = (*sim_stdin)[sim_stdin_next_piece];
             if (piece.pause_ticks > 0) {
                 piece.pause_ticks--;
                 if (wait_one_tick())
                     return 0;
                 continue;
             }
-            size_t left = piece.bytes.size() - given_of_piece;
+            size_t left = piece.bytes.size() - sim_stdin_given_of_piece;
             if (left == 0) {
-                next_piece++;
-                given_of_piece = 0;
+                sim_stdin_next_piece++;
+                sim_stdin_given_of_piece = 0;
                 continue;
             }
             size_t count = left < size ? left : size;
-            memcpy(buffer, piece.bytes.data() + given_of_piece, count);
-            given_of_piece += count;
-            given += static_cast<long>(count);
+            memcpy(buffer, piece.bytes.data() + sim_stdin_given_of_piece, count);
+            sim_stdin_given_of_piece += count;
+            sim_stdin_given += static_cast<long>(count);
             return count;
         }
         if (sim_stdin_end == SimStdinEnd::repeat && sim_stdin_repeat && !sim_stdin_repeat->empty()) {
             const std::string& text = *sim_stdin_repeat;
             for (size_t i = 0; i < size; i++)
-                buffer[i] = static_cast<unsigned char>(text[(static_cast<size_t>(given) + i) % text.size()]);
-            given += static_cast<long>(size);
+                buffer[i] = static_cast<unsigned char>(text[(static_cast<size_t>(sim_stdin_given) + i) % text.size()]);
+            sim_stdin_given += static_cast<long>(size);
             return size;
         }
         if (sim_stdin_end != SimStdinEnd::open)
@@ -135,8 +126,8 @@ size_t backend_read_standard_input(unsigned char* buffer, size_t size) {
 }
 
 void backend_close_standard_input() {
-    if (closed)
+    if (sim_stdin_closed)
         return;
-    closed = true;
-    sim_record_line("stdin_closed " + std::to_string(given));
+    sim_stdin_closed = true;
+    sim_record_line("stdin_closed " + std::to_string(sim_stdin_given));
 }
