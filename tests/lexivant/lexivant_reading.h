@@ -1,9 +1,9 @@
 // The full reader's side of its scene tests: a scene of lexivant started on
 // a document, its default colours, and the line counter that its status line
 // shows. Each program's tests read that program's screens through a header
-// of their own like this one, tests/<program>_reading.h, in a namespace named
-// after the program, so that the same words (reading, top_of) can mean each
-// program's own screens in one test binary.
+// of their own like this one, in that program's room of tests/, in a
+// namespace named after the program, so that the same words (reading,
+// top_of) mean each program's own screens wherever they are read.
 #pragma once
 
 #include <string>

@@ -1,13 +1,13 @@
 // Reading the full reader's highlight title menu off a snapshot: whether it
 // is open, the title on a window row, the number on the top frame and the
-// selected rows; in namespace lexivant with the rest of tests/lexivant_reading.h.
+// selected rows; in namespace lexivant with the rest of lexivant_reading.h.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "tests/harness/harness.h"
-#include "tests/harness/lexivant_reading.h"
+#include "tests/lexivant/lexivant_reading.h"
 
 namespace lexivant {
 
