@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/common/backend.h"
 #include "platform/common/dos_stream.h"
