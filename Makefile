@@ -38,8 +38,21 @@ build:
 run: programs
 	cd docs && ../$(BUILD)/lexivant LEXIVANT.TXT
 
+# A test that leaves a file in the source tree fails the run: what git
+# sees of the tree (changed, untracked and ignored files, the build
+# directories aside) is the same after the tests as before them.
+TREE_STATUS = (git status --porcelain --untracked-files=all --ignored 2>/dev/null \
+	| grep -v -e '^!! $(BUILD)/' -e '^!! build-[^/]*/' || true)
+
 test: build deb-deps
+	@$(TREE_STATUS) > $(BUILD)/tree-before-tests
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) --timeout 120
+	@$(TREE_STATUS) > $(BUILD)/tree-after-tests
+	@if ! cmp -s $(BUILD)/tree-before-tests $(BUILD)/tree-after-tests; then \
+	    echo "make test: the tests left the source tree changed:"; \
+	    diff $(BUILD)/tree-before-tests $(BUILD)/tree-after-tests | sed -n 's/^[<>] /  /p'; \
+	    exit 1; \
+	fi
 
 # The Debian package, built as Debian builds packages (dpkg-buildpackage
 # -us -uc -b, from a copy of the tree inside $(DEB_DIR)/, so that nothing is

@@ -1,7 +1,8 @@
 // The find prompt's edit field, shared by the readers whose Find types its
 // text into the cells of the bottom row: the prompt's opening, the editing
 // keys and the reading back of the cells. The state of Find (the last text,
-// the mark of the last match) lives here too, since every viewer reads it.
+// the mark of the last match), which every viewer reads, is
+// features_state.cpp's.
 //
 // The field lives only in the screen cells: the keys edit cells, not a
 // buffer, and the search text is read back from them when editing ends.
@@ -12,10 +13,6 @@
 #include "input/input.h"
 #include "input/pc_keys.h"
 #include "screen/screen.h"
-
-char* find_text;
-uint16_t find_column;
-uint16_t find_length;
 
 namespace {
 

@@ -14,11 +14,6 @@
 #include "reader/reader.h"
 #include "screen/screen.h"
 
-int16_t menu_first;
-int16_t menu_row;
-uint16_t menu_used;
-char menu_number_text[12] = "           ";
-
 namespace {
 
 constexpr int window_rows = 21;      // screen rows 1-21 hold titles

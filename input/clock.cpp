@@ -3,14 +3,6 @@
 #include "input/input.h"
 #include "platform/platform.h"
 
-ClockReading clock_reading;
-char clock_text[6] = "00:00";
-uint16_t refresh_clock;
-uint16_t key_waiting;
-uint16_t idle_minutes;
-uint16_t repeat_throttle;
-uint16_t paste_accepted;
-
 void read_clock() {
     DosTime now = dos_get_time();
     clock_reading = ClockReading{now.hour, now.minute, now.second, now.hundredths};

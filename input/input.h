@@ -123,6 +123,9 @@ void run_screen_saver(const SaverLook& look);
 // button counts only when 'right_button' is set). Returns the pointer's row
 // at the previous poll.
 uint16_t poll_buttons(uint16_t right_button);
+// poll_buttons' 'right_button'.
+constexpr uint16_t left_button_clicks = 0;    // the left button alone clicks
+constexpr uint16_t either_button_clicks = 1;  // the right button clicks too
 
 // The pointer's character over the zones of a viewer without line arrows:
 // the scroll bar (row 24, columns 63-79) and the right edge (columns 78-79:
@@ -137,6 +140,7 @@ uint16_t edge_zone_character(uint16_t column, uint16_t row);
 void update_zone_pointer(uint16_t (*zone_character)(uint16_t column, uint16_t row), uint16_t previous_row);
 
 // What an idle wait does besides waiting for an event.
+constexpr uint16_t idle_waits_only = 0;        // nothing: it only waits
 constexpr uint16_t idle_starts_saver = 1;      // the screen saver after more than five idle minutes
 constexpr uint16_t idle_throttles_repeat = 2;  // a press held on the right edge at most once per tick
 

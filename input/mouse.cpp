@@ -1,22 +1,8 @@
-// The mouse driver calls, the mouse state and the mouse menu's flags. Every call does nothing while
-// no driver is present; show and hide track the pointer so they never nest.
+// The mouse driver calls over the mouse state (input_state.cpp's). Every
+// call does nothing while no driver is present; show and hide track the
+// pointer so they never nest.
 #include "input/input.h"
 #include "platform/platform.h"
-
-uint16_t mouse_present;
-uint16_t pointer_shown;
-uint16_t button_state;
-uint16_t left_click;
-uint16_t right_click;
-uint16_t click_col;
-uint16_t click_row;
-uint16_t pointer_row;
-uint16_t pointer_col;
-uint16_t pointer_shape_set;
-uint16_t modal_open;
-uint16_t pointer_buttons;
-uint16_t mouse_menu_shown;
-uint16_t mouse_menu_armed = 1;
 
 void mouse_init() {
     mouse_present = 0;

@@ -10,7 +10,7 @@
 #include "input/input.h"
 #include "platform/platform.h"
 #include "reader/charset.h"
-#include "reader/pipe_text.h"
+#include "reader/piped_document.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
 

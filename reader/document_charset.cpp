@@ -13,10 +13,6 @@
 #include "reader/charset.h"
 #include "reader/reader.h"
 
-uint16_t document_charset;
-uint16_t document_utf16;
-Utf16Text document_utf16_text;
-
 namespace {
 
 constexpr uint8_t blank = ' ';

@@ -9,12 +9,9 @@
 #include "platform/platform.h"
 #include "reader/charset.h"
 #include "reader/document_index.h"
-#include "reader/pipe_text.h"
+#include "reader/piped_document.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
-
-int32_t line_offsets[max_lines];
-uint32_t file_size;
 
 namespace {
 

@@ -1,8 +1,7 @@
-// The ways out: the closing box of the normal end and the fatal path with
-// the reason a refusal leaves on standard error; the name test for refused
-// files; running another program or a command from
-// inside a reader; and the information options every program answers
-// before it starts.
+// The ways out: the fatal path with the reason a refusal leaves on
+// standard error; running another program or a command from inside a
+// reader; and the information options every program answers before it
+// starts. The closing box of the normal end is closing_box.cpp's.
 #include <cstdio>
 #include <cstring>
 
@@ -33,53 +32,6 @@ void fatal_error(const char* message) {
 
 void report_refusal(const char* name, const char* reason) {
     dos_report_at_exit(name, reason);
-}
-
-// The wait is a busy loop by design: the clock is read again and again
-// until its seconds have changed twice; writing the maker's line over and
-// over is a pause of its own.
-void show_closing_box(const ClosingBox& box) {
-    mouse_hide();
-    fill_cells(0x07, 0, 2000);
-    draw_box(7, 9, 10, 70, program_title, box.interior_attribute);
-    if (box.credit)
-        put_copy(21, 60, 11, box.credit, box.credit_attribute, 0);
-    for (uint16_t i = 0; box.maker && i < box.maker_writes; i++)
-        put_copy(51, 68, 16, box.maker, frame_colour, 0);
-    if (box.wait_attribute) {
-        put_copy(31, 64, 14, "...Please Wait", box.wait_attribute, 0);
-        uint16_t last_second = clock_reading.second;
-        int changes = 0;
-        while (changes < 2) {
-            for (volatile uint16_t round = 0; round < box.delay_rounds; round = static_cast<uint16_t>(round + 1)) {
-            }
-            read_clock();
-            if (clock_reading.second != last_second) {
-                last_second = clock_reading.second;
-                changes++;
-            }
-        }
-        fill_cells(0x70, 14 * 80 + 31, 14 * 80 + 64);
-    }
-
-    mouse_hide();
-    set_cursor(0, 24);
-    show_cursor();
-}
-
-uint16_t has_extension(const char* extension, const char* name) {
-    size_t length = strlen(name);
-    if (length < 3)
-        return 0;
-    const char* tail = name + length - 3;
-    for (int i = 0; i < 3; i++) {
-        char c = tail[i];
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        if (c != extension[i])
-            return 0;
-    }
-    return 1;
 }
 
 void hand_screen_over() {

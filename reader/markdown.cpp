@@ -8,9 +8,6 @@
 
 #include <cstring>
 
-uint16_t document_markdown;
-uint16_t heading_lines[max_lines / 16];
-
 namespace {
 
 constexpr size_t most_indent = 3;      // blanks before a heading or fence; four make code

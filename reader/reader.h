@@ -77,6 +77,11 @@ char* copy_text(const char* text);
 // is the standard input: piped_document_name, with document_piped set.
 void take_document_name(int argc, char** argv);
 
+// The document a program's command line names, for a program whose standard
+// output is no terminal: the first argument, "-" for the standard input when
+// none is named and it is not a terminal, else 'fallback' (null for none).
+const char* command_line_document(int argc, char** argv, const char* fallback);
+
 // shell_program from the command line: a copy of the second argument with
 // its first character replaced by a blank (an empty argument stays empty),
 // and shell_program_given set; nothing without a second argument. The
@@ -229,6 +234,27 @@ bool line_up();
 
 // End: the last page, top_line at line_count - 24, but never below 1.
 void go_to_end();
+
+// One entry of a viewer's key table: a plain character or the scan code of
+// an extended key, and what the key does.
+struct KeyEntry {
+    uint8_t code;
+    void (*action)();
+};
+
+// Reads a key and does what the first entry of the table with its code
+// says. Plain and extended keys look in the one table (an extended key by
+// its scan code), so a plain character with the code of an extended key
+// acts as that key; a key not in the table repaints only the status line.
+void handle_key_table(const KeyEntry* table, size_t count);
+
+// A click on the page of a viewer without line arrows, where every zone
+// acts once per press: on the right edge (columns 78-79 of rows 0-23) row 0
+// is the start, rows 1-12 page up and rows 13-22 down (the program's own
+// page_down), row 23 is the end; the scroll bar (row 24 from column 62)
+// jumps, not past line_count; elsewhere, with the mouse menu open, the
+// click is the program's menu item at its column.
+void click_page_zones(void (*page_down)(), void (*menu_item)(uint16_t column));
 
 // The line a click on the scroll bar's column jumps to: a sixteenth of the
 // document per column from column 63, never below 0 (each program keeps it

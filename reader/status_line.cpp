@@ -1,11 +1,22 @@
 // The viewer's status line right of the document name, alike in every
 // program but for the thumb's rule and the word at the start of the
 // document: the line counter, the scroll bar ground, its thumb and the mark
-// of the document's start or end.
+// of the document's start or end; and the line number texts that the
+// counter and the programs' other screens show.
 #include <cstring>
 
 #include "reader/reader.h"
 #include "screen/screen.h"
+
+// Callers pass 0-32767; only the five lowest digits are kept.
+void format_line_number(int32_t n) {
+    for (int i = 4; i >= 0; i--) {
+        char digit = static_cast<char>('0' + n % 10);
+        line_label[4 + i] = digit;
+        count_text[1 + i] = digit;
+        n /= 10;
+    }
+}
 
 void paint_status_line(int16_t thumb_threshold, const char* start_mark) {
     char ground[] = " \xDB\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xDB";

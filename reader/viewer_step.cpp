@@ -4,10 +4,21 @@
 // and the moves that every viewer makes alike.
 #include "features/features.h"
 #include "input/input.h"
+#include "input/pc_keys.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
 
 namespace {
+
+// The click zones of a viewer without line arrows: the right edge of the
+// page rows (row 0 the start, rows 1 to last_page_up_row page up, the rest
+// down to the last page row page down, the last page row the end) and the
+// scroll bar on the status row.
+constexpr uint16_t right_edge_column = 78;
+constexpr uint16_t last_page_row = 23;
+constexpr uint16_t last_page_up_row = 12;
+constexpr uint16_t status_row = 24;
+constexpr uint16_t scroll_bar_column = 62;
 
 // Paints rows repaint_from..23. The mark of the found text is kept within
 // row 0: its cells left of the rules' first column (a match that began on
@@ -52,6 +63,43 @@ void go_to_end() {
     top_line = line_count - 24;
     if (top_line < 1)
         top_line = 1;
+}
+
+void handle_key_table(const KeyEntry* table, size_t count) {
+    uint8_t code = read_key_byte();
+    if (code == key_extended)
+        code = read_key_byte();
+    for (size_t i = 0; i < count; i++) {
+        if (table[i].code == code) {
+            table[i].action();
+            return;
+        }
+    }
+    repaint_from = repaint_status_only;
+}
+
+void click_page_zones(void (*page_down)(), void (*menu_item)(uint16_t column)) {
+    uint16_t column = click_col;
+    uint16_t row = click_row;
+    if (column >= right_edge_column && row <= last_page_row) {
+        if (row == 0) {
+            top_line = 0;
+        } else if (row == last_page_row) {
+            go_to_end();
+        } else {
+            mouse_menu_shown = 0;
+            if (row <= last_page_up_row)
+                page_up();
+            else
+                page_down();
+        }
+    } else if (row == status_row && column >= scroll_bar_column) {
+        top_line = scroll_bar_line(column);
+        if (top_line > line_count)
+            top_line = line_count;
+    } else if (mouse_menu_shown) {
+        menu_item(column);
+    }
 }
 
 int32_t scroll_bar_line(uint16_t column) {

@@ -1,6 +1,6 @@
-// The screen layer's state and its shared primitives: video memory and mode,
-// cursor, put_text, put_char, fill_cells, the framed box and the one saved
-// screen. The variants that editions change (paint_attr, draw_box) live
+// The screen layer's shared primitives: video memory and mode, cursor,
+// put_text, put_char, fill_cells, the framed box and the one saved screen
+// (the layer's state is screen_state.cpp's). The variants that editions change (paint_attr, draw_box) live
 // with each program and give the box its colours.
 #include "screen/screen.h"
 #include "reader/charset.h"
@@ -10,16 +10,6 @@
 #include "input/input.h"
 #include "platform/platform.h"
 #include "reader/reader.h"
-
-ColourScheme colour_scheme = default_colour_scheme;
-uint16_t& text_body_colour = colour_scheme.text_body_colour;
-uint16_t& frame_colour = colour_scheme.frame_colour;
-uint16_t& highlight_colour = colour_scheme.highlight_colour;
-uint16_t& shadow_colour = colour_scheme.shadow_colour;
-uint16_t& lowlight_colour = colour_scheme.lowlight_colour;
-uint16_t* video_base;
-uint16_t is_monochrome;
-uint16_t screen_save_buffer[2000];
 
 // Equipment values 0 (an adapter with its own BIOS) and 1 (40x25 colour)
 // are taken as the colour adapter, which every such machine also offers.

@@ -130,8 +130,6 @@ bool dos_names_utf8() {
     return sim_utf8_locale;
 }
 
-std::vector<std::string>* sim_environment;
-
 // Only what the scene set: the test machine's own environment never
 // reaches the program.
 const char* dos_environment(const char* name) {

@@ -1,5 +1,6 @@
-// The scripted machine's core: its state, the recording of what the program
-// shows, the clock, and the event queue behind the keyboard services.
+// The scripted machine's core: the recording of what the program shows,
+// the clock, and the event queue behind the keyboard services (the
+// machine's state is sim_state.cpp's).
 //
 // The queue is consumed only when the program asks for input. Clock settings
 // and removals at the head pass at once (a removal at a keyboard call); an
@@ -28,23 +29,6 @@
 #include "platform/common/dos_clock.h"
 #include "platform/common/exit_report.h"
 #include "platform/sim/sim_state.h"
-
-FILE* sim_output;
-uint16_t sim_equipment_word = 0x20;
-int64_t sim_clock_units = 10LL * 60 * 60 * 100 * sim_units_per_hundredth;
-int sim_clock_reads;
-bool sim_mouse_unseen;
-bool sim_press_unseen;
-int sim_unseen_waits;
-int sim_command_status;
-bool sim_printer_on = true;
-bool sim_utf8_locale;
-bool sim_paste_accepted;
-std::vector<SimEvent>* sim_events;
-size_t sim_next_event;
-long sim_input_calls;
-SimObservable sim_quiet_picture;
-bool sim_quiet_valid;
 
 namespace {
 

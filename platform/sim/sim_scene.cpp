@@ -2,7 +2,7 @@
 // setup items (program, arg, display, mouse, command_status, printer, env,
 // locale, and a clock before any event) set up the machine; the rest are
 // events, queued in order for the program's input calls. "stdin" items make
-// standard input a pipe (sim_standard_input.cpp). "paste" gives bytes of
+// standard input a pipe (sim_piped_document.cpp). "paste" gives bytes of
 // pasted text (in hex, as "key" does); "typed" characters typed on a UTF-8
 // keyboard (their code points in hex, each the key the terminal gives for
 // it). "signal term", "signal hup" and

@@ -77,7 +77,7 @@ extern std::vector<std::string>* sim_environment;  // the scene's "env NAME=valu
 // ---- keyboard ---------------------------------------------------------------
 extern bool sim_paste_accepted;  // a text field accepts pasted text; else pasted keys are dropped
 
-// ---- standard input (sim_standard_input.cpp) ---------------------------------
+// ---- standard input as a document (sim_piped_document.cpp) ------------------
 // One piece of what the scene's pipe gives: bytes, after a pause of ticks.
 struct SimStdinPiece {
     int pause_ticks;
@@ -87,7 +87,11 @@ struct SimStdinPiece {
 enum class SimStdinEnd { close, open, repeat };
 extern std::vector<SimStdinPiece>* sim_stdin;  // the pipe's pieces; null: standard input is the terminal
 extern SimStdinEnd sim_stdin_end;
-extern std::string* sim_stdin_repeat;  // what "repeat" gives without end
+extern std::string* sim_stdin_repeat;    // what "repeat" gives without end
+extern size_t sim_stdin_next_piece;      // the piece being given
+extern size_t sim_stdin_given_of_piece;  // bytes of it given so far
+extern long sim_stdin_given;             // bytes given in all
+extern bool sim_stdin_closed;            // the pipe ended or the program closed it
 
 // ---- event queue ------------------------------------------------------------
 extern std::vector<SimEvent>* sim_events;  // the scene's events, in order

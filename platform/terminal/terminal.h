@@ -13,6 +13,7 @@
 #include "platform/common/mouse_driver.h"
 #include "platform/common/video_adapter.h"
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <csignal>
@@ -84,30 +85,44 @@ extern volatile sig_atomic_t term_output_stalled;
 // Terminal size in cells.
 extern int terminal_rows;
 extern int terminal_columns;
+// The sequence that takes the terminal into full-screen mode, kept until
+// the next write (start-up's first picture), which it goes out with: one
+// write the fewer before the first page.
+constexpr size_t entering_size = 160;
+extern char term_entering[entering_size];
+extern size_t term_entering_length;
+// That write: the sequence, then the picture.
+extern char term_entering_joined[entering_size + output_buffer_size];
 
 // ---- Presenter --------------------------------------------------------------
 
-// What the terminal shows of the 80x25 screen (the composed cells last sent).
-extern uint16_t term_shown_cells[2000];
-// Rows of term_shown_cells whose terminal contents are unknown (scrolled in).
-extern bool term_shown_row_stale[25];
-// Rows of the terminal with cells that an erase filled: such cells have no
-// foreground colour, which the cursor would show, so the cursor's row is
-// drawn again before the cursor shows on it.
-extern bool term_shown_row_erased[25];
+// What the terminal shows, as the presenter knows it: one record, so that
+// a presentation can be tried and taken back by copying it whole.
+struct ShownTerminal {
+    // The composed cells of the 80x25 screen last sent.
+    uint16_t cells[2000];
+    // Rows of cells whose terminal contents are unknown (scrolled in).
+    bool row_stale[25];
+    // Rows of the terminal with cells that an erase filled: such cells have
+    // no foreground colour, which the cursor would show, so the cursor's
+    // row is drawn again before the cursor shows on it.
+    bool row_erased[25];
+    // Style (the attribute, or the monochrome display style) whose SGR the
+    // terminal is in; -1 when unknown.
+    int style;
+    // Terminal cursor position while drawing; -1 when unknown.
+    int cursor_row;
+    int cursor_column;
+    // The terminal cursor is visible.
+    bool cursor_visible;
+    // The terminal's scroll region is the page rows (set by the presenter
+    // at its first scroll in full-screen mode, reset by every way out of
+    // it, a signal's included).
+    volatile sig_atomic_t scroll_region_set;
+};
+extern ShownTerminal term_shown;
 // The next presentation clears the terminal and draws everything.
 extern bool term_repaint_needed;
-// Style (the attribute, or the monochrome display style) whose SGR the
-// terminal is in; -1 when unknown.
-extern int term_shown_style;
-// Terminal cursor position while drawing; -1 when unknown.
-extern int term_shown_cursor_row;
-extern int term_shown_cursor_column;
-// The terminal cursor is visible.
-extern bool term_shown_cursor_visible;
-// The terminal's scroll region is the page rows (set by the presenter at
-// its first scroll in full-screen mode, reset by every way out of it).
-extern volatile sig_atomic_t term_scroll_region_set;
 // The terminal scrolls a region by a count (CSI n S / CSI n T).
 extern bool term_scroll_by_count;
 // Erasing fills with the current background colour (terminfo "bce"), so a
@@ -135,6 +150,16 @@ extern int64_t term_held_tick;
 extern char term_output_buffer[output_buffer_size];
 // Bytes in term_output_buffer.
 extern size_t term_output_length;
+// A presentation that tries more than one way of drawing the frame sends
+// the shortest: each way starts from the terminal as it was before the
+// first (term_try_start), and the shortest so far is kept with its bytes.
+struct PresentationTry {
+    ShownTerminal shown;   // what the terminal shows after it
+    size_t output_length;  // the bytes it takes in term_output_buffer
+};
+extern PresentationTry term_try_start;
+extern PresentationTry term_best_try;
+extern char term_best_try_output[output_buffer_size];
 
 // ---- Keyboard ---------------------------------------------------------------
 
@@ -186,7 +211,7 @@ extern volatile sig_atomic_t term_resize_pending;
 
 // ---- Other programs ---------------------------------------------------------
 
-// The printer stream of an open printout (terminal_dos.cpp).
+// The printer stream of an open printout (terminal_printer.cpp).
 struct PrinterStream;
 
 constexpr int printer_stall_ms = 5000;          // a printer that takes nothing for this long is off line
@@ -234,19 +259,23 @@ void term_restore_terminal_from_signal();
 void term_choose_adapter();
 bool term_user_screen_wanted();
 
-// terminal_present.cpp
+// terminal_present.cpp (its parts' own calls are in present.h)
 void term_present();
 void term_present_if_tick_passed(int64_t tick);
 void term_present_while_busy();
 void term_present_unless_starting();
 void term_present_before_wait();
-const char* term_take_scroll_region_reset();
 void term_draw_final_picture();
 // Moves the cursor, on the normal screen that shows the last picture, to
 // the start of the first row at or below the program's cursor that the
 // picture leaves blank (a new line below the picture when none is), so
 // that what is written next draws over nothing the program showed.
 void term_move_below_picture();
+
+// present_output.cpp
+// The sequence that resets the scroll region to the whole terminal when
+// the presenter has set it (and from then on counts it as reset), else "".
+const char* term_take_scroll_region_reset();
 
 // terminal_input.cpp
 int64_t term_monotonic_us();
@@ -271,14 +300,22 @@ const char* term_terminfo_string(const char* name);
 void term_add_terminfo_keys();
 
 // terminal_dos.cpp
-// An open printout abandoned: its writes fail from here on and its print
-// command is ended.
-void term_abandon_printout();
+// In a new child: every signal back to its default action, none blocked.
+void term_reset_child_signals();
+// Waits up to 'ms' for the child to end; true once it has (and is reaped),
+// with its wait status in 'status' when asked (0 when it was reaped
+// elsewhere).
+bool term_child_ends_within(pid_t pid, int ms, int* status = nullptr);
 // From a signal handler: the running command and the print command told
 // to end, without waiting for them.
 void term_end_other_programs_from_signal();
 
-// terminal_document_input.cpp
+// terminal_printer.cpp
+// An open printout abandoned: its writes fail from here on and its print
+// command is ended.
+void term_abandon_printout();
+
+// terminal_piped_document.cpp
 // Keeps standard input as the document's pipe and puts the controlling
 // terminal in its place; false when there is none.
 bool term_take_controlling_terminal();

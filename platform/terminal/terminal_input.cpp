@@ -5,7 +5,9 @@
 // terminal instead of being dropped. A keyboard status that finds nothing
 // waits for input or the next clock tick, whichever comes first, so a
 // program polling for keys is idle. Pasted text waits in the key queue
-// marked as such and is given only to a text field that accepts it.
+// marked as such and is given only to a text field that accepts it. The
+// shared code's report that the program is busy (backend_busy) presents
+// what it drew, as a wait would.
 #include <poll.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/common/backend.h"
 #include "platform/common/dos_clock.h"
 #include "platform/platform.h"
 #include "platform/terminal/terminal.h"
@@ -266,3 +269,17 @@ DosTime dos_get_time() {
     term_present_if_tick_passed(tick);
     return dos_time_of_day(tick_start_us(tick) / 10000);
 }
+
+// A held picture shows before a read that would wait: a document coming
+// slowly down a pipe shows its loading screen meanwhile.
+void backend_busy(int reading_fd) {
+    term_service_signals();
+    term_present_while_busy();
+    if (term_presentation_held && reading_fd >= 0) {
+        pollfd ready = {reading_fd, POLLIN, 0};
+        if (poll(&ready, 1, 0) == 0)
+            term_present();
+    }
+}
+
+void backend_stdout_written(const char*, size_t) {}

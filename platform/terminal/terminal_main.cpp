@@ -65,6 +65,9 @@ void open_standard_descriptors() {
     }
 }
 
+// The variables that name the locale, the first one set winning.
+constexpr const char* locale_variables[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+
 // Whether the locale's characters are UTF-8. The first of LC_ALL, LC_CTYPE
 // and LANG that is set names the locale. A name with a character set
 // ("de_DE.UTF-8", "C.utf8", "en_US.ISO-8859-1@euro") says it at once, as
@@ -72,9 +75,8 @@ void open_standard_descriptors() {
 // alias) is looked up in the locale files, the slowest step of start-up
 // before the first page.
 bool locale_is_utf8() {
-    static const char* const variables[] = {"LC_ALL", "LC_CTYPE", "LANG"};
     const char* name = nullptr;
-    for (const char* variable : variables) {
+    for (const char* variable : locale_variables) {
         name = getenv(variable);
         if (name && *name)
             break;

@@ -1,581 +1,22 @@
 // The presenter: video memory and the mouse pointer brought to the terminal.
-// It keeps a copy of what the terminal shows and sends only the differences
-// (cursor moves where needed, SGR on attribute changes, a region scroll when
-// the text moved by whole lines), all in one write().
+// It keeps a copy of what the terminal shows (term_shown) and sends only
+// the differences (cursor moves where needed, SGR on attribute changes, a
+// region scroll when the text moved by whole lines), all in one write().
 //
-// The file reads in three parts: writing (the bytes of one presentation,
-// kept in term_output_buffer, and what the terminal then shows), finding
-// what changed (the frame that video memory makes, and how it differs from
-// the shown copy, with no byte written), and the presentations that join
-// them.
+// The presenter is in three files by its parts: writing the bytes
+// (present_output.cpp), finding what changed with no byte written
+// (present_diff.cpp), and here the presentations that join them: when a
+// presentation is made, the rows drawn, the scrolls made, and the ways of
+// presenting a frame tried against each other.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/platform.h"
-#include "platform/terminal/cp437.h"
+#include "platform/terminal/present.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_sequences.h"
 
 namespace {
-
-// Terminal colour number of each PC colour 0-7 (PC: black, blue, green,
-// cyan, red, magenta, brown, light grey).
-constexpr int ansi_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// Rows of the page that scroll as a region (the status line stays).
-constexpr int scroll_rows = 24;
-
-// Monochrome display styles.
-constexpr int mono_bold = 1;
-constexpr int mono_underline = 2;
-constexpr int mono_blink = 4;
-constexpr int mono_reverse = 8;
-
-// ---- Writing ------------------------------------------------------------------
-
-// Writes the bytes of the presentation to the terminal.
-void send_output() {
-    if (term_trace_fd >= 0)
-        term_trace_frame(term_output_length);
-    term_write_all(term_output_buffer, term_output_length);
-    term_output_length = 0;
-}
-
-// Appends bytes to the presentation, sending what is there first if it is full.
-void append(const char* data, size_t length) {
-    if (term_output_length + length > output_buffer_size)
-        send_output();
-    memcpy(term_output_buffer + term_output_length, data, length);
-    term_output_length += length;
-}
-
-// Appends a NUL-terminated string to the presentation.
-void append_text(const char* text) {
-    append(text, strlen(text));
-}
-
-// Writes the decimal digits of a number of 0 or more; returns how many.
-size_t put_number(char* out, int number) {
-    char digits_backwards[12];
-    size_t count = 0;
-    do {
-        digits_backwards[count++] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number > 0);
-    for (size_t i = 0; i < count; i++)
-        out[i] = digits_backwards[count - 1 - i];
-    return count;
-}
-
-// Appends a sequence made from a format with one or two numbers of 0 or
-// more (each "%d"), as the presenter sends a cursor move or a count many
-// times a frame: without the C library's formatting.
-void append_format(const char* format, int first, int second = 0) {
-    char sequence[32];
-    size_t length = 0;
-    int numbers[2] = {first, second};
-    int next = 0;
-    for (const char* at = format; *at && length < sizeof sequence - 12; at++) {
-        if (at[0] == '%' && at[1] == 'd' && next < 2) {
-            length += put_number(sequence + length, numbers[next++]);
-            at++;
-        } else {
-            sequence[length++] = *at;
-        }
-    }
-    append(sequence, length);
-}
-
-// Whether a monochrome attribute shows nothing (black on black).
-bool mono_invisible(uint8_t attribute) {
-    return (attribute & 0x77) == 0x00;
-}
-
-// What the terminal must be told to show an attribute: the attribute itself
-// on the colour adapter, the display style on the monochrome one.
-int style_of(uint8_t attribute) {
-    if (term_colour_adapter)
-        return attribute;
-    if (mono_invisible(attribute))
-        return 0;
-    int style = 0;
-    if ((attribute & 0x77) == 0x70)
-        style |= mono_reverse;
-    else if ((attribute & 0x77) == 0x01)
-        style |= mono_underline;
-    if (attribute & 0x08)
-        style |= mono_bold;
-    if (attribute & 0x80)
-        style |= mono_blink;
-    return style;
-}
-
-// Decimal digits of a number of 0 or more.
-int digits(int number) {
-    return number < 10 ? 1 : number < 100 ? 2 : 3;
-}
-
-// Bytes of a full position to a cell.
-int position_bytes(int row, int column) {
-    if (row == 0 && column == 0)
-        return 3;
-    if (column == 0)
-        return 3 + digits(row + 1);
-    return 4 + digits(row + 1) + digits(column + 1);
-}
-
-// Bytes that take the cursor along its row from a column (-1: unknown) to
-// another: none, a carriage return, a backspace, a move forward by a count
-// or a column. With append, they are sent.
-int column_move(int from, int to, bool append_it) {
-    if (from == to)
-        return 0;
-    if (to == 0 || (from >= 0 && to == from - 1)) {
-        if (append_it)
-            append(to == 0 ? "\r" : "\b", 1);
-        return 1;
-    }
-    bool forward = from >= 0 && to > from && digits(to - from) < digits(to + 1);
-    int number = forward ? to - from : to + 1;
-    if (append_it)
-        append_format(forward ? fmt_forward : fmt_column, number);
-    return 3 + digits(number);
-}
-
-// Whether line feeds take the cursor from one row down to a later one
-// without scrolling: none is sent on the bottom margin of the scroll
-// region or the terminal's last row.
-bool line_feeds_stay(int from, int to) {
-    for (int row = from; row < to; row++)
-        if ((term_scroll_region_set && row == scroll_rows - 1) || row + 1 >= terminal_rows)
-            return false;
-    return true;
-}
-
-// Moves the terminal cursor to a cell of the screen (0-based) with the
-// shortest sequence that gets there from where it is: along the row by a
-// carriage return, a backspace, a move forward by a count or a column;
-// down a few rows by line feeds (which never scroll: see line_feeds_stay())
-// and then along the row; else a full position.
-void move_to(int row, int column) {
-    int at_row = term_shown_cursor_row;
-    int at_column = term_shown_cursor_column;
-    if (at_row == row && at_column == column)
-        return;
-    term_shown_cursor_row = row;
-    term_shown_cursor_column = column;
-    if (at_row >= 0 && at_row == row) {
-        column_move(at_column, column, true);
-        return;
-    }
-    int feeds = row - at_row;
-    if (at_row >= 0 && feeds > 0 && feeds < position_bytes(row, column) && line_feeds_stay(at_row, row) &&
-        feeds + column_move(at_column, column, false) < position_bytes(row, column)) {
-        for (int i = 0; i < feeds; i++)
-            append_text("\n");
-        column_move(at_column, column, true);
-        return;
-    }
-    if (row == 0 && column == 0)
-        append_text(seq_home);
-    else if (column == 0)
-        append_format(fmt_row, row + 1);
-    else
-        append_format(fmt_position, row + 1, column + 1);
-}
-
-// The SGR numbers of a colour-adapter attribute: blink, bold (a bright
-// foreground on a terminal with fewer than 16 colours), foreground and
-// background, with the PC colours mapped onto the terminal's.
-struct ColourSgr {
-    bool blink;
-    bool bold;
-    int foreground;
-    int background;
-};
-
-ColourSgr colour_sgr(uint8_t attribute) {
-    int foreground = attribute & 0x0F;
-    bool bright = foreground >= 8;
-    ColourSgr sgr;
-    sgr.blink = (attribute & 0x80) != 0;
-    sgr.bold = bright && terminal_colours < 16;
-    sgr.foreground =
-        (bright && terminal_colours >= 16 ? sgr_bright_foreground : sgr_foreground) + ansi_colour[foreground & 7];
-    sgr.background = sgr_background + ansi_colour[(attribute >> 4) & 0x07];
-    return sgr;
-}
-
-// An SGR being composed: its numbers, each followed by ';' until the last
-// becomes the final 'm'.
-struct SgrText {
-    char text[48];
-    size_t length;
-};
-
-void sgr_add(SgrText* sgr, int number) {
-    sgr->length += put_number(sgr->text + sgr->length, number);
-    sgr->text[sgr->length++] = ';';
-}
-
-// Appends the SGR that shows an attribute: on the colour adapter only what
-// differs from the style the terminal is in (a full reset first when blink
-// or bold must go off, or the style is unknown), the display styles on the
-// monochrome one.
-void append_cell_style(uint8_t attribute) {
-    SgrText sgr = {{}, 0};
-    sgr.length = strlen(seq_csi);
-    memcpy(sgr.text, seq_csi, sgr.length);
-    if (term_colour_adapter) {
-        ColourSgr want = colour_sgr(attribute);
-        bool known = term_shown_style >= 0;
-        ColourSgr have = known ? colour_sgr(static_cast<uint8_t>(term_shown_style)) : ColourSgr{};
-        bool reset = !known || (have.blink && !want.blink) || (have.bold && !want.bold);
-        if (reset)
-            sgr_add(&sgr, sgr_reset);
-        if (want.blink && (reset || !have.blink))
-            sgr_add(&sgr, sgr_blink);
-        if (want.bold && (reset || !have.bold))
-            sgr_add(&sgr, sgr_bold);
-        if (reset || want.foreground != have.foreground)
-            sgr_add(&sgr, want.foreground);
-        if (reset || want.background != have.background)
-            sgr_add(&sgr, want.background);
-        if (sgr.text[sgr.length - 1] != ';')
-            return;  // nothing differs
-    } else {
-        int style = style_of(attribute);
-        sgr_add(&sgr, sgr_reset);
-        if (style & mono_bold)
-            sgr_add(&sgr, sgr_bold);
-        if (style & mono_underline)
-            sgr_add(&sgr, sgr_underline);
-        if (style & mono_blink)
-            sgr_add(&sgr, sgr_blink);
-        if (style & mono_reverse)
-            sgr_add(&sgr, sgr_reverse);
-    }
-    sgr.text[sgr.length - 1] = 'm';
-    append(sgr.text, sgr.length);
-}
-
-// Puts the terminal into the style of an attribute, when it is not in it.
-void set_style(uint8_t attribute) {
-    if (style_of(attribute) == term_shown_style)
-        return;
-    append_cell_style(attribute);
-    term_shown_style = style_of(attribute);
-}
-
-// Resets the terminal's attributes; the style is then unknown on the
-// colour adapter and the plain one on the monochrome adapter.
-void reset_style() {
-    append_text(seq_attributes_reset);
-    term_shown_style = term_colour_adapter ? -1 : 0;
-}
-
-// Appends the glyph of a character: its Unicode form in a UTF-8 locale, the
-// nearest ASCII otherwise; an invisible monochrome cell shows a blank.
-void append_glyph(uint8_t character, uint8_t attribute) {
-    // Printable ASCII is itself in both forms.
-    if (character >= 0x20 && character < 0x7F && (term_colour_adapter || !mono_invisible(attribute))) {
-        if (term_output_length == output_buffer_size)
-            send_output();
-        term_output_buffer[term_output_length++] = static_cast<char>(character);
-        return;
-    }
-    if (!term_colour_adapter && mono_invisible(attribute)) {
-        append(" ", 1);
-        return;
-    }
-    if (term_utf8_locale) {
-        char glyph[4];
-        int length = cp437_utf8(character, glyph);
-        append(glyph, static_cast<size_t>(length));
-    } else {
-        append(&cp437_to_ascii[character], 1);
-    }
-}
-
-// Whether two cells look the same off the cursor: the same cell, or on the
-// colour adapter two blanks on the same background (a blank shows neither
-// its foreground nor its blink).
-bool look_alike(uint16_t a, uint16_t b) {
-    if (a == b)
-        return true;
-    return term_colour_adapter && (a & 0xFF) == ' ' && (b & 0xFF) == ' ' && ((a ^ b) & 0x7000) == 0;
-}
-
-// Whether a blank may go in the style the terminal is in, which has its
-// background.
-bool blank_fits_shown_style(uint16_t cell) {
-    return term_colour_adapter && term_shown_style >= 0 &&
-           look_alike(cell, static_cast<uint16_t>((term_shown_style << 8) | ' '));
-}
-
-// Writes one cell at the terminal cursor position. Off the cursor's row
-// (loose), a blank goes in the style the terminal is in when that has its
-// background; the row's blanks then no longer keep their foreground
-// colours, which only the cursor would show, and the row counts as erased.
-void put_cell(int row, int column, uint16_t cell, bool loose = false) {
-    move_to(row, column);
-    uint8_t attribute = static_cast<uint8_t>(cell >> 8);
-    if (loose && (cell & 0xFF) == ' ' && blank_fits_shown_style(cell)) {
-        if (style_of(attribute) != term_shown_style)
-            term_shown_row_erased[row] = true;
-    } else {
-        set_style(attribute);
-    }
-    append_glyph(static_cast<uint8_t>(cell & 0xFF), attribute);
-    // The last column leaves the cursor where it was (no autowrap) or one
-    // past the screen on a wider terminal: the row is known, the column not.
-    term_shown_cursor_column = column + 1 < screen_columns ? column + 1 : -1;
-}
-
-// Bytes that the glyph of a character takes.
-int glyph_bytes(uint8_t character) {
-    if (!term_utf8_locale || (character >= 0x20 && character < 0x7F))
-        return 1;
-    char glyph[4];
-    return cp437_utf8(character, glyph);
-}
-
-// After the cell at 'column' was sent: sends the changed cells that follow
-// it with the same character and attribute as one repeat of it (CSI n b),
-// where the terminal has it and that takes fewer bytes. Only a glyph of one
-// byte is repeated: terminals that have the repeat do not all repeat a
-// character sent as several UTF-8 bytes (tmux repeats nothing then), so a
-// run of box lines or shades goes cell by cell. Returns how many cells the
-// repeat wrote.
-template <typename Changed>
-int repeat_run(const uint16_t* want, int column, int end, bool loose, const Changed& changed) {
-    if (!term_repeat_supported || glyph_bytes(static_cast<uint8_t>(want[column])) > 1)
-        return 0;
-    auto same = [&](uint16_t cell) { return cell == want[column] || (loose && look_alike(cell, want[column])); };
-    int count = 0;
-    while (column + 1 + count < end && same(want[column + 1 + count]) && changed(column + 1 + count)) {
-        if (want[column + 1 + count] != want[column])
-            term_shown_row_erased[term_shown_cursor_row] = true;
-        count++;
-    }
-    int repeat_bytes = count < 10 ? 4 : 5;
-    if (count * glyph_bytes(static_cast<uint8_t>(want[column])) <= repeat_bytes)
-        return 0;
-    append_format(fmt_repeat, count);
-    int next = column + 1 + count;
-    term_shown_cursor_column = next < screen_columns ? next : -1;
-    return count;
-}
-
-// Makes the page rows the terminal's scroll region; setting it homes the
-// cursor.
-void set_scroll_region() {
-    append_format(fmt_scroll_region, scroll_rows);
-    term_scroll_region_set = 1;
-    term_shown_cursor_row = 0;
-    term_shown_cursor_column = 0;
-}
-
-// Counts rows first..end-1 as erased to the blank fill, or as stale when
-// fill is 0.
-void take_rows_as_erased(int first, int end, uint16_t fill) {
-    for (int row = first; row < end; row++) {
-        for (int column = 0; column < screen_columns; column++)
-            term_shown_cells[row * screen_columns + column] = fill;
-        term_shown_row_stale[row] = fill == 0;
-        term_shown_row_erased[row] = fill != 0;
-    }
-}
-
-// The one-line notice of a terminal too small for the screen, on its row:
-// the longest of its forms that fits the terminal's width.
-void append_size_notice(int row) {
-    char forms[3][160];
-    snprintf(forms[0], sizeof forms[0], "%s needs 80x25; this is %dx%d", term_program_name, terminal_columns,
-             terminal_rows);
-    snprintf(forms[1], sizeof forms[1], "needs 80x25, is %dx%d", terminal_columns, terminal_rows);
-    snprintf(forms[2], sizeof forms[2], "80x25!");
-    char* notice = forms[2];
-    for (char* form : forms)
-        if (strlen(form) <= static_cast<size_t>(terminal_columns)) {
-            notice = form;
-            break;
-        }
-    notice[std::min<size_t>(strlen(notice), static_cast<size_t>(terminal_columns))] = 0;
-    append_format(fmt_row, row + 1);
-    append_text(seq_attributes_reverse);
-    append_text(notice);
-    append_text(seq_attributes_reset);
-    term_shown_style = -1;
-    term_shown_cursor_row = -1;
-    term_shown_cursor_column = -1;
-}
-
-// ---- Finding what changed -------------------------------------------------------
-
-// A cell as it looks: 00h and FFh become blanks, which they look like, so
-// that a row differing only in them matches (the loader leaves 00h where
-// the viewer writes blanks).
-uint16_t visible_cell(uint16_t cell) {
-    uint8_t character = static_cast<uint8_t>(cell);
-    if (character == 0x00 || character == 0xFF)
-        return static_cast<uint16_t>((cell & 0xFF00) | ' ');
-    return cell;
-}
-
-// Video memory as it looks, with the mouse pointer drawn over the cell
-// under it.
-void compose(uint16_t* frame) {
-    for (int cell = 0; cell < screen_cells; cell++)
-        frame[cell] = visible_cell(video_adapter.cells[cell]);
-    if (mouse_driver_pointer_visible()) {
-        int cell = mouse_driver_pointer_cell();
-        uint16_t under = (video_adapter.cells[cell] & mouse_driver.screen_mask) ^ mouse_driver.pointer_mask;
-        frame[cell] = visible_cell(static_cast<uint16_t>(under));
-    }
-}
-
-// Whether a blank in the attribute looks like a cell that an erase fills
-// (the current background, no underline or reverse).
-bool erasable_blank(uint16_t cell) {
-    if ((cell & 0xFF) != ' ' || !term_erase_fills_background)
-        return false;
-    if (term_colour_adapter)
-        return true;
-    int style = style_of(static_cast<uint8_t>(cell >> 8));
-    return !(style & (mono_underline | mono_reverse));
-}
-
-// Whether row a of one screen equals row b of another (a stale row of the
-// shown copy equals nothing).
-bool row_matches(const uint16_t* frame, int a, int b) {
-    return !term_shown_row_stale[b] &&
-           memcmp(frame + a * screen_columns, term_shown_cells + b * screen_columns, screen_columns * 2) == 0;
-}
-
-// Whether any shown cell of the rows and columns differs from the frame.
-bool frame_differs(const uint16_t* frame, int rows, int columns) {
-    for (int row = 0; row < rows; row++) {
-        if (term_shown_row_stale[row])
-            return true;
-        if (memcmp(frame + row * screen_columns, term_shown_cells + row * screen_columns, columns * 2) != 0)
-            return true;
-    }
-    return false;
-}
-
-// About the bytes a row of the frame takes to draw: its cells up to the
-// blanks that end it (which go as one erase) and a move to it.
-int row_weight(const uint16_t* frame, int row) {
-    const uint16_t* cells = frame + row * screen_columns;
-    int length = screen_columns;
-    while (length > 1 && cells[length - 2] == cells[screen_columns - 1])
-        length--;
-    // A blank row is a move and an erase.
-    if (length == 1 && erasable_blank(cells[0]))
-        return 4;
-    return length + 6;
-}
-
-// About the bytes that the shown rows save when they are moved up by shift
-// lines (down for a negative shift): the weight of every page row of the
-// frame that they give.
-int bytes_saved_after(const uint16_t* frame, const int* weights, int shift) {
-    int saved = 0;
-    for (int row = 0; row < scroll_rows; row++) {
-        int from = row + shift;
-        if (from >= 0 && from < scroll_rows && row_matches(frame, row, from))
-            saved += weights[row];
-    }
-    return saved;
-}
-
-// The lines by which to scroll the page rows so that the shown rows give the
-// most of the frame (up for a positive count, down for a negative one), the
-// scroll's own bytes counted; 0 when no scroll saves anything.
-int best_scroll(const uint16_t* frame) {
-    int weights[scroll_rows];
-    for (int row = 0; row < scroll_rows; row++)
-        weights[row] = row_weight(frame, row);
-    int best_shift = 0;
-    int best_saved = bytes_saved_after(frame, weights, 0);
-    int all = 0;
-    for (int weight : weights)
-        all += weight;
-    if (best_saved == all)
-        return 0;
-    int scroll_bytes = term_scroll_region_set ? 4 : 12;
-    for (int shift = 1; shift < scroll_rows; shift++) {
-        for (int sign = 1; sign >= -1; sign -= 2) {
-            int saved = bytes_saved_after(frame, weights, shift * sign) - scroll_bytes;
-            if (saved > best_saved) {
-                best_saved = saved;
-                best_shift = shift * sign;
-            }
-        }
-    }
-    return best_shift;
-}
-
-// The commonest blank that an erase can fill among rows first..end-1 of the
-// frame, or 0 when none of their cells is one.
-uint16_t commonest_blank(const uint16_t* frame, int first, int end) {
-    // The blanks, counted by kind (a few kinds at most).
-    uint16_t kinds[16];
-    int counts[16];
-    int kind_count = 0;
-    for (int cell = first * screen_columns; cell < end * screen_columns; cell++) {
-        if (!erasable_blank(frame[cell]))
-            continue;
-        int kind = 0;
-        while (kind < kind_count && kinds[kind] != frame[cell])
-            kind++;
-        if (kind == kind_count) {
-            if (kind_count == 16)
-                continue;
-            kinds[kind_count] = frame[cell];
-            counts[kind_count++] = 0;
-        }
-        counts[kind]++;
-    }
-    uint16_t commonest = 0;
-    int most = 0;
-    for (int kind = 0; kind < kind_count; kind++) {
-        if (counts[kind] > most) {
-            commonest = kinds[kind];
-            most = counts[kind];
-        }
-    }
-    return commonest;
-}
-
-// The column from which a row's changes go as one erase to the end of the
-// line, or `columns` for none: the cells from there are one blank repeated
-// to the terminal's edge, and more than a few of them changed (an erase
-// costs three bytes). Erased cells keep no foreground colour, which only
-// the cursor would show: the cursor's row is never erased. *tail is where
-// the run of blanks starts.
-template <typename Changed>
-int erase_column(const uint16_t* want, int row, int columns, int cursor_row, const Changed& changed, int* tail) {
-    *tail = columns;
-    if (columns == terminal_columns && row != cursor_row && erasable_blank(want[columns - 1])) {
-        *tail = columns - 1;
-        while (*tail > 0 && look_alike(want[*tail - 1], want[columns - 1]))
-            (*tail)--;
-    }
-    int first_tail_change = columns;
-    int tail_changes = 0;
-    for (int column = *tail; column < columns; column++) {
-        if (changed(column)) {
-            first_tail_change = std::min(first_tail_change, column);
-            tail_changes++;
-        }
-    }
-    return tail_changes > 3 ? first_tail_change : columns;
-}
-
-// ---- Presenting -----------------------------------------------------------------
 
 // Brings one row of the terminal up to date with the frame. Cells that
 // changed are sent; a short run of unchanged cells between them is sent
@@ -584,59 +25,49 @@ int erase_column(const uint16_t* want, int row, int columns, int cursor_row, con
 // row go as one erase. cursor_row is the row of the shown cursor, -1 for
 // none.
 void draw_row(const uint16_t* want, int row, int columns, int cursor_row) {
-    const uint16_t* have = term_shown_cells + row * screen_columns;
-    bool stale = term_shown_row_stale[row];
+    const uint16_t* have = term_shown.cells + row * screen_columns;
+    bool stale = term_shown.row_stale[row];
     bool loose = row != cursor_row;
     if (stale)
-        term_shown_row_erased[row] = false;
-    // A blank that looks as the terminal shows it is no change off the
-    // cursor's row, which then counts as erased.
-    auto changed = [&](int column) {
-        if (stale || want[column] == have[column])
-            return stale;
-        if (loose && look_alike(want[column], have[column])) {
-            term_shown_row_erased[row] = true;
-            return false;
-        }
-        return true;
-    };
+        term_shown.row_erased[row] = false;
+    RowChange change = {want, have, row, stale, loose};
     int tail = columns;
-    int end = erase_column(want, row, columns, cursor_row, changed, &tail);
+    int end = term_erase_column(change, columns, &tail);
 
     for (int column = 0; column < end; column++) {
-        if (!changed(column))
+        if (!term_cell_changed(change, column))
             continue;
         // Send the unchanged cells since the cursor again when that is
         // cheaper than a move over them; or from the row's start after a
         // carriage return, when the cursor is past the cell.
-        if (term_shown_cursor_row == row && term_shown_cursor_column != column) {
+        if (term_shown.cursor_row == row && term_shown.cursor_column != column) {
             int from =
-                term_shown_cursor_column >= 0 && term_shown_cursor_column < column ? term_shown_cursor_column : 0;
-            int gap_bytes = from < term_shown_cursor_column || term_shown_cursor_column < 0 ? 1 : 0;
+                term_shown.cursor_column >= 0 && term_shown.cursor_column < column ? term_shown.cursor_column : 0;
+            int gap_bytes = from < term_shown.cursor_column || term_shown.cursor_column < 0 ? 1 : 0;
             bool same_style = true;
             for (int c = from; c < column; c++) {
-                gap_bytes += glyph_bytes(static_cast<uint8_t>(want[c]));
-                same_style = same_style && (style_of(static_cast<uint8_t>(want[c] >> 8)) == term_shown_style ||
-                                            (loose && blank_fits_shown_style(want[c])));
+                gap_bytes += term_glyph_bytes(static_cast<uint8_t>(want[c]));
+                same_style = same_style && (term_style_of(static_cast<uint8_t>(want[c] >> 8)) == term_shown.style ||
+                                            (loose && term_blank_fits_shown_style(want[c])));
             }
-            if (same_style && gap_bytes < column_move(term_shown_cursor_column, column, false))
+            if (same_style && gap_bytes < term_column_move(term_shown.cursor_column, column, false))
                 for (int c = from; c < column; c++)
-                    put_cell(row, c, want[c], loose);
+                    term_put_cell(row, c, want[c], loose);
         }
-        put_cell(row, column, want[column], loose);
-        column += repeat_run(want, column, end, loose, changed);
+        term_put_cell(row, column, want[column], loose);
+        column += term_repeat_run(change, column, end);
     }
     if (end < columns) {
         // Erase from the cursor when it is already in the run, else from
         // the first changed blank.
         int from = end;
-        if (term_shown_cursor_row == row && term_shown_cursor_column >= tail && term_shown_cursor_column <= end)
-            from = term_shown_cursor_column;
-        move_to(row, from);
-        if (!blank_fits_shown_style(want[columns - 1]))
-            set_style(static_cast<uint8_t>(want[columns - 1] >> 8));
-        append_text(seq_erase_to_line_end);
-        term_shown_row_erased[row] = true;
+        if (term_shown.cursor_row == row && term_shown.cursor_column >= tail && term_shown.cursor_column <= end)
+            from = term_shown.cursor_column;
+        term_move_to(row, from);
+        if (!term_blank_fits_shown_style(want[columns - 1]))
+            term_set_style(static_cast<uint8_t>(want[columns - 1] >> 8));
+        term_append_text(seq_erase_to_line_end);
+        term_shown.row_erased[row] = true;
     }
 }
 
@@ -647,20 +78,20 @@ void draw_row(const uint16_t* want, int row, int columns, int cursor_row) {
 void clear_for_repaint(const uint16_t* frame, bool small) {
     uint16_t fill = 0;
     if (!small && terminal_rows == screen_rows && terminal_columns == screen_columns)
-        fill = commonest_blank(frame, 0, screen_rows);
+        fill = term_commonest_blank(frame, 0, screen_rows);
     // An unknown style is set with a full reset first.
-    term_shown_style = -1;
+    term_shown.style = -1;
     if (fill)
-        set_style(static_cast<uint8_t>(fill >> 8));
+        term_set_style(static_cast<uint8_t>(fill >> 8));
     else
-        append_text(seq_attributes_reset);
+        term_append_text(seq_attributes_reset);
     // The scroll region is set at the first scroll, which needs it: a
     // document that is only read a page at a time never pays for it.
-    append_text(seq_home);
-    append_text(seq_clear_screen);
-    term_shown_cursor_row = 0;
-    term_shown_cursor_column = 0;
-    take_rows_as_erased(0, screen_rows, fill);
+    term_append_text(seq_home);
+    term_append_text(seq_clear_screen);
+    term_shown.cursor_row = 0;
+    term_shown.cursor_column = 0;
+    term_take_rows_as_erased(0, screen_rows, fill);
 }
 
 // Before a scroll: the shown cell left of the cursor (the pointer, drawn
@@ -668,18 +99,18 @@ void clear_for_repaint(const uint16_t* frame, bool small) {
 // cell there, is sent now with a backspace, rather than after the scroll
 // with a move to it.
 void fix_cell_before_scroll(const uint16_t* frame, int shift) {
-    int row = term_shown_cursor_row;
-    int column = term_shown_cursor_column - 1;
-    if (row < 0 || row >= scroll_rows || column < 0 || term_shown_row_stale[row])
+    int row = term_shown.cursor_row;
+    int column = term_shown.cursor_column - 1;
+    if (row < 0 || row >= scroll_rows || column < 0 || term_shown.row_stale[row])
         return;
     int to = row - shift;
     if (to < 0 || to >= scroll_rows)
         return;
     uint16_t want = frame[to * screen_columns + column];
-    uint16_t& shown = term_shown_cells[row * screen_columns + column];
+    uint16_t& shown = term_shown.cells[row * screen_columns + column];
     if (want == shown)
         return;
-    put_cell(row, column, want);
+    term_put_cell(row, column, want);
     shown = want;
 }
 
@@ -700,11 +131,11 @@ bool margin_scroll_column(const uint16_t* frame, int shift, uint16_t fill, int* 
         return true;
     int pointer = mouse_driver_pointer_visible() ? mouse_driver_pointer_cell() : -1;
     for (int row = 0; row < edge; row++) {
-        if (term_shown_row_stale[row + shift])
+        if (term_shown.row_stale[row + shift])
             return false;
         for (int c = 0; c < screen_columns; c++) {
             int cell = row * screen_columns + c;
-            if (cell != pointer && frame[cell] != term_shown_cells[cell + shift * screen_columns])
+            if (cell != pointer && frame[cell] != term_shown.cells[cell + shift * screen_columns])
                 return false;
         }
     }
@@ -715,9 +146,9 @@ bool margin_scroll_column(const uint16_t* frame, int shift, uint16_t fill, int* 
 // the fill's (a blank), or the terminal's own colours for none.
 void set_fill_style(uint16_t fill) {
     if (fill)
-        set_style(static_cast<uint8_t>(fill >> 8));
-    else if (term_colour_adapter || term_shown_style != 0)
-        reset_style();
+        term_set_style(static_cast<uint8_t>(fill >> 8));
+    else if (term_colour_adapter || term_shown.style != 0)
+        term_reset_style();
 }
 
 // Moves the shown copy's page rows as a scroll of the terminal's region by
@@ -728,15 +159,15 @@ void scroll_shown_rows(int shift, uint16_t fill) {
     int to = shift > 0 ? 0 : lines;
     int from = shift > 0 ? lines : 0;
     int kept = scroll_rows - lines;
-    memmove(term_shown_cells + to * screen_columns, term_shown_cells + from * screen_columns,
-            sizeof term_shown_cells[0] * screen_columns * kept);
-    memmove(term_shown_row_stale + to, term_shown_row_stale + from, sizeof term_shown_row_stale[0] * kept);
-    memmove(term_shown_row_erased + to, term_shown_row_erased + from, sizeof term_shown_row_erased[0] * kept);
+    memmove(term_shown.cells + to * screen_columns, term_shown.cells + from * screen_columns,
+            sizeof term_shown.cells[0] * screen_columns * kept);
+    memmove(term_shown.row_stale + to, term_shown.row_stale + from, sizeof term_shown.row_stale[0] * kept);
+    memmove(term_shown.row_erased + to, term_shown.row_erased + from, sizeof term_shown.row_erased[0] * kept);
     int first_in = shift > 0 ? scroll_rows - lines : 0;
-    take_rows_as_erased(first_in, first_in + lines, fill);
+    term_take_rows_as_erased(first_in, first_in + lines, fill);
 }
 
-// Scrolls the terminal's region of page rows by the lines best_scroll()
+// Scrolls the terminal's region of page rows by the lines term_best_scroll()
 // found and moves the shown copy along, so that only the rows scrolled in
 // are drawn. Erasing and drawing never scroll, so the region may stay set.
 void scroll_page_rows(const uint16_t* frame, int shift) {
@@ -748,87 +179,45 @@ void scroll_page_rows(const uint16_t* frame, int shift) {
     int first_in = shift > 0 ? scroll_rows - lines : 0;
     uint16_t fill = 0;
     if (terminal_columns == screen_columns)
-        fill = commonest_blank(frame, first_in, first_in + lines);
+        fill = term_commonest_blank(frame, first_in, first_in + lines);
     fix_cell_before_scroll(frame, shift);
     set_fill_style(fill);
 
     // The page rows become the scroll region at the first scroll and stay
     // so.
-    if (!term_scroll_region_set)
-        set_scroll_region();
+    if (!term_shown.scroll_region_set)
+        term_set_scroll_region();
     int edge_column = 0;
     if (term_scroll_by_count && lines == 1 && fill && margin_scroll_column(frame, shift, fill, &edge_column)) {
         // One line by a line feed at the bottom margin (a reverse index at
         // the top one) from the cell where the new line's first change
         // goes, which the move is made to anyway: the count's bytes saved.
-        move_to(shift > 0 ? scroll_rows - 1 : 0, edge_column);
-        append_text(shift > 0 ? "\n" : seq_reverse_index);
+        term_move_to(shift > 0 ? scroll_rows - 1 : 0, edge_column);
+        term_append_text(shift > 0 ? "\n" : seq_reverse_index);
     } else if (term_scroll_by_count) {
         if (lines == 1)
-            append_text(shift > 0 ? seq_scroll_up : seq_scroll_down);
+            term_append_text(shift > 0 ? seq_scroll_up : seq_scroll_down);
         else
-            append_format(shift > 0 ? fmt_scroll_up : fmt_scroll_down, lines);
+            term_append_format(shift > 0 ? fmt_scroll_up : fmt_scroll_down, lines);
     } else {
         // Line feeds at the bottom margin, reverse index at the top one.
-        move_to(shift > 0 ? scroll_rows - 1 : 0, 0);
+        term_move_to(shift > 0 ? scroll_rows - 1 : 0, 0);
         for (int i = 0; i < lines; i++)
-            append_text(shift > 0 ? "\n" : seq_reverse_index);
+            term_append_text(shift > 0 ? "\n" : seq_reverse_index);
     }
 
     scroll_shown_rows(shift, fill);
 }
 
-}  // namespace
-
-// The sequence that resets the scroll region to the whole terminal when the
-// presenter has set it (and from then on counts it as reset), else "". It
-// homes the cursor.
-const char* term_take_scroll_region_reset() {
-    if (!term_scroll_region_set)
-        return "";
-    term_scroll_region_set = 0;
-    term_shown_cursor_row = 0;
-    term_shown_cursor_column = 0;
-    return seq_scroll_region_reset;
-}
-
-namespace {
-
-// The terminal as the presenter knows it, kept to try a presentation and
-// take it back.
-struct ShownState {
-    uint16_t cells[screen_cells];
-    bool stale[screen_rows];
-    bool erased[screen_rows];
-    int style;
-    int cursor_row;
-    int cursor_column;
-    bool cursor_visible;
-    int scroll_region_set;
-    size_t output_length;
-};
-
-void save_shown(ShownState* state) {
-    memcpy(state->cells, term_shown_cells, sizeof state->cells);
-    memcpy(state->stale, term_shown_row_stale, sizeof state->stale);
-    memcpy(state->erased, term_shown_row_erased, sizeof state->erased);
-    state->style = term_shown_style;
-    state->cursor_row = term_shown_cursor_row;
-    state->cursor_column = term_shown_cursor_column;
-    state->cursor_visible = term_shown_cursor_visible;
-    state->scroll_region_set = term_scroll_region_set;
+// Keeps what the terminal shows and the bytes composed so far, to try a
+// presentation and take it back.
+void save_shown(PresentationTry* state) {
+    state->shown = term_shown;
     state->output_length = term_output_length;
 }
 
-void restore_shown(const ShownState& state) {
-    memcpy(term_shown_cells, state.cells, sizeof state.cells);
-    memcpy(term_shown_row_stale, state.stale, sizeof state.stale);
-    memcpy(term_shown_row_erased, state.erased, sizeof state.erased);
-    term_shown_style = state.style;
-    term_shown_cursor_row = state.cursor_row;
-    term_shown_cursor_column = state.cursor_column;
-    term_shown_cursor_visible = state.cursor_visible;
-    term_scroll_region_set = state.scroll_region_set;
+void restore_shown(const PresentationTry& state) {
+    term_shown = state.shown;
     term_output_length = state.output_length;
 }
 
@@ -846,11 +235,11 @@ int pointer_on_rows(int rows, int columns) {
 void draw_frame(uint16_t* frame, int rows, int columns) {
     bool cursor_wanted = !(video_adapter.cursor_start_line & 0x20) && video_adapter.cursor_row < rows &&
                          video_adapter.cursor_column < columns;
-    if (cursor_wanted && term_shown_row_erased[video_adapter.cursor_row])
-        term_shown_row_stale[video_adapter.cursor_row] = true;
-    if (term_shown_cursor_visible && frame_differs(frame, rows, columns)) {
-        append_text(seq_cursor_hide);
-        term_shown_cursor_visible = false;
+    if (cursor_wanted && term_shown.row_erased[video_adapter.cursor_row])
+        term_shown.row_stale[video_adapter.cursor_row] = true;
+    if (term_shown.cursor_visible && term_frame_differs(frame, rows, columns)) {
+        term_append_text(seq_cursor_hide);
+        term_shown.cursor_visible = false;
     }
     // A pointer that must be drawn anew is drawn last, so that the rows go
     // in their own styles without a switch to the pointer's and back: the
@@ -858,34 +247,34 @@ void draw_frame(uint16_t* frame, int rows, int columns) {
     int pointer_cell = -1;
     uint16_t pointer_look = 0;
     int cell = pointer_on_rows(rows, columns);
-    if (cell >= 0 && (term_shown_row_stale[cell / screen_columns] || term_shown_cells[cell] != frame[cell])) {
+    if (cell >= 0 && (term_shown.row_stale[cell / screen_columns] || term_shown.cells[cell] != frame[cell])) {
         pointer_cell = cell;
         pointer_look = frame[cell];
-        frame[cell] = term_shown_cells[cell];
+        frame[cell] = term_shown.cells[cell];
     }
     for (int row = 0; row < rows; row++)
         draw_row(frame + row * screen_columns, row, columns, cursor_wanted ? video_adapter.cursor_row : -1);
     if (pointer_cell >= 0) {
-        put_cell(pointer_cell / screen_columns, pointer_cell % screen_columns, pointer_look);
+        term_put_cell(pointer_cell / screen_columns, pointer_cell % screen_columns, pointer_look);
         frame[pointer_cell] = pointer_look;
     }
     for (int row = 0; row < rows; row++) {
-        if (term_shown_row_stale[row]) {
-            memcpy(term_shown_cells + row * screen_columns, frame + row * screen_columns, screen_columns * 2);
-            term_shown_row_stale[row] = false;
+        if (term_shown.row_stale[row]) {
+            memcpy(term_shown.cells + row * screen_columns, frame + row * screen_columns, screen_columns * 2);
+            term_shown.row_stale[row] = false;
         } else {
-            memcpy(term_shown_cells + row * screen_columns, frame + row * screen_columns, columns * 2);
+            memcpy(term_shown.cells + row * screen_columns, frame + row * screen_columns, columns * 2);
         }
     }
 
     if (cursor_wanted) {
-        move_to(video_adapter.cursor_row, video_adapter.cursor_column);
-        if (!term_shown_cursor_visible)
-            append_text(seq_cursor_show);
-    } else if (term_shown_cursor_visible) {
-        append_text(seq_cursor_hide);
+        term_move_to(video_adapter.cursor_row, video_adapter.cursor_column);
+        if (!term_shown.cursor_visible)
+            term_append_text(seq_cursor_show);
+    } else if (term_shown.cursor_visible) {
+        term_append_text(seq_cursor_hide);
     }
-    term_shown_cursor_visible = cursor_wanted;
+    term_shown.cursor_visible = cursor_wanted;
 }
 
 // Brings a new page in at the bottom of the scroll region a row at a time,
@@ -899,23 +288,23 @@ void scroll_page_in(uint16_t* frame, int rows, int columns) {
     memcpy(rows_in, frame, sizeof rows_in);
     int pointer = pointer_on_rows(rows, columns);
     if (pointer >= 0)
-        rows_in[pointer] = visible_cell(video_adapter.cells[pointer]);
-    if (!term_scroll_region_set)
-        set_scroll_region();
+        rows_in[pointer] = term_visible_cell(video_adapter.cells[pointer]);
+    if (!term_shown.scroll_region_set)
+        term_set_scroll_region();
     for (int row = 0; row < scroll_rows; row++) {
         const uint16_t* want = rows_in + row * screen_columns;
-        uint16_t fill = commonest_blank(rows_in, row, row + 1);
+        uint16_t fill = term_commonest_blank(rows_in, row, row + 1);
         set_fill_style(fill);
-        if (term_shown_cursor_row != scroll_rows - 1) {
+        if (term_shown.cursor_row != scroll_rows - 1) {
             int first = 0;
             while (first < columns - 1 && want[first] == fill)
                 first++;
-            move_to(scroll_rows - 1, first);
+            term_move_to(scroll_rows - 1, first);
         }
-        append_text("\n");
+        term_append_text("\n");
         scroll_shown_rows(1, fill);
         draw_row(want, scroll_rows - 1, columns, -1);
-        memcpy(term_shown_cells + (scroll_rows - 1) * screen_columns, want, sizeof term_shown_cells[0] * columns);
+        memcpy(term_shown.cells + (scroll_rows - 1) * screen_columns, want, sizeof term_shown.cells[0] * columns);
     }
     draw_frame(frame, rows, columns);
 }
@@ -928,7 +317,7 @@ bool clearing_may_pay(const uint16_t* frame) {
         return false;
     int changed_rows = 0;
     for (int row = 0; row < scroll_rows; row++)
-        changed_rows += !row_matches(frame, row, row);
+        changed_rows += !term_row_matches(frame, row, row);
     return changed_rows * 3 >= scroll_rows * 2;
 }
 
@@ -953,7 +342,7 @@ void present(bool page_rows_only) {
     term_presented_tick = term_current_tick(nullptr);
     memcpy(term_presented_video, video_adapter.cells, sizeof video_adapter.cells);
     uint16_t composed[screen_cells];
-    compose(composed);
+    term_compose(composed);
     uint16_t frame[screen_cells];
     memcpy(frame, composed, sizeof frame);
 
@@ -965,34 +354,31 @@ void present(bool page_rows_only) {
 
     term_output_length = 0;
     if (small)
-        append_text(term_take_scroll_region_reset());
+        term_append_text(term_take_scroll_region_reset());
     if (term_repaint_needed) {
         clear_for_repaint(frame, small);
         if (small)
-            append_size_notice(rows);
+            term_append_size_notice(rows);
         term_repaint_needed = false;
         draw_frame(frame, rows, columns);
     } else if (small) {
         draw_frame(frame, rows, columns);
     } else {
-        int shift = best_scroll(frame);
+        int shift = term_best_scroll(frame);
         bool try_clearing = clearing_may_pay(frame);
-        static ShownState before;
         if (try_clearing)
-            save_shown(&before);
+            save_shown(&term_try_start);
         if (shift != 0)
             scroll_page_rows(frame, shift);
         draw_frame(frame, rows, columns);
         if (try_clearing) {
             // Against the rows drawn over: the page rows cleared at once
             // and drawn, and brought in at the bottom a row at a time.
-            static ShownState best;
-            static char best_output[output_buffer_size];
-            save_shown(&best);
-            memcpy(best_output, term_output_buffer, term_output_length);
+            save_shown(&term_best_try);
+            memcpy(term_best_try_output, term_output_buffer, term_output_length);
             constexpr bool ways[] = {false, true};  // cleared, brought in
             for (bool bring_in : ways) {
-                restore_shown(before);
+                restore_shown(term_try_start);
                 memcpy(frame, composed, sizeof frame);
                 if (bring_in) {
                     scroll_page_in(frame, rows, columns);
@@ -1000,24 +386,24 @@ void present(bool page_rows_only) {
                     scroll_page_rows(frame, scroll_rows);
                     draw_frame(frame, rows, columns);
                 }
-                if (term_output_length < best.output_length) {
-                    save_shown(&best);
-                    memcpy(best_output, term_output_buffer, term_output_length);
+                if (term_output_length < term_best_try.output_length) {
+                    save_shown(&term_best_try);
+                    memcpy(term_best_try_output, term_output_buffer, term_output_length);
                 }
             }
-            restore_shown(best);
-            memcpy(term_output_buffer, best_output, term_output_length);
+            restore_shown(term_best_try);
+            memcpy(term_output_buffer, term_best_try_output, term_output_length);
         }
     }
     // What was left is held for the next presentation.
     if (page_rows_only && rows < screen_rows) {
         const uint16_t* status_line = frame + scroll_rows * screen_columns;
-        term_presentation_held = term_shown_row_stale[scroll_rows] ||
-                                 memcmp(status_line, term_shown_cells + scroll_rows * screen_columns, columns * 2) != 0;
+        term_presentation_held = term_shown.row_stale[scroll_rows] ||
+                                 memcmp(status_line, term_shown.cells + scroll_rows * screen_columns, columns * 2) != 0;
     }
 
     if (term_output_length > 0)
-        send_output();
+        term_send_output();
 }
 
 // Whether a page row of the screen shows text (a character other than a
@@ -1025,10 +411,10 @@ void present(bool page_rows_only) {
 bool page_rows_bring_text() {
     for (int row = 0; row < scroll_rows; row++) {
         const uint16_t* cells = video_adapter.cells + row * screen_columns;
-        const uint16_t* shown = term_shown_cells + row * screen_columns;
+        const uint16_t* shown = term_shown.cells + row * screen_columns;
         for (int column = 0; column < screen_columns; column++) {
-            uint16_t cell = visible_cell(cells[column]);
-            if ((cell & 0xFF) != ' ' && (term_shown_row_stale[row] || cell != shown[column]))
+            uint16_t cell = term_visible_cell(cells[column]);
+            if ((cell & 0xFF) != ' ' && (term_shown.row_stale[row] || cell != shown[column]))
                 return true;
         }
     }
@@ -1135,22 +521,22 @@ void term_present_before_wait() {
 // picture, the cursor where the program put it and shown.
 void term_draw_final_picture() {
     term_output_length = 0;
-    append_text(seq_attributes_reset);
-    append_text(seq_home);
-    append_text(seq_clear_screen);
-    term_shown_style = -1;
-    term_shown_cursor_row = 0;
-    term_shown_cursor_column = 0;
+    term_append_text(seq_attributes_reset);
+    term_append_text(seq_home);
+    term_append_text(seq_clear_screen);
+    term_shown.style = -1;
+    term_shown.cursor_row = 0;
+    term_shown.cursor_column = 0;
     int rows = std::min(screen_rows, terminal_rows);
     int columns = std::min(screen_columns, terminal_columns);
     for (int row = 0; row < rows; row++)
         for (int column = 0; column < columns; column++)
-            put_cell(row, column, video_adapter.cells[row * screen_columns + column]);
-    append_text(seq_attributes_reset);
-    append_format(fmt_position, std::min<int>(video_adapter.cursor_row, rows - 1) + 1,
-                  std::min<int>(video_adapter.cursor_column, columns - 1) + 1);
-    append_text(seq_cursor_show);
-    send_output();
+            term_put_cell(row, column, video_adapter.cells[row * screen_columns + column]);
+    term_append_text(seq_attributes_reset);
+    term_append_format(fmt_position, std::min<int>(video_adapter.cursor_row, rows - 1) + 1,
+                       std::min<int>(video_adapter.cursor_column, columns - 1) + 1);
+    term_append_text(seq_cursor_show);
+    term_send_output();
 }
 
 namespace {
@@ -1175,8 +561,8 @@ void term_move_below_picture() {
     while (row < rows && !blank_row(row))
         row++;
     term_output_length = 0;
-    append_format(fmt_position, std::min(row, rows - 1) + 1, 1);
+    term_append_format(fmt_position, std::min(row, rows - 1) + 1, 1);
     if (row == rows)
-        append_text("\r\n");
-    send_output();
+        term_append_text("\r\n");
+    term_send_output();
 }

@@ -162,28 +162,17 @@ bool term_write_fd(int fd, const char* data, size_t length, int stall_ms) {
     return true;
 }
 
-namespace {
-
-// The sequence that takes the terminal into full-screen mode, kept until
-// the next write (start-up's first picture), which it goes out with: one
-// write the fewer before the first page.
-char entering[160];
-size_t entering_length;
-
-}  // namespace
-
 // A terminal that is gone can show nothing more: its errors are not kept.
 void term_write_all(const char* data, size_t length) {
-    if (entering_length > 0) {
-        static char joined[sizeof entering + output_buffer_size];
-        size_t kept = entering_length;
-        entering_length = 0;
+    if (term_entering_length > 0) {
+        size_t kept = term_entering_length;
+        term_entering_length = 0;
         if (length > output_buffer_size) {
-            term_write_fd(term_output_fd, entering, kept);
+            term_write_fd(term_output_fd, term_entering, kept);
         } else {
-            memcpy(joined, entering, kept);
-            memcpy(joined + kept, data, length);
-            data = joined;
+            memcpy(term_entering_joined, term_entering, kept);
+            memcpy(term_entering_joined + kept, data, length);
+            data = term_entering_joined;
             length += kept;
         }
     }
@@ -264,10 +253,10 @@ void term_enter_full_screen() {
     term_read_terminal_size();
     term_set_raw_input();
     int length =
-        snprintf(entering, sizeof entering, "%s%s%s",
+        snprintf(term_entering, sizeof term_entering, "%s%s%s",
                  term_alternate_screen ? seq_alternate_screen_again : seq_alternate_screen_on,
                  seq_cursor_hide_autowrap_off, mouse_driver.installed ? seq_mouse_paste_on : seq_paste_mode_on);
-    entering_length = static_cast<size_t>(length);
+    term_entering_length = static_cast<size_t>(length);
     term_alternate_screen = 1;
     term_full_screen = 1;
     term_repaint_needed = true;
@@ -297,8 +286,8 @@ void term_leave_full_screen(bool leave_alternate) {
     term_write_text(sequence);
     term_drain_input();
     term_set_saved_input();
-    term_shown_style = -1;
-    term_shown_cursor_row = -1;
+    term_shown.style = -1;
+    term_shown.cursor_row = -1;
 }
 
 // Reads what the terminal sends until it has been quiet for
@@ -380,9 +369,9 @@ void term_restore_terminal_from_signal() {
     if (term_alternate_screen)
         discard_unread_output();
     int64_t deadline = term_monotonic_us() + end_write_ms * 1000;
-    if (term_scroll_region_set) {
+    if (term_shown.scroll_region_set) {
         write_from_signal(seq_scroll_region_reset, deadline);
-        term_scroll_region_set = 0;
+        term_shown.scroll_region_set = 0;
     }
     // Everything the program turned on, the cursor shown, and on the
     // alternate screen the user's screen back.

@@ -12,7 +12,7 @@ void screen_saver() {
 }
 
 void mouse_poll() {
-    uint16_t previous_row = poll_buttons(1);
+    uint16_t previous_row = poll_buttons(either_button_clicks);
     if (pointer_row < 24 && !modal_open)
         mouse_menu_armed = 1;
     update_zone_pointer(edge_zone_character, previous_row);

@@ -11,7 +11,7 @@
 #include "reader/charset.h"
 #include "reader/document_index.h"
 #include "reader/markdown.h"
-#include "reader/pipe_text.h"
+#include "reader/piped_document.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
 

@@ -1,7 +1,16 @@
-// The 2.2 edition's viewer: one key table for plain and extended codes, the
-// click zones of the right edge and the scroll bar (both buttons, once per
-// press), the items of the mouse menu strip, and pages painted by the colon
-// rule with the found text marked in 07h.
+// The 2.2 edition's viewer: one step waits for a key or a click (either
+// button), moves through the document or hands the event to a feature,
+// and repaints the page rows that changed and the status line right of the
+// document name. Pages are painted by the colon rule with the found text
+// marked in 07h.
+//
+// One key table serves plain and extended keys alike, so the plain
+// characters whose codes are scan codes of the table act as those keys:
+// "I" is PgUp, "Q" PgDn, "H" Up, "P" Down, "G" Home, "O" End, "w" Ctrl-Home,
+// "u" Ctrl-End, "D" F10, "@" F6, ";" F1, "C" F9, "<" F2 and ">" F4; the
+// control code 1Eh is Alt-A, and Ctrl-F9 (66h) is "f".
+#include <iterator>
+
 #include "features/features.h"
 #include "input/input.h"
 #include "input/pc_keys.h"
@@ -11,6 +20,18 @@
 #include "screen/screen.h"
 
 namespace {
+
+// The status line's rules (paint_status_line): the thumb stands still in a
+// document of up to thumb_threshold display lines, and "Home" marks its
+// start. The mark of the found text may start in column 0.
+constexpr int16_t thumb_threshold = 50;
+constexpr char start_mark[] = "Home";
+constexpr uint16_t mark_first_column = 0;
+
+// Find's field on the status row.
+constexpr uint16_t find_field_column = 6;
+constexpr uint16_t find_field_row = 24;
+constexpr uint16_t find_field_width = 44;
 
 // The plain characters of the key table: Find's letters.
 constexpr uint8_t key_find_small = 'f';  // also the code of Ctrl-F9
@@ -23,8 +44,44 @@ void page_down() {
         top_line = line_count;
 }
 
-void start_find() {
-    find_prompt(6, 24, 44, find_text);
+// Down goes on to line_count, an empty page, by design.
+void line_down() {
+    if (top_line < line_count)
+        top_line++;
+}
+
+void go_home() {
+    top_line = 0;
+}
+
+void quit() {
+    quit_requested = 1;
+    repaint_from = repaint_status_only;
+}
+
+void help() {
+    help_about_screens(0);
+}
+
+void about() {
+    help_about_screens(1);
+}
+
+// F2: the DOS shell, refused in a secure run as a key the table does not
+// have.
+void shell() {
+    if (secure_mode)
+        repaint_from = repaint_status_only;
+    else
+        run_shell();
+}
+
+void highlight_list() {
+    highlight_menu_over_page(highlight_menu, 0);
+}
+
+void find() {
+    find_prompt(find_field_column, find_field_row, find_field_width, find_text);
 }
 
 // Printing keeps the mouse menu and the screen saver away while it runs.
@@ -36,58 +93,14 @@ void print() {
     mouse_show();
 }
 
-// Reads a key and looks its code up in the one table, where a plain
-// character with the code of an extended key acts as that key ("I" pages
-// up, "@" is F6, ";" is F1).
-void handle_key() {
-    uint8_t code = read_key_byte();
-    if (code == key_extended)
-        code = read_key_byte();
-    switch (code) {
-    case scan_page_up: page_up(); break;
-    case scan_page_down: page_down(); break;
-    case scan_up:
-        if (top_line > 0)
-            top_line--;
-        break;
-    case scan_down:
-        if (top_line < line_count)
-            top_line++;
-        break;
-    case scan_home:
-    case scan_ctrl_home: top_line = 0; break;
-    case scan_end:
-    case scan_ctrl_end: go_to_end(); break;
-    case scan_f10: highlight_menu_over_page(highlight_menu, 0); break;
-    case key_escape:
-        quit_requested = 1;
-        repaint_from = repaint_status_only;
-        break;
-    case scan_f6: hue_cycle(); break;
-    case scan_f1: help_about_screens(0); break;
-    case scan_f9:
-    case scan_alt_a: help_about_screens(1); break;
-    case scan_f2:
-        // Refused in a secure run, as a key the table does not have.
-        if (secure_mode)
-            repaint_from = repaint_status_only;
-        else
-            run_shell();
-        break;
-    case key_find_small:
-    case key_find_capital: start_find(); break;
-    case scan_f4: print(); break;
-    default: repaint_from = repaint_status_only; break;
-    }
-}
-
 // The item under the column of the strip's bar " HELP, FIND,PRINT,SHELL,HILIT, QUIT";
 // afterwards the pointer is free and centred and the strip may open again.
+// SHELL in a secure run only closes the strip.
 void mouse_menu_item(uint16_t column) {
     if (column <= 6) {
-        help_about_screens(0);
+        help();
     } else if (column <= 11) {
-        start_find();
+        find();
     } else if (column <= 16) {
         print();
     } else if (column <= 22) {
@@ -109,38 +122,38 @@ void mouse_menu_item(uint16_t column) {
     mouse_menu_armed = 1;
 }
 
-// The right edge by row: the start, pages up (rows 1-12) and down (rows
-// 13-22), the end.
-void right_edge_click(uint16_t row) {
-    if (row == 0) {
-        top_line = 0;
-    } else if (row == 23) {
-        go_to_end();
-    } else {
-        mouse_menu_shown = 0;
-        if (row <= 12)
-            page_up();
-        else
-            page_down();
-    }
+// Searched in this order.
+constexpr KeyEntry key_table[] = {
+    {scan_page_up, page_up},
+    {scan_page_down, page_down},
+    {scan_up, [] { line_up(); }},  // whether the page moved is not asked
+    {scan_down, line_down},
+    {scan_home, go_home},
+    {scan_ctrl_home, go_home},
+    {scan_end, go_to_end},
+    {scan_ctrl_end, go_to_end},
+    {scan_f10, highlight_list},
+    {key_escape, quit},
+    {scan_f6, hue_cycle},
+    {scan_f1, help},
+    {scan_f9, about},
+    {scan_alt_a, about},
+    {scan_f2, shell},
+    {key_find_small, find},
+    {key_find_capital, find},
+    {scan_f4, print},
+};
+
+void handle_key() {
+    handle_key_table(key_table, std::size(key_table));
 }
 
-// Both buttons act alike; there are no line arrows, so every zone acts once
-// per press.
+// The right edge pages, the scroll bar jumps; with the mouse menu open, a
+// click is one of its items.
 void handle_click() {
-    if (click_col >= 78 && click_row <= 23) {
-        right_edge_click(click_row);
-    } else if (click_row == 24 && click_col >= 62) {
-        top_line = scroll_bar_line(click_col);
-        if (top_line > line_count)
-            top_line = line_count;
-    } else if (mouse_menu_shown) {
-        mouse_menu_item(click_col);
-    }
+    click_page_zones(page_down, mouse_menu_item);
 }
 
-// The colon rule: a display line that starts with ":" is a title, painted
-// in the title colour with its colon shown as a blank. In a Markdown
 // document a heading's line is the title, shown as the file holds it.
 uint16_t row_attribute(char* line, int32_t number) {
     if (document_markdown)
@@ -151,7 +164,8 @@ uint16_t row_attribute(char* line, int32_t number) {
     return colon_title_colour;
 }
 
-constexpr ViewerRules viewer_rules = {handle_key, handle_click, row_attribute, 50, "Home", 0};
+constexpr ViewerRules viewer_rules = {handle_key,      handle_click, row_attribute,
+                                      thumb_threshold, start_mark,   mark_first_column};
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 #include "programs/lexivant/lexivant.h"
 #include "screen/screen.h"
 
+constexpr uint16_t shadow_width = 4;
+
 void paint_attr(uint16_t column, uint16_t count, uint16_t row, uint16_t attribute) {
     if (attribute == 0)
         attribute = shadow_colour;
@@ -15,5 +17,5 @@ void draw_box(uint16_t top, uint16_t height, uint16_t left, uint16_t right, cons
               uint16_t interior_attribute) {
     if (interior_attribute == 0)
         interior_attribute = text_body_colour;
-    draw_framed_box(top, height, left, right, title, interior_attribute, shadow_colour, 4);
+    draw_framed_box(top, height, left, right, title, interior_attribute, shadow_colour, shadow_width);
 }

@@ -34,7 +34,7 @@ void screen_saver() {
 // A click is the moment a single button goes down after none was down; both
 // buttons together give nothing, and a held button one click.
 void mouse_poll() {
-    uint16_t previous_row = poll_buttons(1);
+    uint16_t previous_row = poll_buttons(either_button_clicks);
     if (pointer_row < 24 && !modal_open)
         mouse_menu_armed = 1;
     update_zone_pointer(zone_character, previous_row);

@@ -6,7 +6,7 @@
 #include "input/input.h"
 #include "platform/platform.h"
 #include "programs/lexivant/lexivant.h"
-#include "reader/pipe_text.h"
+#include "reader/piped_document.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
 

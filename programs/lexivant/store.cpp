@@ -8,7 +8,7 @@
 #include "programs/lexivant/lexivant.h"
 #include "reader/charset.h"
 #include "reader/markdown.h"
-#include "reader/pipe_text.h"
+#include "reader/piped_document.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
 

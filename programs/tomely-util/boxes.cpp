@@ -1,15 +1,19 @@
-// The 1.4 edition's boxes, in a fixed style whatever the colour roles
-// hold: interiors 70h and shadows 07h, the right shadow always three
-// columns wide; and the recolouring of a span in 07h.
+// The 1.4 edition's boxes and marks in its fixed colours: every box interior
+// 70h and every shadow and mark 07h, whatever the caller asks, and the right
+// shadow always three columns wide; a mark does not touch the pointer.
 #include "screen/screen.h"
 
-// Always 07h; the pointer is left alone.
+constexpr uint16_t box_interior = 0x70;
+constexpr uint16_t shadow_and_mark = 0x07;
+constexpr uint16_t shadow_width = 3;
+
+// A mark in the fixed colour.
 void paint_attr(uint16_t column, uint16_t count, uint16_t row, uint16_t) {
-    recolour_cells(column, count, row, 0x07);
+    recolour_cells(column, count, row, shadow_and_mark);
 }
 
-// The interior is always 70h, whatever the caller asks; callers keep right
-// at most 76, since the shadow is not clipped.
+// A box in the fixed colours; callers keep right at most 76, since the
+// shadow is not clipped.
 void draw_box(uint16_t top, uint16_t height, uint16_t left, uint16_t right, const char* title, uint16_t) {
-    draw_framed_box(top, height, left, right, title, 0x70, 0x07, 3);
+    draw_framed_box(top, height, left, right, title, box_interior, shadow_and_mark, shadow_width);
 }

@@ -10,7 +10,7 @@ void screen_saver() {}
 
 // Nothing but the click flags is touched while no pointer is shown.
 void mouse_poll() {
-    uint16_t previous_row = poll_buttons(0);
+    uint16_t previous_row = poll_buttons(left_button_clicks);
     if (!mouse_present || !pointer_shown)
         return;
     update_zone_pointer(edge_zone_character, previous_row);
@@ -19,5 +19,5 @@ void mouse_poll() {
 }
 
 void wait_event() {
-    idle_wait(0);
+    idle_wait(idle_waits_only);
 }

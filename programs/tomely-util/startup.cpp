@@ -9,7 +9,7 @@
 #include "platform/platform.h"
 #include "programs/tomely-util/tomely_util.h"
 #include "reader/document_index.h"
-#include "reader/pipe_text.h"
+#include "reader/piped_document.h"
 #include "reader/reader.h"
 #include "screen/screen.h"
 

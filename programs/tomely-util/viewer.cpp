@@ -1,11 +1,14 @@
-// The 1.4 edition's viewer: one step waits for a key or a left click, moves
-// through the document or hands the event to a feature, and repaints the
-// page rows that changed and the status line right of the document name.
+// The 1.4 edition's viewer: one step waits for a key or a left click,
+// moves through the document or hands the event to a feature, and repaints
+// the page rows that changed and the status line right of the document
+// name. Pages are painted in one colour with the found text marked in 07h.
 //
 // One key table serves plain and extended keys alike, so the plain
 // characters whose codes are scan codes of the table act as those keys:
 // "I" is PgUp, "Q" PgDn, "H" Up, "P" Down, "G" Home, "O" End, "@" F6, ";"
 // F1, "<" F2, "=" F3 and ">" F4; Ctrl-F9 (66h) is "f".
+#include <iterator>
+
 #include "features/features.h"
 #include "input/input.h"
 #include "input/pc_keys.h"
@@ -15,6 +18,22 @@
 #include "screen/screen.h"
 
 namespace {
+
+// The status line's rules (paint_status_line): the thumb stands still in a
+// document of up to thumb_threshold display lines, and "Home" marks its
+// start. The mark of the found text is never left of column 1.
+constexpr int16_t thumb_threshold = 100;
+constexpr char start_mark[] = "Home";
+constexpr uint16_t mark_first_column = 1;
+
+// Find's field on the status row.
+constexpr uint16_t find_field_column = 6;
+constexpr uint16_t find_field_row = 24;
+constexpr uint16_t find_field_width = 12;
+
+// The plain characters of the key table: Find's letters.
+constexpr uint8_t key_find_small = 'f';  // also the code of Ctrl-F9
+constexpr uint8_t key_find_capital = 'F';
 
 // The line on row 23 becomes the new row 0, written at once, so only rows
 // 1-23 are repainted. Page down goes on to line_count, an empty page.
@@ -66,7 +85,7 @@ void files_and_directories() {
 }
 
 void find() {
-    find_prompt(6, 24, 12, find_text);
+    find_prompt(find_field_column, find_field_row, find_field_width, find_text);
 }
 
 void print() {
@@ -80,9 +99,7 @@ void print() {
 // of the bar (column 22, the second L of SHELL, is DIREC), as designed;
 // SHELL without a shell program, or in a secure run, only closes the menu.
 void mouse_menu_item(uint16_t column) {
-    if (column >= 31 && column <= 39) {
-        quit_requested = 1;
-    } else if (column <= 6) {
+    if (column <= 6) {
         help_box();
     } else if (column <= 12) {
         find();
@@ -94,22 +111,19 @@ void mouse_menu_item(uint16_t column) {
     } else if (column <= 30) {
         files_and_directories();
         repaint_from = repaint_all;
+    } else if (column <= 39) {
+        quit_requested = 1;
     }
     mouse_set_range(0, 80, 0, 25);
     mouse_set_position(40, 12);
     mouse_menu_shown = 0;
 }
 
-struct KeyEntry {
-    uint8_t code;  // a plain character or the scan code of an extended key
-    void (*action)();
-};
-
 // Searched in this order.
 constexpr KeyEntry key_table[] = {
     {scan_page_up, page_up},
     {scan_page_down, page_down},
-    {scan_up, [] { line_up(); }},
+    {scan_up, [] { line_up(); }},  // whether the page moved is not asked
     {scan_down, line_down},
     {scan_home, go_home},
     {scan_end, go_to_end},
@@ -118,48 +132,19 @@ constexpr KeyEntry key_table[] = {
     {scan_f1, help_box},
     {scan_f2, shell_or_files},
     {scan_f3, files_and_directories},
-    {'f', find},
-    {'F', find},
+    {key_find_small, find},
+    {key_find_capital, find},
     {scan_f4, print},
 };
 
-// A key whose code is not in the table repaints only the status line.
 void handle_key() {
-    uint8_t code = read_key_byte();
-    if (code == key_extended)
-        code = read_key_byte();
-    for (const KeyEntry& entry : key_table) {
-        if (entry.code == code) {
-            entry.action();
-            return;
-        }
-    }
-    repaint_from = repaint_status_only;
+    handle_key_table(key_table, std::size(key_table));
 }
 
-// The right edge pages up on rows 1-12 and down on rows 13-22, row 0 is
-// Home and row 23 End; the scroll bar jumps; with the mouse menu open, a
-// click is one of its items. Every zone acts once per press.
+// The right edge pages, the scroll bar jumps; with the mouse menu open, a
+// click is one of its items.
 void handle_click() {
-    uint16_t column = click_col;
-    uint16_t row = click_row;
-    if (column >= 78 && row >= 1 && row <= 22) {
-        mouse_menu_shown = 0;
-        if (row >= 13)
-            page_down();
-        else
-            page_up();
-    } else if (column >= 78 && row == 0) {
-        go_home();
-    } else if (column >= 78 && row == 23) {
-        go_to_end();
-    } else if (row == 24 && column >= 62) {
-        top_line = scroll_bar_line(column);
-        if (top_line > line_count)
-            top_line = line_count;
-    } else if (mouse_menu_shown) {
-        mouse_menu_item(column);
-    }
+    click_page_zones(page_down, mouse_menu_item);
 }
 
 // All lines in one colour: this edition has no title lines.
@@ -167,8 +152,8 @@ uint16_t row_attribute(char*, int32_t) {
     return text_body_colour;
 }
 
-// The mark of the found text is never left of column 1.
-constexpr ViewerRules viewer_rules = {handle_key, handle_click, row_attribute, 100, "Home", 1};
+constexpr ViewerRules viewer_rules = {handle_key,      handle_click, row_attribute,
+                                      thumb_threshold, start_mark,   mark_first_column};
 
 }  // namespace
 

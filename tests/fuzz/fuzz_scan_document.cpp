@@ -21,7 +21,7 @@
 #include "reader/reader.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_search.h"
-#include "tests/harness/lexivant_util_cutting.h"
+#include "tests/lexivant-util/lexivant_util_cutting.h"
 
 namespace {
 

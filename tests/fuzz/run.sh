@@ -17,7 +17,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 
 # target and the longest input worth trying (a document must be able to
 # reach the loaders' limits of 10,000 lines and 9,998 display lines).
-targets=("input_decoder 4096" "load_document 24000" "preferences 4096" "charset 4096" "pipe_text 4096" "load_document_22 24000" "scan_document 8192"
+targets=("input_decoder 4096" "load_document 24000" "preferences 4096" "charset 4096" "piped_document 4096" "load_document_22 24000" "scan_document 8192"
   "wrapping_index 24000" "search_lines 8192" "directory_list 8192")
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -6,7 +6,7 @@
 // final state and everything the program printed, ran or left on disk. Also
 // here: reading a snapshot's rows and clock, and numbered documents. Nothing
 // here knows one program's screens: each program's tests read them through
-// their own tests/<program>_reading.h.
+// their own reading header in their room (tests/lexivant/lexivant_reading.h).
 //
 // A scene's directory stays until its test ends. When the test failed, the
 // tests' main (harness_main.cpp) prints for each scene it ran the scene file,

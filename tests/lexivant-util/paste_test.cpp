@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/harness/harness.h"
-#include "tests/harness/lexivant_util_reading.h"
+#include "tests/lexivant-util/lexivant_util_reading.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "tests/harness/fatal_path_reading.h"
 #include "tests/harness/harness.h"
-#include "tests/harness/lexivant_util_cutting.h"
-#include "tests/harness/lexivant_util_reading.h"
+#include "tests/lexivant-util/lexivant_util_cutting.h"
+#include "tests/lexivant-util/lexivant_util_reading.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "tests/harness/harness.h"
-#include "tests/harness/lexivant_util_reading.h"
 #include "tests/harness/viewer_reading.h"
+#include "tests/lexivant-util/lexivant_util_reading.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "programs/lexivant/lexivant.h"
 #include "reader/reader.h"
 #include "tests/harness/harness.h"
-#include "tests/harness/lexivant_reading.h"
+#include "tests/lexivant/lexivant_reading.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "tests/harness/harness.h"
-#include "tests/harness/lexivant_reading.h"
-#include "tests/harness/menu_reading.h"
+#include "tests/lexivant/lexivant_reading.h"
+#include "tests/lexivant/menu_reading.h"
 
 namespace {
 

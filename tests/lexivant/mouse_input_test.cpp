@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/harness/harness.h"
-#include "tests/harness/lexivant_reading.h"
+#include "tests/lexivant/lexivant_reading.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/harness/harness.h"
-#include "tests/harness/lexivant_reading.h"
+#include "tests/lexivant/lexivant_reading.h"
 
 namespace {
 

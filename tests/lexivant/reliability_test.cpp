@@ -22,7 +22,7 @@
 #include "reader/reader.h"
 #include "screen/screen.h"
 #include "tests/harness/harness.h"
-#include "tests/harness/lexivant_reading.h"
+#include "tests/lexivant/lexivant_reading.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "tests/harness/fatal_path_reading.h"
 #include "tests/harness/harness.h"
-#include "tests/harness/lexivant_reading.h"
+#include "tests/lexivant/lexivant_reading.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "input/pc_keys.h"
 #include "platform/platform.h"
-#include "reader/pipe_text.h"
+#include "reader/piped_document.h"
 #include "reader/reader.h"
 #include "tests/harness/fatal_path_reading.h"
 #include "tests/harness/harness.h"
@@ -36,21 +36,21 @@ std::string name_shown(const Screen& screen, const Program& program) {
 
 // The whole text through the step, given in pieces of 'piece' bytes.
 std::string cleaned(const std::string& text, size_t piece) {
-    PipeText state{};
+    PipedText state{};
     std::string out;
     std::vector<unsigned char> buffer(piece + dos_pipe_step_slack);
     for (size_t start = 0; start < text.size(); start += piece) {
         size_t length = std::min(piece, text.size() - start);
-        size_t made =
-            clean_pipe_text(&state, reinterpret_cast<const unsigned char*>(text.data() + start), length, buffer.data());
+        size_t made = clean_piped_text(&state, reinterpret_cast<const unsigned char*>(text.data() + start), length,
+                                       buffer.data());
         out.append(reinterpret_cast<char*>(buffer.data()), made);
     }
-    size_t made = clean_pipe_text(&state, nullptr, 0, buffer.data());
+    size_t made = clean_piped_text(&state, nullptr, 0, buffer.data());
     out.append(reinterpret_cast<char*>(buffer.data()), made);
     return out;
 }
 
-TEST(PipeText, OverstrikesAndEscapeSequencesTakenOut) {
+TEST(PipedText, OverstrikesAndEscapeSequencesTakenOut) {
     struct {
         const char* name;
         std::string in;
@@ -99,12 +99,12 @@ TEST(PipeText, OverstrikesAndEscapeSequencesTakenOut) {
     }
 }
 
-TEST(PipeText, AWholeLineComesOutAtOnce) {
+TEST(PipedText, AWholeLineComesOutAtOnce) {
     // A pipe that waits after a line end must not hold the line back.
-    PipeText state{};
+    PipedText state{};
     unsigned char out[64 + dos_pipe_step_slack];
     const char* line = "first line\n";
-    size_t made = clean_pipe_text(&state, reinterpret_cast<const unsigned char*>(line), 11, out);
+    size_t made = clean_piped_text(&state, reinterpret_cast<const unsigned char*>(line), 11, out);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(out), made), "first line\n");
 }
 

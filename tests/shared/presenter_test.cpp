@@ -299,10 +299,10 @@ void start_terminal(const TerminalKind& kind) {
     term_full_screen = 1;
     term_program_waited = true;
     term_repaint_needed = true;
-    term_scroll_region_set = 0;
-    term_shown_style = -1;
-    term_shown_cursor_row = -1;
-    term_shown_cursor_column = -1;
+    term_shown.scroll_region_set = 0;
+    term_shown.style = -1;
+    term_shown.cursor_row = -1;
+    term_shown.cursor_column = -1;
     video_adapter.cursor_start_line = 0x20;
 }
 
@@ -477,7 +477,7 @@ protected:
         term_trace_fd = 99;  // traced; the trace is the stand-in above
         clock_tick = 0;
         start_terminal(kind);
-        term_shown_cursor_visible = true;
+        term_shown.cursor_visible = true;
         mouse_driver = MouseDriverState{true, 0, 320, 96, 0, 639, 0, 199, 0, 0x77FF, 0x7700};
         Numbers numbers{7};
         for (int row = 0; row < 24; row++)
@@ -650,7 +650,7 @@ TEST(PresenterBlanks, BlanksOnTheSameBackgroundNeedNoChangeOfStyle) {
     term_trace_fd = -1;
     start_terminal(terminal_kinds[0]);  // xterm-256color, UTF-8
     term_repeat_supported = true;
-    term_shown_cursor_visible = false;
+    term_shown.cursor_visible = false;
     mouse_driver = MouseDriverState{};
     for (uint16_t& cell : video_adapter.cells)
         cell = 0x7020;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/harness/harness.h"
-#include "tests/harness/tomely_util_reading.h"
+#include "tests/tomely-util/tomely_util_reading.h"
 
 namespace {
 

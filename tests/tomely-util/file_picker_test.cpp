@@ -17,7 +17,7 @@
 #include "programs/tomely-util/tomely_util.h"
 #include "tests/harness/fatal_path_reading.h"
 #include "tests/harness/harness.h"
-#include "tests/harness/tomely_util_reading.h"
+#include "tests/tomely-util/tomely_util_reading.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/harness/harness.h"
-#include "tests/harness/tomely_util_reading.h"
+#include "tests/tomely-util/tomely_util_reading.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "tests/harness/fatal_path_reading.h"
 #include "tests/harness/harness.h"
-#include "tests/harness/tomely_util_reading.h"
+#include "tests/tomely-util/tomely_util_reading.h"
 
 namespace {
 

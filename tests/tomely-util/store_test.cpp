@@ -10,7 +10,7 @@
 #include "programs/tomely-util/tomely_util.h"
 #include "reader/charset.h"
 #include "tests/harness/harness.h"
-#include "tests/harness/tomely_util_reading.h"
+#include "tests/tomely-util/tomely_util_reading.h"
 
 namespace {
 
