@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -47,15 +48,21 @@ protected:
     // that runs its file (the writer is a child too); 0 when none does.
     int pipeline_program_pid(const std::string& program) {
         std::string shell = pane_flag("#{pane_pid}");
-        std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+        // Read with the C library: a task that is gone gives no children,
+        // where a stream would throw.
+        FILE* children = fopen(("/proc/" + shell + "/task/" + shell + "/children").c_str(), "r");
+        if (!children)
+            return 0;
         int pid = 0;
-        while (children >> pid) {
+        int found = 0;
+        while (!found && fscanf(children, "%d", &pid) == 1) {
             char target[4096];
             ssize_t length = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), target, sizeof target - 1);
             if (length > 0 && std::string(target, static_cast<size_t>(length)).find("/" + program) != std::string::npos)
-                return pid;
+                found = pid;
         }
-        return 0;
+        fclose(children);
+        return found;
     }
 
     void expect_ended_cleanly() {
@@ -233,8 +240,8 @@ TEST_F(PipedDocuments, NoCopyIsLeftByAnyEnd) {
             SCOPED_TRACE(std::string(program) + " " + strsignal(end_signal));
             start("cat DOC.TXT", program);
             ASSERT_TRUE(wait_for_text("(stdin)")) << whole_screen();
-            int pid = pipeline_program_pid(program);
-            ASSERT_GT(pid, 0);
+            int pid = 0;
+            ASSERT_TRUE(wait_for([&] { return (pid = pipeline_program_pid(program)) > 0; })) << whole_screen();
             kill(pid, end_signal);
             EXPECT_TRUE(wait_for([&] { return process_stat_fields(pid).empty(); })) << whole_screen();
             EXPECT_EQ(left_in_tmpdir(), "");
