@@ -109,6 +109,13 @@ constexpr int pc_code_of(uint32_t code_point) {
 // The cell shown for a character the PC set does not have: a small square.
 constexpr uint8_t pc_substitute = 0xFE;
 
+// The tables: the characters in blocks of unicode_block_size, each block's
+// codes found through unicode_block_of (blocks alike are kept once).
+constexpr uint32_t unicode_block_size = 128;
+constexpr uint32_t unicode_last_code_point = 0x10FFFF;
+extern const uint16_t unicode_block_of[(unicode_last_code_point + 1) / unicode_block_size];
+extern const uint8_t unicode_block_codes[];
+
 // The PC code that shows a character: a control character itself; a
 // character the set draws as the code of its glyph (the glyphs of the
 // control codes too: an arrow, a card suit, the section sign); a few
@@ -119,8 +126,16 @@ constexpr uint8_t pc_substitute = 0xFE;
 // circumflex); a full-width or other compatibility form as its plain
 // letter; anything else as pc_substitute. 0 for a character that takes no
 // cell of its own (a combining mark, which joins the character before it,
-// a byte-order mark, a zero-width joiner) and for U+0000.
-uint8_t pc_code_showing(uint32_t code_point);
+// a byte-order mark, a zero-width joiner) and for U+0000. Two table reads:
+// every character of a document is looked up.
+inline uint8_t pc_code_showing(uint32_t code_point) {
+    if (code_point < 0x80)
+        return static_cast<uint8_t>(code_point);
+    if (code_point > unicode_last_code_point)
+        return pc_substitute;
+    return unicode_block_codes[unicode_block_of[code_point / unicode_block_size] * unicode_block_size +
+                               code_point % unicode_block_size];
+}
 
 // The code shown for a character shown as 'code' with a combining mark
 // after it: the PC's letter with that mark where the set has it, else the

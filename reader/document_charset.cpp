@@ -81,6 +81,14 @@ bool joins(uint32_t code_point) {
 
 constexpr uint8_t first_mark_byte = 0xCC;
 
+// Whether the character whose bytes start here (two of them readable) may
+// be one that joins the character before it: one of two bytes or more from
+// CCh on, but none of E2h and a second byte of 84h or above (box drawing,
+// arrows, the signs: the marks of symbols are U+20D0-U+20FF, E2 83).
+bool may_join(const unsigned char* bytes) {
+    return bytes[0] >= first_mark_byte && (bytes[0] != 0xE2 || bytes[1] < 0x84);
+}
+
 // Whether the full reader shows a control byte as a blank: tab, carriage
 // return, 1Ah (and the line feed, which ends the line).
 bool shown_blank(uint8_t byte) {
@@ -445,20 +453,40 @@ size_t document_read_line(DocumentReader* reader, char* out, size_t size) {
                 if (limit - taken > room - made)
                     limit = taken + room - made;
                 size_t end = copy_ascii_run(bytes, taken, limit, out + n + made);
-                if (reader->charset != charset_latin1 && end < available && bytes[end] >= first_mark_byte)
+                if (reader->charset != charset_latin1 && end + 1 < available && may_join(bytes + end))
                     end--;
                 if (end > taken) {
                     made += end - taken;
                     taken = end;
                     continue;
                 }
-                if (code >= 0x80 || bytes[taken + 1] >= first_mark_byte)
+                if (code >= 0x80 || may_join(bytes + taken + 1))
                     break;
                 out[n + made++] = static_cast<char>(code);
                 taken++;
                 continue;
             }
-            size_t length = quick_character(at, available - taken, &code);
+            // The common shapes at once, when no mark can follow (marks start
+            // with CCh or above): a character of two bytes (accented
+            // letters, Greek, Cyrillic) and one of three (punctuation, box
+            // drawing, CJK) that takes a cell; the rest take the full look.
+            size_t length = 0;
+            if (code >= 0xC2 && code < 0xE0 && (at[1] & 0xC0) == 0x80 && !may_join(at + 2)) {
+                uint8_t shown = pc_code_showing((code & 0x1Fu) << 6 | (at[1] & 0x3Fu));
+                if (shown) {
+                    code = shown;
+                    length = 2;
+                }
+            } else if (code > 0xE0 && code < 0xF0 && code != 0xED && (at[1] & 0xC0) == 0x80 && (at[2] & 0xC0) == 0x80 &&
+                       !may_join(at + 3)) {
+                uint8_t shown = pc_code_showing((code & 0x0Fu) << 12 | (at[1] & 0x3Fu) << 6 | (at[2] & 0x3Fu));
+                if (shown) {
+                    code = shown;
+                    length = 3;
+                }
+            }
+            if (length == 0)
+                length = quick_character(at, available - taken, &code);
             if (length == 0)
                 break;
             if (!reader->converting)

@@ -40,7 +40,7 @@ namespace {
 
 constexpr uint8_t substitute = 0xFE;
 constexpr uint32_t last_code_point = 0x10FFFF;
-constexpr uint32_t block_size = 128;
+constexpr uint32_t block_size = unicode_block_size;
 
 // Characters the set lacks that read best as a PC character of another
 // meaning or form, one cell each. A typed key finds what it stands for, so
@@ -368,13 +368,12 @@ int main() {
     printf("// (Unicode %s) when the project was configured. Not to be edited.\n\n", utf8proc_unicode_version());
     printf("constexpr char unicode_data_version[] = \"utf8proc %s, Unicode %s\";\n\n", utf8proc_version(),
            utf8proc_unicode_version());
-    printf("constexpr uint32_t unicode_block_size = %u;\n\n", block_size);
     printf("// The block of codes of each block of characters.\n");
-    printf("constexpr uint16_t unicode_block_of[%zu] = {\n", block_of.size());
+    printf("const uint16_t unicode_block_of[%zu] = {\n", block_of.size());
     write_numbers(block_of);
     printf("};\n\n");
     printf("// The code each character shows, block by block; 0: no cell of its own.\n");
-    printf("constexpr uint8_t unicode_block_codes[%zu] = {\n", codes.size());
+    printf("const uint8_t unicode_block_codes[%zu] = {\n", codes.size());
     write_numbers(codes);
     printf("};\n\n");
     printf("// The PC letters that are another PC letter with a mark.\n");

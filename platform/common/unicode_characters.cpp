@@ -16,20 +16,12 @@ struct MarkComposition {
     uint8_t composed;
 };
 
-#include "unicode_tables.inc"
-
-constexpr uint32_t last_code_point = 0x10FFFF;
-
 }  // namespace
 
-uint8_t pc_code_showing(uint32_t code_point) {
-    if (code_point < 0x80)
-        return static_cast<uint8_t>(code_point);
-    if (code_point > last_code_point)
-        return pc_substitute;
-    uint32_t block = unicode_block_of[code_point / unicode_block_size];
-    return unicode_block_codes[block * unicode_block_size + code_point % unicode_block_size];
-}
+// The tables as the generator wrote them: the block tables that
+// pc_code_showing reads (declared in platform/pc_character_set.h), the
+// compositions, the Latin-1 codes and the version of the data.
+#include "unicode_tables.inc"
 
 uint8_t pc_code_with_mark(uint8_t code, uint32_t mark) {
     for (const MarkComposition& composition : mark_compositions)
