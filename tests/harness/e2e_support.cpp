@@ -74,9 +74,22 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+// Read with the C library: a stream reading a task that ends on the way
+// throws from its buffer, where read() simply fails.
+std::string read_proc(const std::string& path) {
+    std::string text;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
+    close(fd);
+    return text;
+}
+
 std::vector<std::string> process_stat_fields(int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::string text = read_proc("/proc/" + std::to_string(pid) + "/stat");
     std::vector<std::string> fields;
     // The command name is in parentheses and may hold blanks and ')'.
     size_t paren = text.rfind(')');
@@ -330,7 +343,7 @@ std::string TmuxCase::pane_flag(const std::string& format) {
 
 int TmuxCase::program_pid() {
     std::string shell = pane_flag("#{pane_pid}");
-    std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+    std::istringstream children(read_proc("/proc/" + shell + "/task/" + shell + "/children"));
     int pid = 0;
     children >> pid;
     return pid;

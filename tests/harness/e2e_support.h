@@ -47,6 +47,10 @@ std::vector<std::string> lines_of(const std::string& text);
 // Lines numbered "Line 0001" and up, each a title (it starts at the margin).
 std::string numbered_lines(int count);
 
+// The whole of a file under /proc, "" when it cannot be read (the
+// process it tells of may end while it is read).
+std::string read_proc(const std::string& path);
+
 // The fields of /proc/<pid>/stat after the command name, from the state
 // letter (field 3) on; empty when the process is gone.
 std::vector<std::string> process_stat_fields(int pid);

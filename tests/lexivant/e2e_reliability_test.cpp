@@ -35,7 +35,7 @@ constexpr const char* motion_reports =
 
 // A number field of /proc/<pid>/status ("VmHWM:  1234 kB"), or -1.
 long proc_status_field(int pid, const std::string& field) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::istringstream status(read_proc("/proc/" + std::to_string(pid) + "/status"));
     std::string line;
     while (std::getline(status, line))
         if (line.compare(0, field.size() + 1, field + ":") == 0)
@@ -45,7 +45,7 @@ long proc_status_field(int pid, const std::string& field) {
 
 // A field of /proc/<pid>/io ("rchar: 1234"), or -1.
 long proc_io_field(int pid, const std::string& field) {
-    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::istringstream io(read_proc("/proc/" + std::to_string(pid) + "/io"));
     std::string name;
     long value;
     while (io >> name >> value)

@@ -19,8 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -649,8 +648,7 @@ std::vector<int> processes_naming(const std::string& text) {
         std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string line = read_proc(entry.path() / "cmdline");
         if (line.find(text) != std::string::npos)
             found.push_back(std::stoi(name));
     }
@@ -690,7 +688,8 @@ TEST_P(EditionCases, APrintCommandEndsWithTheReaderHoweverItEnds) {
         std::vector<int> printing = processes_naming(unique);
         // What the reader started (the print command, or what runs it).
         std::vector<int> started;
-        std::ifstream children("/proc/" + std::to_string(reader) + "/task/" + std::to_string(reader) + "/children");
+        std::istringstream children(
+            read_proc("/proc/" + std::to_string(reader) + "/task/" + std::to_string(reader) + "/children"));
         for (int child; children >> child;)
             started.push_back(child);
         EXPECT_FALSE(started.empty());
