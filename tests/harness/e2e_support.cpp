@@ -3,8 +3,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -63,6 +65,13 @@ std::string numbered_lines(int count) {
         text += line;
     }
     return text;
+}
+
+std::string repeated(const std::string& text, int count) {
+    std::string all;
+    for (int i = 0; i < count; i++)
+        all += text;
+    return all;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -150,6 +159,19 @@ void close_pty(PtyRun* run) {
         close(run->slave);
     run->master = -1;
     run->slave = -1;
+}
+
+bool ended_by(int pid, int* status, std::chrono::steady_clock::time_point deadline) {
+    pid_t ended = 0;
+    while (ended == 0 && std::chrono::steady_clock::now() < deadline) {
+        ended = waitpid(pid, status, WNOHANG);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, status, 0);
+    }
+    return ended == pid;
 }
 
 bool read_until(int fd, const std::string& text, std::string* output, int milliseconds) {

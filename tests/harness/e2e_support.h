@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ std::vector<std::string> lines_of(const std::string& text);
 // Lines numbered "Line 0001" and up, each a title (it starts at the margin).
 std::string numbered_lines(int count);
 
+// The text count times over.
+std::string repeated(const std::string& text, int count);
+
 // The whole of a file under /proc, "" when it cannot be read (the
 // process it tells of may end while it is read).
 std::string read_proc(const std::string& path);
@@ -73,6 +77,10 @@ PtyRun start_in_pty(const std::string& directory, const std::vector<std::string>
 
 // Closes both ends; the caller waits for the process.
 void close_pty(PtyRun* run);
+
+// Waits for the process to end until the deadline, its status in *status;
+// one still running then is killed and reaped. Whether it ended in time.
+bool ended_by(int pid, int* status, std::chrono::steady_clock::time_point deadline);
 
 // Reads what the program writes to the master end until the text appears
 // or the time is up.

@@ -536,3 +536,10 @@ std::string numbered_lines(int n, const std::string& prefix) {
         text += prefix + std::to_string(i) + "\r\n";
     return text;
 }
+
+std::string repeated(const std::string& text, int count) {
+    std::string all;
+    for (int i = 0; i < count; i++)
+        all += text;
+    return all;
+}

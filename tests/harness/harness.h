@@ -149,3 +149,6 @@ std::string trimmed(const Screen& screen, int row, int first = 0, int end = 80);
 
 // A document of n lines "<prefix>1" .. "<prefix>n", each ending in CR LF.
 std::string numbered_lines(int n, const std::string& prefix = "Line ");
+
+// The text count times over.
+std::string repeated(const std::string& text, int count);

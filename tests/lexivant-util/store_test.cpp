@@ -87,33 +87,9 @@ TEST(CuttingRule, Utf8DocumentsAreCutByCharacters) {
     } cases[] = {
         {"80 letters and a two-byte character: 81 characters, one line", chars(80) + e_acute + "yz\n", {82, 3}, 1},
         {"the two-byte character on the boundary stays whole", chars(79) + e_acute + e_acute + "\n", {83, 1}, 1},
-        {"40 Cyrillic letters and CR LF: 82 bytes, one line, not long",
-         [] {
-             std::string line;
-             for (int i = 0; i < 40; i++)
-                 line += "\xD0\xA3";
-             return line + "\r\n";
-         }(),
-         {82},
-         0},
-        {"81 three-byte characters",
-         [&] {
-             std::string line;
-             for (int i = 0; i < 82; i++)
-                 line += box;
-             return line + "\n";
-         }(),
-         {243, 4},
-         1},
-        {"81 four-byte characters",
-         [&] {
-             std::string line;
-             for (int i = 0; i < 82; i++)
-                 line += smile;
-             return line + "\n";
-         }(),
-         {324, 5},
-         1},
+        {"40 Cyrillic letters and CR LF: 82 bytes, one line, not long", repeated("\xD0\xA3", 40) + "\r\n", {82}, 0},
+        {"81 three-byte characters", repeated(box, 82) + "\n", {243, 4}, 1},
+        {"81 four-byte characters", repeated(smile, 82) + "\n", {324, 5}, 1},
         {"a mark after the 81st letter stays with it", chars(81) + acute_mark + "next\n", {83, 5}, 1},
         {"a mark takes no cell", chars(40) + "e" + acute_mark + chars(37) + "\r\n", {82}, 0},
         {"a byte-order mark takes no cell", "\xEF\xBB\xBF" + chars(79) + "\r\n", {84}, 1},

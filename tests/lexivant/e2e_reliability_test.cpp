@@ -193,14 +193,6 @@ struct FloodCase {
     const char* top_line;  // row 0 once all are taken
 };
 
-// A string repeated.
-std::string repeated(const std::string& text, int count) {
-    std::string all;
-    for (int i = 0; i < count; i++)
-        all += text;
-    return all;
-}
-
 class ReliabilityFloods : public Reliability, public ::testing::WithParamInterface<FloodCase> {};
 
 // However much comes at once, every key, notch and click is taken once:
@@ -316,16 +308,7 @@ TEST_P(StalledTerminal, EndSignalStillEndsTheProgram) {
         kill(run.pid, stall.signal_number);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    pid_t ended = 0;
-    while (ended == 0 && std::chrono::steady_clock::now() - sent < std::chrono::seconds(5)) {
-        ended = waitpid(run.pid, &status, WNOHANG);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (ended == 0) {
-        kill(run.pid, SIGKILL);
-        waitpid(run.pid, &status, 0);
-    }
-    ASSERT_EQ(ended, run.pid) << "still running 5 s after the signal";
+    ASSERT_TRUE(ended_by(run.pid, &status, sent + std::chrono::seconds(5))) << "still running 5 s after the signal";
     if (stall.signal_number == SIGINT) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     } else {

@@ -105,17 +105,8 @@ TEST_P(StalledTerminalEnd, TheRestoreIsWhatTheTerminalReadsNext) {
 
     kill(run.pid, stall.signal_number);
     int status = 0;
-    pid_t ended = 0;
-    auto sent = std::chrono::steady_clock::now();
-    while (ended == 0 && std::chrono::steady_clock::now() - sent < std::chrono::seconds(5)) {
-        ended = waitpid(run.pid, &status, WNOHANG);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (ended == 0) {
-        kill(run.pid, SIGKILL);
-        waitpid(run.pid, &status, 0);
-    }
-    ASSERT_EQ(ended, run.pid) << "still running 5 s after the signal";
+    ASSERT_TRUE(ended_by(run.pid, &status, std::chrono::steady_clock::now() + std::chrono::seconds(5)))
+        << "still running 5 s after the signal";
 
     output += read_everything(run.master);
     std::map<std::string, char> modes = private_modes(output);
@@ -210,17 +201,8 @@ TEST_P(EveryEnd, AsksTheTerminalNothingAndLeavesNoInput) {
     const char report[] = "\x1b[<35;10;5M";
     ASSERT_EQ(write(run.master, report, sizeof report - 1), static_cast<ssize_t>(sizeof report - 1));
     int status = 0;
-    pid_t ended = 0;
-    auto sent = std::chrono::steady_clock::now();
-    while (ended == 0 && std::chrono::steady_clock::now() - sent < std::chrono::seconds(5)) {
-        ended = waitpid(run.pid, &status, WNOHANG);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (ended == 0) {
-        kill(run.pid, SIGKILL);
-        waitpid(run.pid, &status, 0);
-    }
-    EXPECT_EQ(ended, run.pid) << "still running 5 s after the end";
+    EXPECT_TRUE(ended_by(run.pid, &status, std::chrono::steady_clock::now() + std::chrono::seconds(5)))
+        << "still running 5 s after the end";
     output += ending + read_everything(run.master);
     EXPECT_EQ(output.find("\x1b[6n"), std::string::npos)
         << "a cursor position query at byte " << output.find("\x1b[6n") << " (the end began at " << before_end << ")";

@@ -34,6 +34,14 @@ std::string name_shown(const Screen& screen, const Program& program) {
     return screen.text(24, program.name_column, program.name_column + 7);
 }
 
+// The keys that end the reading of a pipe that stays open.
+struct ReadingStop {
+    const char* name;
+    Key key;
+};
+
+const ReadingStop reading_stops[] = {{"Esc", plain(key_escape)}, {"Ctrl-C", plain(0x03)}};
+
 // The whole text through the step, given in pieces of 'piece' bytes.
 std::string cleaned(const std::string& text, size_t piece) {
     PipedText state{};
@@ -157,12 +165,8 @@ TEST(PipedDocument, OverstrikesAndColoursShownAsText) {
 
 TEST(PipedDocument, WhatCameIsShownWhileThePipeWaitsAndAKeyEndsTheReading) {
     // "one" at once, "two" after a pause, then a pipe that stays open.
-    struct {
-        const char* name;
-        Key key;
-    } stops[] = {{"Esc", plain(key_escape)}, {"Ctrl-C", plain(0x03)}};
     for (const Program& program : programs) {
-        for (const auto& stop : stops) {
+        for (const ReadingStop& stop : reading_stops) {
             SCOPED_TRACE(std::string(program.name) + ", " + stop.name);
             auto result = run(Scene(program.name)
                                   .piped("one\n")
@@ -191,12 +195,8 @@ TEST(PipedDocument, KeysTypedWhileThePipeWaitsActOnceInOrder) {
     // End typed while the pipe stays open waits for the reading to end; Esc
     // or Ctrl-C then ends the reading (and only that key is taken), and End
     // acts once, on what came. Nothing is dropped, nothing acts twice.
-    struct {
-        const char* name;
-        Key key;
-    } stops[] = {{"Esc", plain(key_escape)}, {"Ctrl-C", plain(0x03)}};
     for (const Program& program : programs) {
-        for (const auto& stop : stops) {
+        for (const ReadingStop& stop : reading_stops) {
             SCOPED_TRACE(std::string(program.name) + ", " + stop.name);
             auto result = run(Scene(program.name)
                                   .piped(numbered_lines(100))

@@ -39,14 +39,6 @@ protected:
     }
 };
 
-// A box-drawing glyph n times.
-std::string repeated(const char* glyph, int n) {
-    std::string text;
-    for (int i = 0; i < n; i++)
-        text += glyph;
-    return text;
-}
-
 // Words of four letters and a blank, n characters in all.
 std::string words(size_t n) {
     std::string text;

@@ -24,13 +24,27 @@ std::string words(size_t n) {
     return text;
 }
 
+// A line's bytes and how the wrap rule cuts them: the display line's
+// length and how much of it shows, in bytes, and whether it is complete.
+struct WrapCase {
+    const char* name;
+    std::string bytes;
+    uint16_t length, shown;
+    bool complete;
+};
+
+void expect_cuts(uint16_t charset, const std::vector<WrapCase>& cases) {
+    for (const WrapCase& test : cases) {
+        DisplayLineCut cut = cut_display_line(charset, reinterpret_cast<const unsigned char*>(test.bytes.data()),
+                                              test.bytes.size(), true);
+        EXPECT_EQ(cut.length, test.length) << test.name;
+        EXPECT_EQ(cut.shown, test.shown) << test.name;
+        EXPECT_EQ(cut.complete, test.complete) << test.name;
+    }
+}
+
 TEST(WrapRule, CutsOneDisplayLine) {
-    struct {
-        const char* name;
-        std::string bytes;
-        uint16_t length, shown;
-        bool complete;
-    } cases[] = {
+    const std::vector<WrapCase> cases = {
         {"a short line ends with its line feed", "abc\r\n", 5, 4, true},
         {"a line feed alone", "\nnext", 1, 0, true},
         {"100 characters of words: after the last blank in 79 bytes", words(100), 75, 74, true},
@@ -47,13 +61,7 @@ TEST(WrapRule, CutsOneDisplayLine) {
         {"the text after the last line feed", "last words", 10, 10, false},
         {"no bytes", "", 0, 0, false},
     };
-    for (const auto& test : cases) {
-        DisplayLineCut cut = cut_display_line(charset_pc, reinterpret_cast<const unsigned char*>(test.bytes.data()),
-                                              test.bytes.size(), true);
-        EXPECT_EQ(cut.length, test.length) << test.name;
-        EXPECT_EQ(cut.shown, test.shown) << test.name;
-        EXPECT_EQ(cut.complete, test.complete) << test.name;
-    }
+    expect_cuts(charset_pc, cases);
 }
 
 // A UTF-8 document is wrapped by characters: 79 of them, never a cut
@@ -63,35 +71,18 @@ TEST(WrapRule, Utf8DocumentsAreWrappedByCharacters) {
     const std::string box = "\xE2\x94\x80";
     const std::string smile = "\xF0\x9F\x98\x80";
     const std::string acute_mark = "\xCC\x81";
-    auto times = [](const std::string& text, int n) {
-        std::string out;
-        for (int i = 0; i < n; i++)
-            out += text;
-        return out;
-    };
-    struct {
-        const char* name;
-        std::string bytes;
-        uint16_t length, shown;  // in bytes
-        bool complete;
-    } cases[] = {
+    const std::vector<WrapCase> cases = {
         {"78 letters and a two-byte character: 79 characters, shown whole", std::string(78, 'x') + e_acute + "yz", 80,
          80, true},
-        {"words of two-byte letters: after the last blank in 79 characters", times(e_acute + e_acute + " ", 30), 130,
+        {"words of two-byte letters: after the last blank in 79 characters", repeated(e_acute + e_acute + " ", 30), 130,
          129, true},
-        {"three-byte characters without a blank: 79 of them", times(box, 100), 237, 237, true},
-        {"four-byte characters without a blank: 79 of them", times(smile, 100), 316, 316, true},
+        {"three-byte characters without a blank: 79 of them", repeated(box, 100), 237, 237, true},
+        {"four-byte characters without a blank: 79 of them", repeated(smile, 100), 316, 316, true},
         {"a mark after the 79th character stays with it", std::string(79, 'x') + acute_mark + "yz", 81, 81, true},
-        {"40 Cyrillic letters and CR LF: one line", times("\xD0\xA3", 40) + "\r\n", 82, 81, true},
+        {"40 Cyrillic letters and CR LF: one line", repeated("\xD0\xA3", 40) + "\r\n", 82, 81, true},
         {"a cut sequence at the end of the file shows as one character", "ab\xE2\x94", 4, 4, false},
     };
-    for (const auto& test : cases) {
-        DisplayLineCut cut = cut_display_line(charset_utf8, reinterpret_cast<const unsigned char*>(test.bytes.data()),
-                                              test.bytes.size(), true);
-        EXPECT_EQ(cut.length, test.length) << test.name;
-        EXPECT_EQ(cut.shown, test.shown) << test.name;
-        EXPECT_EQ(cut.complete, test.complete) << test.name;
-    }
+    expect_cuts(charset_utf8, cases);
 }
 
 TEST(WrapRule, ProgramFileTest) {
