@@ -52,6 +52,10 @@ bool charset_translates(uint16_t charset);
 // document that may be UTF-8 for a DOS program by them.
 bool starts_utf8_character(uint8_t first, int second);
 
+// The bytes of the UTF-8 character that starts with this byte: 1 to 4, or
+// 0 for a byte that starts none (a continuation byte, C0h, C1h, F5h-FFh).
+uint16_t utf8_sequence_length(uint8_t first);
+
 // A check, byte by byte, of whether a document is UTF-8.
 struct Utf8Check {
     uint8_t pending;     // continuation bytes the current sequence still needs

@@ -137,6 +137,10 @@ bool charset_translates(uint16_t charset) {
     return charset != charset_pc;
 }
 
+uint16_t utf8_sequence_length(uint8_t first) {
+    return sequence_start(first).length;
+}
+
 bool starts_utf8_character(uint8_t first, int second) {
     return first >= 0xC2 && first <= 0xF4 && second >= 0x80 && second <= 0xBF;
 }
@@ -216,23 +220,19 @@ size_t translate_utf8(const unsigned char* in, size_t length, unsigned char* out
     return translate_text(charset_utf8, in, length, out, room, controls_kept);
 }
 
+// A sequence that decode stops at the end of the bytes is cut there, not
+// broken, unless no more bytes follow; a byte that starts no sequence is
+// broken wherever it stands.
 TextCharacter text_character(uint16_t charset, const unsigned char* bytes, size_t available, bool at_end) {
-    SequenceStart start = sequence_start(bytes[0]);
-    if (charset == charset_pc || charset == charset_latin1 || start.length == 1)
+    if (charset == charset_pc || charset == charset_latin1 || bytes[0] < 0x80)
         return {1, 1, true, false};
-    if (start.length == 0)
-        return {1, 1, true, true};
-    uint32_t code_point = bytes[0] & (0x7F >> start.length);
-    for (uint16_t i = 1; i < start.length; i++) {
-        if (i >= available)
-            return at_end ? TextCharacter{i, 1, true, true} : TextCharacter{i, 0, false, false};
-        uint8_t low = i == 1 ? start.second_low : 0x80;
-        uint8_t high = i == 1 ? start.second_high : 0xBF;
-        if (bytes[i] < low || bytes[i] > high)
-            return {i, 1, true, true};
-        code_point = (code_point << 6) | (bytes[i] & 0x3F);
-    }
-    return {start.length, static_cast<uint16_t>(joins(code_point) ? 0 : 1), true, false};
+    Decoded character = decode(bytes, available);
+    uint16_t length = static_cast<uint16_t>(character.bytes);
+    if (character.code_point != not_a_character)
+        return {length, static_cast<uint16_t>(joins(character.code_point) ? 0 : 1), true, false};
+    if (length == available && sequence_start(bytes[0]).length > 1 && !at_end)
+        return {length, 0, false, false};
+    return {length, 1, true, true};
 }
 
 namespace {
@@ -504,7 +504,9 @@ size_t document_read_line(DocumentReader* reader, char* out, size_t size) {
         }
         // The last bytes of the file, a mark, a broken sequence: one
         // character at a time.
-        bool line_feed = reader->charset != charset_pc && have(reader, 1) > 0 && reader->block[reader->start] == '\n';
+        // The line ends at the line feed byte, not at a code 0Ah that shows
+        // a character (U+25D9).
+        bool line_feed = reader->block[reader->start] == '\n';
         uint16_t was_converting = reader->converting;
         int c = document_read_character(reader);
         if (!was_converting && reader->converting)
@@ -512,7 +514,7 @@ size_t document_read_line(DocumentReader* reader, char* out, size_t size) {
         if (c == EOF)
             break;
         out[n++] = static_cast<char>(c);
-        if (line_feed || (reader->charset == charset_pc && c == '\n'))
+        if (line_feed)
             break;
     }
     out[n] = 0;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "reader/charset.h"
 #include "reader/reader.h"
 
 namespace {
@@ -18,16 +19,14 @@ constexpr uint8_t backspace = 0x08;
 constexpr uint8_t bell = 0x07;
 constexpr uint8_t escape = 0x1B;
 
-// The bytes a UTF-8 character that starts with this byte has; 1 for every
-// other byte, so PC text is taken a byte at a time.
-size_t character_length(uint8_t first) {
-    if (first >= 0xC2 && first <= 0xDF)
-        return 2;
-    if (first >= 0xE0 && first <= 0xEF)
-        return 3;
-    if (first >= 0xF0 && first <= 0xF4)
-        return 4;
-    return 1;
+// The byte is held as the start of a character: of the bytes a UTF-8
+// character that starts with it has, or of one byte for every other byte,
+// so PC text is taken a byte at a time.
+void hold(PipedText* text, uint8_t byte) {
+    uint16_t length = utf8_sequence_length(byte);
+    text->held[0] = byte;
+    text->held_length = 1;
+    text->held_wanted = static_cast<uint8_t>(length > 0 ? length : 1);
 }
 
 // The held character goes out.
@@ -66,9 +65,7 @@ size_t plain_byte(PipedText* text, uint8_t byte, unsigned char* out) {
         text->overstrike = 0;
         if (byte == '_')
             return 0;
-        text->held[0] = byte;
-        text->held_length = 1;
-        text->held_wanted = static_cast<uint8_t>(character_length(byte));
+        hold(text, byte);
         return 0;
     }
     size_t made = release_held(text, out);
@@ -76,9 +73,7 @@ size_t plain_byte(PipedText* text, uint8_t byte, unsigned char* out) {
         out[made++] = '\n';
         return made;
     }
-    text->held[0] = byte;
-    text->held_length = 1;
-    text->held_wanted = static_cast<uint8_t>(character_length(byte));
+    hold(text, byte);
     return made;
 }
 

@@ -87,6 +87,18 @@ void judge_heading(IndexedHeadings* headings, uint16_t n, const LoadedLine& load
     }
 }
 
+// Display line n is complete in loaded, and the next starts at the file
+// offset 'next': it is judged by the heading rule, painted when it is on
+// the first screen ('end_of_file': the file ends in it), and indexed.
+void complete_display_line(IndexedHeadings* headings, uint16_t n, LoadedLine* loaded, bool line_feed, bool end_of_file,
+                           uint16_t charset, uint32_t next) {
+    judge_heading(headings, n, *loaded, line_feed);
+    if (n < first_screen_rows)
+        paint_loaded_row(n, *loaded, end_of_file, charset);
+    line_offsets[n + 1] = static_cast<int32_t>(next);
+    loaded->length = 0;
+}
+
 // How one reading of the document into the index ended.
 enum class IndexEnd {
     read,        // to its end, or to the display line past the limit
@@ -146,11 +158,7 @@ IndexEnd read_into_index(uint16_t charset, Utf8Check* check, uint32_t* position)
             uint32_t end = static_cast<uint32_t>(line_offsets[n]) + cut.wrap_bytes;
             if (loaded.length > cut.wrap_bytes)
                 loaded.length = cut.wrap_bytes;
-            judge_heading(&headings, n, loaded, false);
-            if (n < first_screen_rows)
-                paint_loaded_row(n, loaded, false, shown_charset);
-            line_offsets[n + 1] = static_cast<int32_t>(end);
-            loaded.length = 0;
+            complete_display_line(&headings, n, &loaded, false, false, shown_charset, end);
             fseek(document_file, end, SEEK_SET);
             reader.length = reader.next = 0;
             reader.position = end;
@@ -164,11 +172,7 @@ IndexEnd read_into_index(uint16_t charset, Utf8Check* check, uint32_t* position)
             fatal_error("Too many long lines");
         }
         if (step & cut_line_end_before) {
-            judge_heading(&headings, n, loaded, false);
-            if (n < first_screen_rows)
-                paint_loaded_row(n, loaded, false, shown_charset);
-            line_offsets[n + 1] = static_cast<int32_t>(start);
-            loaded.length = 0;
+            complete_display_line(&headings, n, &loaded, false, false, shown_charset, start);
             n++;
         }
         if ((step & cut_title) && !document_markdown && title_count < title_limit)
@@ -177,11 +181,8 @@ IndexEnd read_into_index(uint16_t charset, Utf8Check* check, uint32_t* position)
         for (uint16_t i = 0; keep && i < character.length && loaded.length < max_display_bytes; i++)
             loaded.bytes[loaded.length++] = character.bytes[i];
         if (step & cut_line_end) {
-            judge_heading(&headings, n, loaded, character.first == '\n');
-            if (n < first_screen_rows)
-                paint_loaded_row(n, loaded, character.first == cut_end_of_file, shown_charset);
-            line_offsets[n + 1] = static_cast<int32_t>(reader.position);
-            loaded.length = 0;
+            complete_display_line(&headings, n, &loaded, character.first == '\n', character.first == cut_end_of_file,
+                                  shown_charset, reader.position);
             if (character.first == cut_end_of_file || reader.position >= file_size)
                 load_done = true;
         }
@@ -192,10 +193,6 @@ IndexEnd read_into_index(uint16_t charset, Utf8Check* check, uint32_t* position)
     *position = reader.position;
     return result;
 }
-
-}  // namespace
-
-namespace {
 
 // Takes the bytes read at the file offset into the reader's check, as far
 // as it has not taken them before (a wrapped line's end is read again).

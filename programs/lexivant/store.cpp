@@ -230,16 +230,26 @@ uint16_t load_document() {
     }
 
     DocumentReader reader{};
-    reader.file = document_file;
-    reader.charset = charset_setting();
-    document_charset = charset_read(reader);
-    document_markdown = !document_piped && markdown_name(document_name);
-    clear_heading_lines();
-    StoredHeadings headings{{}, 0, false, -1};
+    StoredHeadings headings{};
     uint16_t stored_converted = 0;  // the stored lines hold the reader's conversion
     WrappedLines wrap{};
     bool line_continues = false;  // the line before was wrapped: this one goes on with it
-    memset(wrapped_lines, 0, sizeof wrapped_lines);
+    // Reads from the document's start in the character set, nothing stored
+    // or judged yet.
+    auto start_reading = [&](uint16_t charset) {
+        reader = DocumentReader{};
+        reader.file = document_file;
+        reader.charset = charset;
+        document_charset = charset_read(reader);
+        clear_heading_lines();
+        headings = StoredHeadings{{}, 0, false, -1};
+        stored_converted = 0;
+        wrap = WrappedLines{};
+        line_continues = false;
+        memset(wrapped_lines, 0, sizeof wrapped_lines);
+    };
+    document_markdown = !document_piped && markdown_name(document_name);
+    start_reading(charset_setting());
     while (!failed && n < max_lines) {
         if (read_stored_line(&reader, &wrap, line_buffer) == 0)
             break;
@@ -248,16 +258,7 @@ uint16_t load_document() {
             empty_store();
             n = 0;
             fseek(document_file, 0, SEEK_SET);
-            reader = DocumentReader{};
-            reader.file = document_file;
-            reader.charset = fallback;
-            document_charset = fallback;
-            stored_converted = 0;
-            clear_heading_lines();
-            headings = StoredHeadings{{}, 0, false, -1};
-            wrap = WrappedLines{};
-            line_continues = false;
-            memset(wrapped_lines, 0, sizeof wrapped_lines);
+            start_reading(fallback);
             continue;
         }
         if (reader.converting && !stored_converted) {

@@ -45,39 +45,31 @@ DisplayLineCut cut_by_characters(uint16_t charset, const unsigned char* bytes, s
     bool broken = false;
     while (taken < available) {
         uint8_t c = bytes[taken];
-        if (c < 0x80 && cells < wrap_width && taken < max_display_bytes) {
-            // ASCII, most of most documents: one byte, one cell, where only
-            // a line feed ends the line.
-            taken++;
-            cells++;
-            if (c == '\n')
-                return {taken, static_cast<uint16_t>(taken - 1), true, broken};
-            if (c == ' ') {
-                next = taken;
-                brk = static_cast<uint16_t>(taken - 1);
-                forced = false;
-            } else if (cells >= wrap_width && (brk == 0 || forced)) {
-                forced = true;
+        uint16_t length = 1;
+        uint16_t shown = 1;
+        // ASCII, most of most documents, is one byte and one cell; only a
+        // character past the line's limits or of more bytes takes the look.
+        if (c >= 0x80 || cells >= wrap_width || taken >= max_display_bytes) {
+            TextCharacter character = text_character(charset, bytes + taken, available - taken, at_end);
+            if (!character.complete)
+                return {taken, taken, false, broken};
+            bool full = cells >= wrap_width && character.cells > 0;
+            if (taken > 0 && (full || taken + character.length > max_display_bytes)) {
+                if (brk == 0 || forced) {
+                    next = taken;
+                    brk = taken;
+                }
+                return {next, brk, true, broken};
             }
-            continue;
+            broken = broken || character.broken;
+            length = character.length;
+            shown = character.cells;
         }
-        TextCharacter character = text_character(charset, bytes + taken, available - taken, at_end);
-        if (!character.complete)
-            return {taken, taken, false, broken};
-        bool full = cells >= wrap_width && character.cells > 0;
-        if (taken > 0 && (full || taken + character.length > max_display_bytes)) {
-            if (brk == 0 || forced) {
-                next = taken;
-                brk = taken;
-            }
-            return {next, brk, true, broken};
-        }
-        broken = broken || character.broken;
-        taken = static_cast<uint16_t>(taken + character.length);
-        cells = static_cast<uint16_t>(cells + character.cells);
+        taken = static_cast<uint16_t>(taken + length);
+        cells = static_cast<uint16_t>(cells + shown);
         if (c == '\n')
             return {taken, static_cast<uint16_t>(taken - 1), true, broken};
-        if (c == ' ' && character.length == 1) {
+        if (c == ' ') {
             next = taken;
             brk = static_cast<uint16_t>(taken - 1);
             forced = false;
