@@ -222,6 +222,7 @@ struct DosFindData {
 };
 
 // The DOS error codes of the directory services.
+constexpr int dos_file_not_found = 2;  // nothing has the name
 constexpr int dos_path_not_found = 3;  // the directory is not there (a CD to no directory, one removed)
 constexpr int dos_access_denied = 5;   // the directory may not be entered or read
 constexpr int dos_no_more_files = 18;  // nothing (more) matches

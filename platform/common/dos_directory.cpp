@@ -126,7 +126,7 @@ int dos_current_directory(char* buffer, size_t size) {
 int dos_truename(const char* name, char* buffer, size_t size) {
     char* resolved = realpath(name, nullptr);
     if (!resolved)
-        return 2;  // file not found
+        return dos_file_not_found;
     size_t length = strlen(resolved);
     bool fits = length < size;
     if (fits)

@@ -272,7 +272,7 @@ int dos_trusted_truename(const char* name, char* buffer, size_t size) {
             return dos_path_not_found;
         struct stat entry;
         if (lstat(candidate, &entry) != 0)
-            return 2;  // file not found
+            return dos_file_not_found;
         if (S_ISLNK(entry.st_mode)) {
             if (++links > link_limit)
                 return dos_path_not_found;
